@@ -4,10 +4,10 @@
 
 #include "app/MainWindow.h"
 
-#include "app/SettingsStore.h"
-#include "app/UserDialogs.h"
 #include "descriptor/DescriptorWriter.h"
+#include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
+#include "shell/UserDialogs.h"
 #include "windows/AboutWindow.h"
 #include "windows/PreviewWindow.h"
 #include "windows/TAdvMemo.h"

@@ -4,14 +4,14 @@
 
 #include "app/MainWindow.h"
 
-#include "app/Error.h"
-#include "app/ErrorReport.h"
-#include "app/SettingsStore.h"
-#include "app/SkyStyle.h"
-#include "app/UserDialogs.h"
+#include "app/FieldControls.h"
+#include "app/TAdvEdit.h"
+#include "base/Error.h"
+#include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
-#include "windows/FieldControls.h"
-#include "windows/TAdvEdit.h"
+#include "shell/ErrorReport.h"
+#include "shell/SkyStyle.h"
+#include "shell/UserDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -11,9 +11,9 @@
 // window; the about and preview windows are created after it and handed over with
 // setAuxiliaryWindows().
 
-#include "app/DataFolder.h"
-#include "app/DocumentCommands.h"
-#include "app/FileDialog.h"
+#include "engine/DataFolder.h"
+#include "engine/DocumentCommands.h"
+#include "shell/FileDialog.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -39,8 +39,7 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     // Builds the form with its design texts and runs FormCreate.
-    TForm1(SettingsStore& settings, DataFolder data, QPixmap& germanFlag, QPixmap& englishFlag,
-           UserDialogs& dialogs);
+    TForm1(SettingsStore& settings, DataFolder data, QPixmap& germanFlag, QPixmap& englishFlag, UserDialogs& dialogs);
     ~TForm1() override;
 
     void setAuxiliaryWindows(TForm2* about, TForm3* preview);

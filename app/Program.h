@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DataFolder.h"
-#include "app/SettingsStore.h"
+#include "engine/DataFolder.h"
+#include "engine/SettingsStore.h"
 
 #include <QPixmap>
 #include <memory>

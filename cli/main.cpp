@@ -2,12 +2,12 @@
 // descriptors exactly as the program's Save and Open do, on the data folder beside itself or the
 // one given by --data.
 
-#include "app/DataFolder.h"
-#include "app/DocumentCommands.h"
-#include "app/Error.h"
-#include "app/FormJson.h"
-#include "app/SettingsStore.h"
+#include "base/Error.h"
 #include "descriptor/DescriptorWriter.h"
+#include "engine/DataFolder.h"
+#include "engine/DocumentCommands.h"
+#include "engine/FormJson.h"
+#include "engine/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

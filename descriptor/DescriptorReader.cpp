@@ -1,9 +1,9 @@
 #include "descriptor/DescriptorReader.h"
 
-#include "app/CommaText.h"
-#include "app/DescriptorFields.h"
+#include "base/CommaText.h"
+#include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorFormat.h"
-#include "descriptor/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace Extra {
 namespace F = DescriptorFormat;

@@ -1,9 +1,9 @@
 #include "descriptor/DescriptorWriter.h"
 
-#include "app/DescriptorFields.h"
-#include "app/Error.h"
+#include "base/Error.h"
+#include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorFormat.h"
-#include "descriptor/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace Extra {
 namespace F = DescriptorFormat;

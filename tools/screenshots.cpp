@@ -5,15 +5,15 @@
 //
 // Usage: furrowquill-screenshots OUTPUT_FOLDER
 
-#include "app/DataFolder.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "app/SettingsStore.h"
-#include "app/SkyStyle.h"
-#include "app/UserDialogs.h"
+#include "app/TAdvEdit.h"
+#include "engine/DataFolder.h"
+#include "engine/SettingsStore.h"
+#include "shell/SkyStyle.h"
+#include "shell/UserDialogs.h"
 #include "windows/AboutWindow.h"
 #include "windows/PreviewWindow.h"
-#include "windows/TAdvEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds Furrowquill with its tests, under AddressSanitizer and UndefinedBehaviorSanitizer, and runs
-# every test. Works from any working directory.
+# Checks the layering and the formatting of the sources, then builds Furrowquill with its tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test. Works from any
+# working directory.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 bash "$root/tools/install-packages.sh"
+bash "$root/tools/check-layers.sh"
+bash "$root/tools/check-format.sh"
 cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DFURROWQUILL_SANITIZE=ON
 cmake --build "$root/build/test" --parallel "$(nproc)"
 ctest --test-dir "$root/build/test" --output-on-failure --parallel "$(nproc)"

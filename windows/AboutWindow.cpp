@@ -1,6 +1,6 @@
 #include "windows/AboutWindow.h"
 
-#include "app/SkyStyle.h"
+#include "shell/SkyStyle.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/AuxiliaryWindow.h"
+#include "shell/AuxiliaryWindow.h"
 
 class QLabel;
 class UserDialogs;

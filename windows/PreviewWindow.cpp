@@ -1,7 +1,7 @@
 #include "windows/PreviewWindow.h"
 
-#include "app/ErrorReport.h"
-#include "app/SkyStyle.h"
+#include "shell/ErrorReport.h"
+#include "shell/SkyStyle.h"
 #include "windows/TAdvMemo.h"
 #include "windows/XmlHighlighter.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/AuxiliaryWindow.h"
+#include "shell/AuxiliaryWindow.h"
 
 #include <QString>
 #include <functional>

@@ -1,0 +1,178 @@
+#include "descriptor/DescriptorFields.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString validCharacters = QStringLiteral("0123456789.");
+
+bool isDigits(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Alphabetical without regard to case; texts that differ only in case keep a fixed order.
+QStringList sortedItems(QStringList items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    return items;
+}
+
+} // namespace
+
+EditField::EditField(Kind kind, QString prefix, QString suffix)
+    : m_kind(kind), m_text(kind == Kind::WholeNumber ? QStringLiteral("0") : QString()), m_prefix(std::move(prefix)),
+      m_suffix(std::move(suffix))
+{
+}
+
+void EditField::setText(const QString& text)
+{
+    const QString value = (m_kind == Kind::WholeNumber && text.isEmpty()) ? QStringLiteral("0") : text;
+    if (value == m_text)
+        return;
+    m_text = value;
+    emit changed();
+}
+
+bool EditField::acceptsTypedCharacter(QChar character) const
+{
+    switch (m_kind) {
+    case Kind::Text:
+        return true;
+    case Kind::ValidCharacters:
+        return validCharacters.contains(character);
+    case Kind::WholeNumber:
+        return character >= u'0' && character <= u'9';
+    }
+    return false;
+}
+
+bool EditField::acceptsPastedText(const QString& resultingText) const
+{
+    switch (m_kind) {
+    case Kind::Text:
+        return true;
+    case Kind::ValidCharacters:
+        return std::all_of(resultingText.begin(), resultingText.end(),
+                           [](QChar c) { return validCharacters.contains(c); });
+    case Kind::WholeNumber:
+        return isDigits(resultingText);
+    }
+    return false;
+}
+
+void EditField::setSuffix(const QString& suffix)
+{
+    if (suffix == m_suffix)
+        return;
+    m_suffix = suffix;
+    emit changed();
+}
+
+ListField::ListField(bool sorted) : m_sorted(sorted) {}
+
+void ListField::setItems(const QStringList& items)
+{
+    m_items = m_sorted ? sortedItems(items) : items;
+    m_selected = QList<bool>(m_items.size(), false);
+    emit itemsChanged();
+}
+
+void ListField::setSelected(int index, bool selected)
+{
+    if (m_selected.at(index) == selected)
+        return;
+    m_selected[index] = selected;
+    emit selectionChanged();
+}
+
+void ListField::clearSelection()
+{
+    if (!m_selected.contains(true))
+        return;
+    m_selected.fill(false);
+    emit selectionChanged();
+}
+
+QStringList ListField::selectedItems() const
+{
+    QStringList selected;
+    for (int i = 0; i < count(); ++i) {
+        if (m_selected.at(i))
+            selected << m_items.at(i);
+    }
+    return selected;
+}
+
+int ListField::indexOf(const QString& text) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (m_items.at(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+ComboField::ComboField(bool sorted) : m_sorted(sorted) {}
+
+void ComboField::setItems(const QStringList& items)
+{
+    m_items = m_sorted ? sortedItems(items) : items;
+    emit itemsChanged();
+}
+
+void ComboField::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    emit textChanged();
+}
+
+void SwitchField::setChecked(bool checked)
+{
+    if (checked == m_checked)
+        return;
+    m_checked = checked;
+    emit toggled(checked);
+}
+
+void RadioField::pairWith(RadioField& partner)
+{
+    m_partner = &partner;
+    partner.m_partner = this;
+}
+
+void RadioField::setChecked(bool checked)
+{
+    setOwnState(checked);
+    if (checked && m_partner)
+        m_partner->setOwnState(false);
+}
+
+void RadioField::setOwnState(bool checked)
+{
+    if (checked == m_checked)
+        return;
+    m_checked = checked;
+    emit toggled(checked);
+}
+
+DescriptorFields::DescriptorFields()
+{
+    RadioButton1.pairWith(RadioButton2);
+    ListBox2.setItems(fillTypes());
+}
+
+const QStringList& DescriptorFields::fillTypes()
+{
+    static const QStringList types = {
+        "barley", "barley_windrow", "chaff", "dryGrass_windrow", "fertilizer", "grass", "liquidmanure",  "maize",
+        "manure", "potato",         "rape",  "silage",           "sugarBeet",  "wheat", "wheat_windrow", "woodChips",
+    };
+    return types;
+}

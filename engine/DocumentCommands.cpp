@@ -1,0 +1,100 @@
+#include "engine/DocumentCommands.h"
+
+#include "base/CommaText.h"
+#include "base/Error.h"
+#include "descriptor/DescriptorReader.h"
+#include "descriptor/DescriptorWriter.h"
+#include "engine/BrandList.h"
+#include "engine/DataFolder.h"
+#include "engine/SettingsStore.h"
+
+#include <QSaveFile>
+
+namespace DocumentCommands {
+
+namespace {
+
+const QString configSection = QStringLiteral("Config");
+
+QString lastAuthor(const SettingsStore& settings)
+{
+    return settings.ReadString(configSection, QStringLiteral("LastAuthor"), QString());
+}
+
+void emptyTextFields(DescriptorFields& fields)
+{
+    for (EditField* field : {&fields.AdvEdit2, &fields.AdvEdit3, &fields.AdvEdit4, &fields.AdvEdit5, &fields.AdvEdit6,
+                             &fields.AdvEdit7, &fields.AdvEdit8, &fields.AdvEdit9, &fields.AdvEdit10, &fields.AdvEdit11,
+                             &fields.AdvEdit12, &fields.AdvEdit13, &fields.AdvEdit14, &fields.AdvEdit15,
+                             &fields.AdvEdit16, &fields.AdvEdit17, &fields.AdvEdit18})
+        field->setText(QString());
+}
+
+QString withoutTrailingBlanks(const QString& line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1).unicode() <= 32)
+        --end;
+    return line.left(end);
+}
+
+} // namespace
+
+void fillAtStart(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
+{
+    DescriptorFields& fields = workspace.fields;
+    fields.ComboBox1.setItems(readBrandList(data.brandList()));
+    fields.ComboBox2.setItems(CommaText::split(settings.ReadString(configSection, "Categories", QString())));
+    fields.ListBox1.setItems(CommaText::split(settings.ReadString(configSection, "Functions", QString())));
+    fields.AdvEdit1.setText(lastAuthor(settings));
+    workspace.document.LoadFromFile(data.templateDescriptor());
+    workspace.currentFileName.clear();
+}
+
+void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
+{
+    workspace.currentFileName.clear();
+    workspace.document.clear();
+    workspace.document.LoadFromFile(data.templateDescriptor());
+
+    DescriptorFields& fields = workspace.fields;
+    fields.AdvEdit1.setText(lastAuthor(settings));
+    emptyTextFields(fields);
+    fields.RadioButton2.setChecked(true);
+    fields.ListBox1.clearSelection();
+    fields.ListBox2.clearSelection();
+    fields.ComboBox1.setText(QString());
+    fields.ComboBox2.setText(QString());
+}
+
+void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path)
+{
+    New(workspace, settings, data);
+    Extra::readDescriptor(path, workspace.fields, workspace.document, workspace.currentFileName);
+}
+
+void SaveTo(Workspace& workspace, const QString& path)
+{
+    Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
+    writeSavedFile(workspace.descriptorLines, path);
+}
+
+QByteArray savedFileBytes(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += withoutTrailingBlanks(line).toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void writeSavedFile(const QStringList& lines, const QString& path)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = savedFileBytes(lines);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, file.errorString()));
+}
+
+} // namespace DocumentCommands

@@ -1,0 +1,309 @@
+#include "engine/SettingsStore.h"
+
+#include "base/Error.h"
+#include "base/TextEncoding.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <optional>
+#include <vector>
+
+using TextEncoding::Encoding;
+
+namespace {
+
+// Delphi's TIniFile reads a value into a buffer of 2,048 characters, one of them the closing NUL.
+constexpr qsizetype maxValueLength = 2047;
+
+const QByteArray utf8Mark("\xEF\xBB\xBF", 3);
+const QByteArray utf16LEMark("\xFF\xFE", 2);
+const QByteArray utf16BEMark("\xFE\xFF", 2);
+
+bool isBlank(QChar c)
+{
+    return (c.unicode() >= 0x09 && c.unicode() <= 0x0D) || c.unicode() == 0x20;
+}
+
+QString trimmed(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text.at(start)))
+        ++start;
+    while (end > start && isBlank(text.at(end - 1)))
+        --end;
+    return text.sliced(start, end - start).toString();
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool isQuote(QChar c)
+{
+    return c == u'"' || c == u'\'';
+}
+
+bool isEnclosedInQuotes(const QString& value)
+{
+    return value.size() >= 2 && isQuote(value.front()) && value.back() == value.front();
+}
+
+// The settings file as text, together with what it takes to write it back in its own bytes: the
+// byte-order mark it began with, its encoding, and for UTF-16 a last odd byte, which is no text
+// but must not be lost.
+struct FileText {
+    QString text;
+    Encoding encoding = Encoding::Utf8;
+    QByteArray mark;
+    QByteArray oddByte;
+};
+
+FileText decodeFile(const QByteArray& bytes)
+{
+    FileText file;
+    if (bytes.startsWith(utf16LEMark) || bytes.startsWith(utf16BEMark)) {
+        const bool bigEndian = bytes.startsWith(utf16BEMark);
+        file.encoding = bigEndian ? Encoding::Utf16BE : Encoding::Utf16LE;
+        file.mark = bytes.first(2);
+        QByteArray units = bytes.sliced(2);
+        if (units.size() % 2 != 0) {
+            file.oddByte = units.last(1);
+            units.chop(1);
+        }
+        file.text = TextEncoding::decodeUtf16(units, bigEndian);
+        return file;
+    }
+    if (bytes.startsWith(utf8Mark))
+        file.mark = utf8Mark;
+    // A UTF-8 mark before bytes that are not UTF-8 is kept as it stands, and the rest read as
+    // Windows-1252, so that a write gives every byte back.
+    const QByteArray body = bytes.sliced(file.mark.size());
+    if (TextEncoding::firstInvalidUtf8(body) < 0) {
+        file.encoding = Encoding::Utf8;
+        file.text = QString::fromUtf8(body);
+    } else {
+        file.encoding = Encoding::Windows1252;
+        file.text = TextEncoding::decodeWindows1252(body);
+    }
+    return file;
+}
+
+QByteArray encodeFile(const FileText& file)
+{
+    // Windows would write '?' for what the code page lacks and so lose the user's text; a
+    // Windows-1252 file that has to take such a character is written as UTF-8 instead. Every
+    // line keeps its text, only the bytes of the characters above 0x7F change.
+    Encoding encoding = file.encoding;
+    if (!TextEncoding::canEncode(file.text, encoding))
+        encoding = Encoding::Utf8;
+    return file.mark + TextEncoding::encode(file.text, encoding, false) + file.oddByte;
+}
+
+enum class LineKind { Blank, Comment, Section, Key, Other };
+
+// One line of the file: where its text ends and the next line begins, and what the line is after
+// trimming; for a key line also where its value begins.
+struct Line {
+    qsizetype end = 0;
+    qsizetype next = 0;
+    LineKind kind = LineKind::Other;
+    QString name;
+    qsizetype valueStart = 0;
+};
+
+Line classify(const QString& text, qsizetype start, qsizetype end, qsizetype next)
+{
+    Line line;
+    line.end = end;
+    line.next = next;
+    const QStringView content = QStringView(text).sliced(start, end - start);
+    const QString trimmedContent = trimmed(content);
+    if (trimmedContent.isEmpty()) {
+        line.kind = LineKind::Blank;
+    } else if (trimmedContent.front() == u';') {
+        line.kind = LineKind::Comment;
+    } else if (trimmedContent.front() == u'[' && trimmedContent.contains(u']')) {
+        line.kind = LineKind::Section;
+        const qsizetype close = trimmedContent.lastIndexOf(u']');
+        line.name = trimmed(QStringView(trimmedContent).sliced(1, close - 1));
+    } else if (const qsizetype equals = content.indexOf(u'='); equals >= 0) {
+        line.kind = LineKind::Key;
+        line.name = trimmed(content.first(equals));
+        line.valueStart = start + equals + 1;
+    }
+    return line;
+}
+
+// Lines end in CR LF, LF or CR.
+std::vector<Line> splitLines(const QString& text)
+{
+    std::vector<Line> lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        qsizetype next = end;
+        if (next < text.size()) {
+            ++next;
+            if (text.at(end) == u'\r' && next < text.size() && text.at(next) == u'\n')
+                ++next;
+        }
+        lines.push_back(classify(text, start, end, next));
+        start = next;
+    }
+    return lines;
+}
+
+// The line break the file already uses; CR LF, as Windows writes, for a file that has none.
+QString lineBreakOf(const QString& text, const std::vector<Line>& lines)
+{
+    for (const Line& line : lines) {
+        if (line.next > line.end)
+            return text.sliced(line.end, line.next - line.end);
+    }
+    return QStringLiteral("\r\n");
+}
+
+// The lines of the first section named `section`: from its header to the line before the next
+// header, as indexes [header, end).
+struct SectionRange {
+    std::size_t header = 0;
+    std::size_t end = 0;
+};
+
+std::optional<SectionRange> findSection(const std::vector<Line>& lines, const QString& section)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind != LineKind::Section || !sameName(lines[i].name, section))
+            continue;
+        std::size_t end = i + 1;
+        while (end < lines.size() && lines[end].kind != LineKind::Section)
+            ++end;
+        return SectionRange{i, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> findKey(const std::vector<Line>& lines, const SectionRange& range, const QString& key)
+{
+    for (std::size_t i = range.header + 1; i < range.end; ++i) {
+        if (lines[i].kind == LineKind::Key && sameName(lines[i].name, key))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// A value as it has to stand in the file to read back unchanged: the reader drops blanks at both
+// ends and one pair of enclosing quotes, so such values get a pair of double quotes around them.
+// A line break inside the value would end the line and turn the rest into a line of its own, so
+// each CR and LF becomes a blank.
+QString storedValue(QString value)
+{
+    value.replace(u'\r', u' ').replace(u'\n', u' ');
+    const bool blankAtEnds = !value.isEmpty() && (isBlank(value.front()) || isBlank(value.back()));
+    if (blankAtEnds || isEnclosedInQuotes(value))
+        return u'"' + value + u'"';
+    return value;
+}
+
+// Inserts `newText` (ending in a line break) at `position`, first ending the line before it when
+// the file's last line has no line break.
+void insertLines(QString& text, qsizetype position, const QString& newText, const QString& lineBreak)
+{
+    const bool afterOpenLine = position > 0 && text.at(position - 1) != u'\r' && text.at(position - 1) != u'\n';
+    text.insert(position, afterOpenLine ? lineBreak + newText : newText);
+}
+
+QString withValue(const QString& text, const std::vector<Line>& lines, const QString& section, const QString& key,
+                  const QString& value)
+{
+    QString result = text;
+    const QString lineBreak = lineBreakOf(text, lines);
+    const QString keyLine = key + u'=' + value;
+    const std::optional<SectionRange> range = findSection(lines, section);
+    if (!range) {
+        insertLines(result, result.size(), u'[' + section + u']' + lineBreak + keyLine + lineBreak, lineBreak);
+        return result;
+    }
+    if (const std::optional<std::size_t> found = findKey(lines, *range, key)) {
+        const Line& line = lines[*found];
+        result.replace(line.valueStart, line.end - line.valueStart, value);
+        return result;
+    }
+    std::size_t last = range->header;
+    for (std::size_t i = range->header + 1; i < range->end; ++i) {
+        if (lines[i].kind != LineKind::Blank && lines[i].kind != LineKind::Comment)
+            last = i;
+    }
+    insertLines(result, lines[last].next, keyLine + lineBreak, lineBreak);
+    return result;
+}
+
+Error cannotWrite(const QString& path)
+{
+    return Error(QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath)) {}
+
+QString SettingsStore::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const std::optional<QByteArray> bytes = readBytes(m_filePath);
+    if (!bytes)
+        return defaultValue;
+    const FileText file = decodeFile(*bytes);
+    const std::vector<Line> lines = splitLines(file.text);
+    const std::optional<SectionRange> range = findSection(lines, trimmed(section));
+    if (!range)
+        return defaultValue;
+    const std::optional<std::size_t> found = findKey(lines, *range, trimmed(key));
+    if (!found)
+        return defaultValue;
+
+    const Line& line = lines[*found];
+    QString value = trimmed(QStringView(file.text).sliced(line.valueStart, line.end - line.valueStart));
+    if (isEnclosedInQuotes(value))
+        value = value.sliced(1, value.size() - 2);
+    value.truncate(maxValueLength);
+    return value;
+}
+
+void SettingsStore::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    // A file that exists but cannot be read would be replaced by one holding this key alone.
+    FileText file;
+    if (QFile::exists(m_filePath)) {
+        const std::optional<QByteArray> bytes = readBytes(m_filePath);
+        if (!bytes)
+            throw cannotWrite(m_filePath);
+        file = decodeFile(*bytes);
+    }
+    file.text = withValue(file.text, splitLines(file.text), trimmed(section), trimmed(key), storedValue(value));
+    const QByteArray bytes = encodeFile(file);
+
+    QSaveFile out(m_filePath);
+    if (!out.open(QIODevice::WriteOnly))
+        throw cannotWrite(m_filePath);
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        throw cannotWrite(m_filePath);
+    }
+    if (!out.commit())
+        throw cannotWrite(m_filePath);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "shell/UserDialogs.h"
+
+#include <QString>
+
+// One of the form's file dialogs: its filter, the name it first offers, and the path last chosen
+// in it, which it offers the next time it is shown (for as long as the window lives).
+class FileDialog {
+public:
+    enum class Kind { Open, Save };
+
+    FileDialog(Kind kind, QString filter, QString initialFileName = {});
+
+    // Shows the dialog; true when the user chose a file, which FileName() then holds.
+    bool Execute(UserDialogs& dialogs, QWidget* parent);
+
+    const QString& FileName() const { return m_fileName; }
+    const QString& filter() const { return m_filter; }
+
+private:
+    Kind m_kind;
+    QString m_filter;
+    QString m_fileName;
+};

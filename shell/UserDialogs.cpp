@@ -1,0 +1,110 @@
+#include "shell/UserDialogs.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+// The form's filters, "description|pattern;pattern|…", as Qt's name filters
+// "description (pattern pattern)". A description without patterns after it is dropped.
+QStringList nameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& pattern : parts.at(i + 1).split(u';', Qt::SkipEmptyParts))
+            patterns << pattern.trimmed();
+        filters << QStringLiteral("%1 (%2)").arg(parts.at(i).trimmed(), patterns.join(u' '));
+    }
+    return filters;
+}
+
+// Takes a file only in a folder that exists: a path typed into a folder that is not there is
+// refused with a message and the dialog stays open, so the user chooses again.
+class SaveFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            const QFileInfo chosen(files.first());
+            if (!chosen.isDir() && !chosen.dir().exists()) {
+                QMessageBox::warning(this, windowTitle(),
+                                     QStringLiteral("Der Ordner %1 existiert nicht. Bitte prüfen Sie den Pfad.")
+                                         .arg(QDir::toNativeSeparators(chosen.path())));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
+// Qt's own dialog rather than the desktop's, so that it behaves the same on every desktop and the
+// checks above apply.
+void prepare(QFileDialog& dialog, const UserDialogs::FileRequest& request)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(nameFilters(request.filter));
+    // A bare file name (nothing chosen yet) is offered in the home folder, not in whatever folder
+    // the program happened to be started from.
+    dialog.setDirectory(QDir::homePath());
+    if (!request.initialPath.isEmpty())
+        dialog.selectFile(request.initialPath);
+}
+
+QString chosenFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+} // namespace
+
+QString DesktopDialogs::askOpenFile(QWidget* parent, const FileRequest& request)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    prepare(dialog, request);
+    return chosenFile(dialog);
+}
+
+QString DesktopDialogs::askSaveFile(QWidget* parent, const FileRequest& request)
+{
+    SaveFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without a question
+    prepare(dialog, request);
+    return chosenFile(dialog);
+}
+
+bool DesktopDialogs::askYesNo(QWidget* parent, const QString& caption, const QString& text)
+{
+    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+           QMessageBox::Yes;
+}
+
+void DesktopDialogs::showInformation(QWidget* parent, const QString& caption, const QString& text)
+{
+    QMessageBox::information(parent, caption, text);
+}
+
+void DesktopDialogs::showError(QWidget* parent, const QString& text)
+{
+    QMessageBox::critical(parent, QStringLiteral("Furrowquill"), text);
+}
+
+void DesktopDialogs::openUrl(const QUrl& address)
+{
+    QDesktopServices::openUrl(address);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+// Everything the program asks of the user or hands to the desktop goes through this one seam: file
+// dialogs, message boxes, the error report and opening a web address. The program uses the real
+// dialogs (DesktopDialogs); tests put in their own answers.
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+
+    struct FileRequest {
+        QString filter;         // "description|pattern;pattern|…", as the form's dialogs give it
+        QString initialPath;    // the file the dialog offers: the last path chosen, or the initial name
+        bool mustExist = false; // open dialogs: the file must exist
+    };
+
+    // The chosen full path, or an empty text when the user cancels.
+    virtual QString askOpenFile(QWidget* parent, const FileRequest& request) = 0;
+    virtual QString askSaveFile(QWidget* parent, const FileRequest& request) = 0;
+
+    // A question with the question icon and the buttons Yes and No; true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
+
+    // A message with the information icon and one OK button; returns when the user has dismissed it.
+    virtual void showInformation(QWidget* parent, const QString& caption, const QString& text) = 0;
+
+    // The standard error report: a message box with the error's text. The program carries on.
+    virtual void showError(QWidget* parent, const QString& text) = 0;
+
+    // Hands the address to the desktop's default browser; a failure is not reported.
+    virtual void openUrl(const QUrl& address) = 0;
+};
+
+// The real dialogs of the desktop.
+class DesktopDialogs : public UserDialogs {
+public:
+    QString askOpenFile(QWidget* parent, const FileRequest& request) override;
+    QString askSaveFile(QWidget* parent, const FileRequest& request) override;
+    bool askYesNo(QWidget* parent, const QString& caption, const QString& text) override;
+    void showInformation(QWidget* parent, const QString& caption, const QString& text) override;
+    void showError(QWidget* parent, const QString& text) override;
+    void openUrl(const QUrl& address) override;
+};

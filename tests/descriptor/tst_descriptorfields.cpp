@@ -1,0 +1,178 @@
+#include "descriptor/DescriptorFields.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using Kind = EditField::Kind;
+Q_DECLARE_METATYPE(EditField::Kind)
+
+class TstDescriptorfields : public QObject {
+    Q_OBJECT
+
+private slots:
+    void typing_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("taken");
+
+        QTest::newRow("text field takes everything") << Kind::Text << "Hans-Jürgen 1.0 -x"
+                                                     << "Hans-Jürgen 1.0 -x";
+        QTest::newRow("version field drops letters") << Kind::ValidCharacters << "1a.2b"
+                                                     << "1.2";
+        QTest::newRow("version field drops minus and comma") << Kind::ValidCharacters << "-1,5"
+                                                             << "15";
+        QTest::newRow("price field drops minus and point") << Kind::WholeNumber << "-12.50"
+                                                           << "1250";
+        QTest::newRow("price field drops blanks") << Kind::WholeNumber << "1 000"
+                                                  << "1000";
+    }
+
+    void typing()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, taken);
+
+        const EditField field(kind);
+        QString result;
+        for (QChar c : typed) {
+            if (field.acceptsTypedCharacter(c))
+                result += c;
+        }
+        QCOMPARE(result, taken);
+    }
+
+    void pasting_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("resultingText");
+        QTest::addColumn<bool>("taken");
+
+        QTest::newRow("version: digits and points") << Kind::ValidCharacters << "1.0.2" << true;
+        QTest::newRow("version: one letter refuses the whole paste") << Kind::ValidCharacters << "1.0b" << false;
+        QTest::newRow("whole number: digits") << Kind::WholeNumber << "65000" << true;
+        QTest::newRow("whole number: minus sign") << Kind::WholeNumber << "-5" << false;
+        QTest::newRow("whole number: decimal point") << Kind::WholeNumber << "5.5" << false;
+        QTest::newRow("whole number: leading blank") << Kind::WholeNumber << " 12" << false;
+        QTest::newRow("text: anything") << Kind::Text << "<&>" << true;
+    }
+
+    void pasting()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, resultingText);
+        QFETCH(bool, taken);
+        QCOMPARE(EditField(kind).acceptsPastedText(resultingText), taken);
+    }
+
+    void wholeNumberFieldIsNeverEmpty()
+    {
+        DescriptorFields fields;
+        QCOMPARE(fields.AdvEdit10.text(), QString("0"));
+        QCOMPARE(fields.AdvEdit10.displayText(), QString("0 °"));
+
+        fields.AdvEdit11.setText("250");
+        QCOMPARE(fields.AdvEdit11.displayText(), QString("€ 250"));
+        fields.AdvEdit11.setText(QString());
+        QCOMPARE(fields.AdvEdit11.text(), QString("0"));
+
+        // A value set by a program operation is kept as it stands.
+        fields.AdvEdit12.setText("12.5");
+        QCOMPARE(fields.AdvEdit12.text(), QString("12.5"));
+    }
+
+    void suffixIsNeverPartOfTheValue()
+    {
+        DescriptorFields fields;
+        fields.AdvEdit17.setText("120");
+        QCOMPARE(fields.AdvEdit17.displayText(), QString("120 PS"));
+        fields.AdvEdit17.setSuffix(" HP");
+        QCOMPARE(fields.AdvEdit17.displayText(), QString("120 HP"));
+        QCOMPARE(fields.AdvEdit17.text(), QString("120"));
+    }
+
+    void fillTypesAreSortedAndSelectedInListOrder()
+    {
+        DescriptorFields fields;
+        QCOMPARE(fields.ListBox2.items(), DescriptorFields::fillTypes());
+        QCOMPARE(fields.ListBox2.count(), 16);
+
+        fields.ListBox2.select(fields.ListBox2.indexOf("wheat"));
+        fields.ListBox2.select(fields.ListBox2.indexOf("barley"));
+        QCOMPARE(fields.ListBox2.selectedItems(), QStringList({"barley", "wheat"}));
+
+        fields.ListBox2.clearSelection();
+        QVERIFY(fields.ListBox2.selectedItems().isEmpty());
+        QCOMPARE(fields.ListBox2.count(), 16);
+    }
+
+    void lookUpIgnoresCase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("found");
+
+        QTest::newRow("other case") << "Wheat"
+                                    << "wheat";
+        QTest::newRow("capitals inside") << "SUGARBEET"
+                                         << "sugarBeet";
+        QTest::newRow("not a fill type") << "oats" << QString();
+        QTest::newRow("empty name") << "" << QString();
+    }
+
+    void lookUpIgnoresCase()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, found);
+        const DescriptorFields fields;
+        const int index = fields.ListBox2.indexOf(name);
+        QCOMPARE(index < 0 ? QString() : fields.ListBox2.item(index), found);
+    }
+
+    void sortedListsSortWithoutRegardToCase()
+    {
+        ComboField brands(true);
+        brands.setItems({"brand_ziegler", "Brand_amazone", "brand_Kuhn"});
+        QCOMPARE(brands.items(), QStringList({"Brand_amazone", "brand_Kuhn", "brand_ziegler"}));
+
+        ListField functions(false);
+        functions.setItems({"b", "a"});
+        QCOMPARE(functions.items(), QStringList({"b", "a"}));
+    }
+
+    void comboTextAddsNoItem()
+    {
+        ComboField categories(false);
+        categories.setItems({"tractors"});
+        categories.setText("myCategory");
+        QCOMPARE(categories.text(), QString("myCategory"));
+        QCOMPARE(categories.items(), QStringList({"tractors"}));
+    }
+
+    void radioPairSelectsOne()
+    {
+        DescriptorFields fields;
+        QVERIFY(fields.RadioButton2.isChecked());
+        fields.RadioButton1.setChecked(true);
+        QVERIFY(fields.RadioButton1.isChecked());
+        QVERIFY(!fields.RadioButton2.isChecked());
+        fields.RadioButton2.setChecked(true);
+        QVERIFY(!fields.RadioButton1.isChecked());
+    }
+
+    void neededPowerHookRunsOnEveryChangeOfState()
+    {
+        DescriptorFields fields;
+        QSignalSpy hook(&fields.CheckBox2, &SwitchField::toggled);
+        fields.CheckBox2.setChecked(true); // already ticked: no change
+        QCOMPARE(hook.count(), 0);
+        fields.CheckBox2.setChecked(false);
+        fields.CheckBox2.setChecked(true);
+        QCOMPARE(hook.count(), 2);
+        QCOMPARE(hook.at(0).at(0).toBool(), false);
+        QCOMPARE(hook.at(1).at(0).toBool(), true);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDescriptorfields)
+#include "tst_descriptorfields.moc"

@@ -1,0 +1,268 @@
+#include "base/Error.h"
+#include "descriptor/DescriptorFields.h"
+#include "descriptor/DescriptorReader.h"
+#include "engine/FormJson.h"
+#include "xml/XmlDocument.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+
+QString sample(const QString& name)
+{
+    return QStringLiteral(FURROWQUILL_TEST_DATA "/samples/") + name;
+}
+
+// The fields as they are after start and New: the last author filled in, functions listed.
+void prepareAsNewLeavesThem(DescriptorFields& fields)
+{
+    fields.AdvEdit1.setText("Last Author");
+    fields.ListBox1.setItems({"$l10n_function_baler", "$l10n_function_feederBale", "$l10n_function_sprayer"});
+}
+
+struct ReadResult {
+    QJsonObject fields;
+    QString error;
+    bool loaded = false;
+    QString currentFileName;
+};
+
+ReadResult readFile(const QString& path)
+{
+    DescriptorFields fields;
+    prepareAsNewLeavesThem(fields);
+    XmlDocument document;
+    ReadResult result;
+    try {
+        Extra::readDescriptor(path, fields, document, result.currentFileName);
+    } catch (const Error& error) {
+        result.error = error.message();
+    }
+    result.fields = QJsonDocument::fromJson(FormJson::toJson(fields)).object();
+    result.loaded = document.isLoaded();
+    return result;
+}
+
+ReadResult readText(const QByteArray& xml)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("modDesc.xml");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
+        qFatal("cannot write fixture");
+    file.close();
+    return readFile(path);
+}
+
+QByteArray descriptor(const QByteArray& content)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<modDesc descVersion=\"23\">\n" + content +
+           "\n</modDesc>\n";
+}
+
+// A field as "key = value", so that a failing comparison names the field.
+QString keyAndValue(const QString& key, const QJsonValue& value)
+{
+    return key + " = " + QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+}
+
+// Compares the fields that `expectedJson` names; the others may hold anything.
+void compareFields(const QJsonObject& actual, const QByteArray& expectedJson)
+{
+    const QJsonObject expected = QJsonDocument::fromJson(expectedJson).object();
+    QVERIFY2(!expected.isEmpty(), "the row's expected fields are not valid JSON");
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        QVERIFY2(actual.contains(it.key()), qPrintable(it.key()));
+        QCOMPARE(keyAndValue(it.key(), actual.value(it.key())), keyAndValue(it.key(), it.value()));
+    }
+}
+
+const QString singleTextError = QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten");
+
+} // namespace
+
+class TstDescriptorreader : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Published mods' descriptors (tests/data/samples/SOURCES.md names their sources).
+    void samples_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("BOM and CR LF, no German title")
+            << "fs15-xtendedchoppa-crlf.xml"
+            << QByteArray(R"({"author":"agp8x","version":"0.2","titleDe":"","titleEn":"Xtended choppa",
+                "iconFilename":"xtendedChoppa.png","multiplayer":true,"shopNameDe":"","price":"0"})")
+            << QString();
+        QTest::newRow("vehicle with localized name, power and a non-ASCII brand")
+            << "fs15-gearbox-samplemod1.xml"
+            << QByteArray(R"({"shopNameDe":"Bührer 6135 - mit GearboxAddon Konfiguration",
+                "shopNameEn":"Buehrer 6135 - with GearboxAddon configuration","rotation":"0",
+                "brandImage":"brand_buehrer.png","price":"65000","dailyUpkeep":"95",
+                "xmlFilename":"buehrer6135A.xml","brand":"Bührer","category":"tractors",
+                "power":"135","neededPower":false,"fillTypes":[],"functions":[]})")
+            << QString();
+        QTest::newRow("store item in another order, capacity and working width, plain-text name")
+            << "fs15-silobaler-wip-capacity.xml"
+            << QByteArray(R"({"shopNameDe":"","shopNameEn":"","capacity":"4500","workingWidth":"41.0",
+                "fillTypes":["fertilizer"],"functions":["$l10n_function_sprayer"],"brand":"AMAZONE",
+                "brandImage":"$data/vehicles/store/brand_newholland.png","price":"240","category":"baling",
+                "neededPower":true,"power":""})")
+            << QString();
+        QTest::newRow("localized function stops the reader after the first function")
+            << "fs15-silobaler.xml"
+            << QByteArray(R"({"author":"agp8x","fillTypes":["chaff","dryGrass_windrow","wheat_windrow"],
+                "neededPower":true,"power":"130","functions":["$l10n_function_baler"],"price":"190000",
+                "brand":"New Holland"})")
+            << singleTextError.arg("function");
+        QTest::newRow("empty storeItems leaves the shop fields as New left them")
+            << "fs15-upk-emptystoreitems.xml"
+            << QByteArray(R"({"author":"mor2000","version":"0.10.12","price":"0","rotation":"0","category":""})")
+            << QString();
+        QTest::newRow("mixed text and CDATA in the English description") << "fs15-mrgearboxaddon.xml"
+                                                                         << QByteArray(R"({"titleEn":"Gearbox AddOn",
+                "descriptionDe":"Getriebe: \nFügt allen konfigurierten Fahrzeugen die Spezialisierung mrGearboxMogli hinzu",
+                "descriptionEn":"","iconFilename":""})") << singleTextError.arg("en");
+        QTest::newRow("author in CDATA, not multiplayer")
+            << "fs15-courseplay4.xml"
+            << QByteArray(R"({"author":"Courseplay Dev Team","multiplayer":false,"iconFilename":"img/store.dds"})")
+            << QString();
+        QTest::newRow("version after the icon")
+            << "fs15-sowingcounter.xml"
+            << QByteArray(R"({"version":"3.1","iconFilename":"store_ThreshingCounter.png"})") << QString();
+    }
+
+    void samples()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, error);
+
+        const ReadResult result = readFile(sample(file));
+        QCOMPARE(result.error, error);
+        QVERIFY(result.loaded);
+        compareFields(result.fields, expected);
+    }
+
+    void filesThatDoNotLoad_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("declares UTF-8, holds Latin-1 bytes") << sample("fs15-vojvodina-map-latin1bytes.xml");
+        QTest::newRow("double hyphen inside a comment") << sample("fs13-morerealisticdlcs.xml");
+        QTest::newRow("missing file") << sample("no-such-file.xml");
+    }
+
+    void filesThatDoNotLoad()
+    {
+        QFETCH(QString, file);
+        const ReadResult result = readFile(file);
+        QVERIFY(!result.error.isEmpty());
+        QVERIFY2(result.error.contains(file), qPrintable(result.error));
+        QVERIFY(!result.loaded);
+        QCOMPARE(result.currentFileName, file);
+        compareFields(result.fields, R"({"author":"Last Author","price":"0","multiplayer":false,"fillTypes":[]})");
+    }
+
+    void edgeCases_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("children in another order than the writer's")
+            << descriptor(R"(<storeItems><storeItem><functions><function>$l10n_function_sprayer</function></functions>
+                <specs><workingWidth>3</workingWidth><fillTypes>grass</fillTypes><capacity>10</capacity></specs>
+                <category>c</category><brand>b</brand><price>5</price><rotation>90</rotation>
+                <name><en>E</en><de>D</de></name></storeItem></storeItems>
+                <multiplayer supported="true"/><title><en>TE</en><de>TD</de></title><author>A</author>)")
+            << QByteArray(R"({"author":"A","titleDe":"TD","titleEn":"TE","multiplayer":true,"shopNameDe":"D",
+                "shopNameEn":"E","rotation":"90","price":"5","brand":"b","category":"c","capacity":"10",
+                "fillTypes":["grass"],"workingWidth":"3","functions":["$l10n_function_sprayer"]})")
+            << QString();
+        QTest::newRow("fill types: two blanks, other case, unknown name")
+            << descriptor("<storeItems><storeItem><specs><fillTypes>wheat  Barley "
+                          "oats</fillTypes></specs></storeItem></storeItems>")
+            << QByteArray(R"({"fillTypes":["barley","wheat"]})") << QString();
+        QTest::newRow("supported in capitals is not multiplayer")
+            << descriptor(R"(<multiplayer supported="TRUE"/>)") << QByteArray(R"({"multiplayer":false})") << QString();
+        QTest::newRow("multiplayer without supported")
+            << descriptor("<multiplayer/>") << QByteArray(R"({"multiplayer":false})") << QString();
+        QTest::newRow("empty elements give empty fields")
+            << descriptor("<author/><version></version><title><de/></title>")
+            << QByteArray(R"({"author":"","version":"","titleDe":""})") << QString();
+        QTest::newRow("both neededPower and power: power wins")
+            << descriptor("<storeItems><storeItem><specs><power>90</power><neededPower>120</neededPower></specs></"
+                          "storeItem></storeItems>")
+            << QByteArray(R"({"power":"90","neededPower":false})") << QString();
+        QTest::newRow("functions without children select nothing")
+            << descriptor("<storeItems><storeItem><functions/></storeItem></storeItems>")
+            << QByteArray(R"({"functions":[]})") << QString();
+        QTest::newRow("written with the shop off: no storeItems")
+            << descriptor(R"(<author>A</author><multiplayer supported="true"/>)")
+            << QByteArray(R"({"author":"A","multiplayer":true,"rotation":"0","price":"0","neededPower":true})")
+            << QString();
+        QTest::newRow("image without brand: the rest is read")
+            << descriptor(R"(<storeItems><storeItem><image active="x.png"/><price>7</price></storeItem></storeItems>)")
+            << QByteArray(R"({"brandImage":"","price":"7"})") << QString();
+        QTest::newRow("whole-number field keeps a text that is not digits")
+            << descriptor("<storeItems><storeItem><price>12,50</price><rotation></rotation></storeItem></storeItems>")
+            << QByteArray(R"({"price":"12,50","rotation":"0"})") << QString();
+        QTest::newRow("comment beside a text stops the reader; fields before keep their values")
+            << descriptor("<author>A</author><version>1.0<!-- beta --></version><title><de>T</de></title>")
+            << QByteArray(R"({"author":"A","version":"","titleDe":""})") << singleTextError.arg("version");
+        QTest::newRow("element inside a field's element stops the reader")
+            << descriptor("<author><b>A</b></author>") << QByteArray(R"({"author":"Last Author"})")
+            << singleTextError.arg("author");
+        QTest::newRow("escaped and CDATA texts")
+            << descriptor(
+                   "<author>Tom &amp; Jerry</author><title><de><![CDATA[<Titel>]]></de><en>&#x263A;</en></title>")
+            << QByteArray(R"({"author":"Tom & Jerry","titleDe":"<Titel>","titleEn":"☺"})") << QString();
+        QTest::newRow("first of two store items, first of two authors")
+            << descriptor(
+                   "<author>first</author><author>second</author><storeItems><storeItem><price>1</price></storeItem>"
+                   "<storeItem><price>2</price></storeItem></storeItems>")
+            << QByteArray(R"({"author":"first","price":"1"})") << QString();
+    }
+
+    void edgeCases()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, error);
+
+        const ReadResult result = readText(xml);
+        QCOMPARE(result.error, error);
+        compareFields(result.fields, expected);
+    }
+
+    void currentFileNameIsSetBeforeReading()
+    {
+        const ReadResult result = readFile(sample("fs15-courseplay4.xml"));
+        QCOMPARE(result.currentFileName, sample("fs15-courseplay4.xml"));
+    }
+
+    void neededPowerHookRunsWhenTheReaderChangesTheSwitch()
+    {
+        DescriptorFields fields;
+        XmlDocument document;
+        QString currentFile;
+        QStringList seen;
+        QObject::connect(&fields.CheckBox2, &SwitchField::toggled,
+                         [&](bool on) { seen << (on ? "ticked" : "cleared"); });
+        QTemporaryDir folder;
+        QFile file(folder.filePath("modDesc.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(descriptor("<storeItems><storeItem><specs><power>80</power></specs></storeItem></storeItems>"));
+        file.close();
+        Extra::readDescriptor(file.fileName(), fields, document, currentFile);
+        QCOMPARE(seen, QStringList{"cleared"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDescriptorreader)
+#include "tst_descriptorreader.moc"

@@ -1,0 +1,165 @@
+#include "base/Error.h"
+#include "engine/DataFolder.h"
+#include "engine/DocumentCommands.h"
+#include "engine/FormJson.h"
+#include "engine/SettingsStore.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+
+const DataFolder shippedData(QStringLiteral(FURROWQUILL_BIN_DIR "/Data"));
+
+QString sample(const QString& name)
+{
+    return QStringLiteral(FURROWQUILL_TEST_DATA "/samples/") + name;
+}
+
+// A workspace as the program has it after start and New, on the shipped data folder.
+struct Program {
+    Program() : settings(shippedData.settingsFile())
+    {
+        DocumentCommands::fillAtStart(workspace, settings, shippedData);
+        DocumentCommands::New(workspace, settings, shippedData);
+    }
+
+    // Opens `path` as Open does; the reader's message, or nothing.
+    QString open(const QString& path)
+    {
+        try {
+            DocumentCommands::Open(workspace, settings, shippedData, path);
+        } catch (const Error& error) {
+            return error.message();
+        }
+        return {};
+    }
+
+    QByteArray fieldsAsJson() const { return FormJson::toJson(workspace.fields); }
+
+    SettingsStore settings;
+    Workspace workspace;
+};
+
+} // namespace
+
+class TstRoundtrip : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(shippedData.templateDescriptor()).isFile(), "the build copies Data/ beside the tests");
+    }
+
+    // What Save writes, Open gives back: every field, switch and selection.
+    void writeThenRead_data()
+    {
+        QTest::addColumn<QByteArray>("form");
+
+        QTest::newRow("as New leaves it") << QByteArray("{}");
+        QTest::newRow("everything filled, needed power")
+            << QByteArray(R"({"author":"Jörg","version":"1.2","titleDe":"Ä & Ö","titleEn":"<T>",
+                "descriptionDe":"Zeile eins  \nZeile zwei","descriptionEn":"  ","iconFilename":"i.dds",
+                "multiplayer":true,"shopNameDe":"S","shopNameEn":"E","rotation":"90","brandImage":"b\u0022i",
+                "price":"1000","dailyUpkeep":"10","xmlFilename":"x.xml","brand":"Kuhn","category":"baling",
+                "capacity":"4500","combination":"c","fillTypes":["wheat","chaff","barley_windrow"],
+                "neededPower":true,"power":"120","workingWidth":"3.5",
+                "functions":["$l10n_function_sprayer","$l10n_function_baler"]})");
+        QTest::newRow("power not needed") << QByteArray(R"({"neededPower":false,"power":"75"})");
+        QTest::newRow("values that are not numbers in the number fields")
+            << QByteArray(R"({"rotation":"ninety","price":"12,50"})");
+    }
+
+    void writeThenRead()
+    {
+        QFETCH(QByteArray, form);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("modDesc.xml");
+
+        Program writer;
+        FormJson::apply(QJsonDocument::fromJson(form).object(), writer.workspace.fields);
+        DocumentCommands::SaveTo(writer.workspace, path);
+
+        Program reader;
+        QCOMPARE(reader.open(path), QString());
+        QCOMPARE(QString::fromUtf8(reader.fieldsAsJson()), QString::fromUtf8(writer.fieldsAsJson()));
+    }
+
+    // Every published descriptor that loads, opened and saved, opens again to the same fields; a
+    // descriptor the reader stops on is saved with the fields read up to that point.
+    void samplesSurviveASave_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QStringList unloadable = {"fs15-vojvodina-map-latin1bytes.xml", "fs13-morerealisticdlcs.xml"};
+        for (const QString& name : QDir(sample("")).entryList({"*.xml"}, QDir::Files)) {
+            if (!unloadable.contains(name))
+                QTest::newRow(qPrintable(name)) << name;
+        }
+    }
+
+    void samplesSurviveASave()
+    {
+        QFETCH(QString, file);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("modDesc.xml");
+
+        Program original;
+        original.open(sample(file));
+        QVERIFY(original.workspace.document.isLoaded());
+        DocumentCommands::SaveTo(original.workspace, path);
+
+        Program reopened;
+        QCOMPARE(reopened.open(path), QString());
+        QCOMPARE(QString::fromUtf8(reopened.fieldsAsJson()), QString::fromUtf8(original.fieldsAsJson()));
+
+        // A second save of the reopened descriptor gives the same bytes.
+        const QString again = folder.filePath("again.xml");
+        DocumentCommands::SaveTo(reopened.workspace, again);
+        QFile first(path), second(again);
+        QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+        QCOMPARE(second.readAll(), first.readAll());
+    }
+
+    void newResetsTheFormButKeepsTheSwitches()
+    {
+        Program program;
+        QVERIFY(program.workspace.fields.ListBox1.count() > 0);
+        program.open(sample("fs15-silobaler-wip-capacity.xml"));
+        program.workspace.fields.CheckBox1.setChecked(false);
+        program.workspace.descriptorLines = {"kept"};
+        QVERIFY(!program.workspace.currentFileName.isEmpty());
+
+        DocumentCommands::New(program.workspace, program.settings, shippedData);
+        const DescriptorFields& fields = program.workspace.fields;
+        QCOMPARE(program.workspace.currentFileName, QString());
+        QCOMPARE(program.workspace.descriptorLines, QStringList{"kept"});
+        QVERIFY(!fields.CheckBox1.isChecked());
+        QVERIFY(fields.CheckBox2.isChecked());
+        QVERIFY(fields.RadioButton2.isChecked());
+        QCOMPARE(fields.AdvEdit15.text(), QString());
+        QCOMPARE(fields.AdvEdit11.text(), QString("0"));
+        QCOMPARE(fields.ComboBox2.text(), QString());
+        QVERIFY(fields.ListBox1.selectedItems().isEmpty());
+        QVERIFY(fields.ListBox2.selectedItems().isEmpty());
+        QVERIFY(fields.ListBox1.count() > 0);
+        QVERIFY(program.workspace.document.isLoaded());
+    }
+
+    void newWithoutTemplateKeepsTheFields()
+    {
+        QTemporaryDir folder;
+        const DataFolder empty(folder.path());
+        Program program;
+        program.workspace.fields.AdvEdit3.setText("Titel");
+        QVERIFY_THROWS_EXCEPTION(Error, DocumentCommands::New(program.workspace, program.settings, empty));
+        QCOMPARE(program.workspace.fields.AdvEdit3.text(), QString("Titel"));
+        QVERIFY(!program.workspace.document.isLoaded());
+        QCOMPARE(program.workspace.currentFileName, QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRoundtrip)
+#include "tst_roundtrip.moc"

@@ -1,0 +1,445 @@
+#include "base/CommaText.h"
+#include "engine/SettingsStore.h"
+#include "lang/TextCatalogue.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+#include <QtTest>
+#include <pugixml.hpp>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The Data folder that the build copies beside the programs, so that the copy is checked as well.
+QString shippedFile(const QString& name)
+{
+    return QStringLiteral(FURROWQUILL_BIN_DIR "/Data/") + name;
+}
+
+QByteArray readShipped(const QString& name)
+{
+    QFile file(shippedFile(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+SettingsStore shippedSettings()
+{
+    return SettingsStore(shippedFile(u"Config.ini"_s));
+}
+
+const TextCatalogue::Step& stepFor(const QString& control)
+{
+    for (const TextCatalogue::Step& step : TextCatalogue::keyedSteps()) {
+        if (control == QLatin1String(step.control))
+            return step;
+    }
+    qFatal("No step sets %s", qPrintable(control));
+}
+
+quint32 littleEndian32(const QByteArray& bytes, int offset)
+{
+    return quint32(quint8(bytes[offset])) | quint32(quint8(bytes[offset + 1])) << 8 |
+           quint32(quint8(bytes[offset + 2])) << 16 | quint32(quint8(bytes[offset + 3])) << 24;
+}
+
+quint16 littleEndian16(const QByteArray& bytes, int offset)
+{
+    return quint16(quint8(bytes[offset]) | quint8(bytes[offset + 1]) << 8);
+}
+
+constexpr int flagWidth = 20;
+constexpr int flagHeight = 12;
+constexpr int bitmapHeaderSize = 14 + 40;
+
+struct Rgb {
+    int red;
+    int green;
+    int blue;
+};
+
+// The pixel at column x of row y counted from the top, in a 24-bit bitmap stored bottom-up.
+Rgb flagPixel(const QByteArray& bitmap, int x, int y)
+{
+    const int rowSize = (flagWidth * 3 + 3) / 4 * 4;
+    const int offset = bitmapHeaderSize + (flagHeight - 1 - y) * rowSize + x * 3;
+    return {quint8(bitmap[offset + 2]), quint8(bitmap[offset + 1]), quint8(bitmap[offset])};
+}
+
+bool isBlack(Rgb c)
+{
+    return c.red < 64 && c.green < 64 && c.blue < 64;
+}
+bool isRed(Rgb c)
+{
+    return c.red > 150 && c.green < 80 && c.blue < 80;
+}
+bool isGold(Rgb c)
+{
+    return c.red > 200 && c.green > 150 && c.blue < 80;
+}
+bool isBlue(Rgb c)
+{
+    return c.blue > 80 && c.red < 64 && c.green < 80;
+}
+
+} // namespace
+
+class TstDatafiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textFilesAreUtf8WithLineFeeds_data();
+    void textFilesAreUtf8WithLineFeeds();
+
+    void everyTextIsSetInBothLanguages_data();
+    void everyTextIsSetInBothLanguages();
+    void numberedBoxesShowTheirNumberOnce_data();
+    void numberedBoxesShowTheirNumberOnce();
+    void configStartsInGermanWithoutAuthor();
+    void commaListsHoldSingleWordNames_data();
+    void commaListsHoldSingleWordNames();
+
+    void brandListHoldsGameBrandImages();
+
+    void flagsAreSmall24BitBitmaps_data();
+    void flagsAreSmall24BitBitmaps();
+    void germanFlagShowsBlackRedGoldFromTheTop();
+    void englishFlagShowsARedCrossOnBlue();
+
+    void templateHoldsOnlyTheDocumentElement();
+
+    void compose_data();
+    void compose();
+    void fixedTexts_data();
+    void fixedTexts();
+    void emptyValuesLeaveOnlyTheFixedParts_data();
+    void emptyValuesLeaveOnlyTheFixedParts();
+};
+
+void TstDatafiles::textFilesAreUtf8WithLineFeeds_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("settings file") << u"Config.ini"_s;
+    QTest::newRow("brand list") << u"Brands.txt"_s;
+    QTest::newRow("template descriptor") << u"modDesc.xml"_s;
+}
+
+void TstDatafiles::textFilesAreUtf8WithLineFeeds()
+{
+    QFETCH(QString, fileName);
+    const QByteArray bytes = readShipped(fileName);
+    QVERIFY2(!bytes.isEmpty(), qPrintable(shippedFile(fileName) + u" is missing or empty"_s));
+
+    // A UTF-8 mark would spoil the first line for the Windows profile functions.
+    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(!bytes.contains('\r'));
+    QVERIFY(bytes.endsWith('\n'));
+    auto decoder = QStringDecoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    QVERIFY2(!decoder.hasError(), "the file is not valid UTF-8");
+    QVERIFY(!text.isEmpty());
+}
+
+void TstDatafiles::everyTextIsSetInBothLanguages_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    for (const QString& section : {TextCatalogue::German, TextCatalogue::English}) {
+        for (const QString& key : TextCatalogue::keys())
+            QTest::addRow("%s %s", qPrintable(section), qPrintable(key)) << section << key;
+    }
+}
+
+void TstDatafiles::everyTextIsSetInBothLanguages()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    const QString absent = u"\x01absent"_s;
+    const QString value = shippedSettings().ReadString(section, key, absent);
+
+    QVERIFY2(value != absent, "the key is missing");
+    QVERIFY2(!value.trimmed().isEmpty(), "the text is empty");
+    // The program adds the colon after labels itself.
+    QVERIFY2(!value.endsWith(u':'), qPrintable(value));
+}
+
+void TstDatafiles::numberedBoxesShowTheirNumberOnce_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("German description box") << TextCatalogue::German << u"GroupBox3"_s << u"3."_s;
+    QTest::newRow("English description box") << TextCatalogue::English << u"GroupBox3"_s << u"3."_s;
+    QTest::newRow("German files box") << TextCatalogue::German << u"GroupBox4"_s << u"4."_s;
+    QTest::newRow("English files box") << TextCatalogue::English << u"GroupBox4"_s << u"4."_s;
+}
+
+void TstDatafiles::numberedBoxesShowTheirNumberOnce()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, control);
+    QFETCH(QString, number);
+    const TextCatalogue::Step& step = stepFor(control);
+    const QString value = shippedSettings().ReadString(language, QLatin1String(step.key), QString());
+    const QString shown = TextCatalogue::compose(step, value, language).trimmed();
+
+    QVERIFY2(shown.startsWith(number + u' '), qPrintable(shown));
+    QVERIFY2(!shown.sliced(number.size()).contains(number), qPrintable(shown));
+}
+
+void TstDatafiles::configStartsInGermanWithoutAuthor()
+{
+    const SettingsStore settings = shippedSettings();
+    QCOMPARE(settings.ReadString(u"Config"_s, u"Language"_s, u"absent"_s), TextCatalogue::German);
+    // The key is there, empty, so that the file shows where the last author goes.
+    QCOMPARE(settings.ReadString(u"Config"_s, u"LastAuthor"_s, u"absent"_s), QString());
+}
+
+void TstDatafiles::commaListsHoldSingleWordNames_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("shop categories") << u"Categories"_s << QString();
+    QTest::newRow("store item functions") << u"Functions"_s << u"$l10n_function_"_s;
+}
+
+void TstDatafiles::commaListsHoldSingleWordNames()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, prefix);
+    const QString value = shippedSettings().ReadString(u"Config"_s, key, QString());
+    const QStringList items = CommaText::split(value);
+    QVERIFY(!items.isEmpty());
+    // A blank would split a name in two without a trace in the list, so the items must be exactly
+    // the parts between the commas.
+    QCOMPARE(items, value.split(u','));
+
+    static const QRegularExpression name(u"^[A-Za-z0-9_$]+$"_s);
+    QSet<QString> seen;
+    for (const QString& item : items) {
+        QVERIFY2(name.match(item).hasMatch(), qPrintable(u"\""_s + item + u"\""_s));
+        QVERIFY2(item.startsWith(prefix) && item.size() > prefix.size(), qPrintable(item));
+        QVERIFY2(!seen.contains(item), qPrintable(item + u" is listed twice"_s));
+        seen.insert(item);
+    }
+}
+
+void TstDatafiles::brandListHoldsGameBrandImages()
+{
+    const QString text = QString::fromUtf8(readShipped(u"Brands.txt"_s));
+    QStringList lines = text.split(u'\n');
+    QCOMPARE(lines.takeLast(), QString()); // the line break after the last line adds no entry
+    QVERIFY(!lines.isEmpty());
+
+    static const QRegularExpression gameBrandImage(u"^\\$data/vehicles/store/brand_[A-Za-z0-9]+\\.png$"_s);
+    QSet<QString> seen;
+    for (const QString& line : lines) {
+        QVERIFY2(gameBrandImage.match(line).hasMatch(), qPrintable(u"\""_s + line + u"\""_s));
+        QVERIFY2(!seen.contains(line), qPrintable(line + u" is listed twice"_s));
+        seen.insert(line);
+    }
+}
+
+void TstDatafiles::flagsAreSmall24BitBitmaps_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("German flag") << u"GER.bmp"_s;
+    QTest::newRow("English flag") << u"ENG.bmp"_s;
+}
+
+void TstDatafiles::flagsAreSmall24BitBitmaps()
+{
+    QFETCH(QString, fileName);
+    const QByteArray bitmap = readShipped(fileName);
+    QVERIFY2(bitmap.size() >= bitmapHeaderSize, qPrintable(shippedFile(fileName)));
+
+    const int rowSize = (flagWidth * 3 + 3) / 4 * 4;
+    QVERIFY(bitmap.startsWith("BM"));
+    QCOMPARE(littleEndian32(bitmap, 2), quint32(bitmap.size()));
+    QCOMPARE(littleEndian32(bitmap, 10), quint32(bitmapHeaderSize)); // pixels right after the headers
+    QCOMPARE(littleEndian32(bitmap, 14), 40u);                       // BITMAPINFOHEADER
+    QCOMPARE(qint32(littleEndian32(bitmap, 18)), flagWidth);
+    QCOMPARE(qint32(littleEndian32(bitmap, 22)), flagHeight); // positive: rows stored bottom-up
+    QCOMPARE(littleEndian16(bitmap, 26), quint16(1));         // planes
+    QCOMPARE(littleEndian16(bitmap, 28), quint16(24));        // bits per pixel
+    QCOMPARE(littleEndian32(bitmap, 30), 0u);                 // BI_RGB, uncompressed
+    QCOMPARE(bitmap.size(), qsizetype(bitmapHeaderSize + flagHeight * rowSize));
+}
+
+void TstDatafiles::germanFlagShowsBlackRedGoldFromTheTop()
+{
+    const QByteArray bitmap = readShipped(u"GER.bmp"_s);
+    QCOMPARE(bitmap.size(), qsizetype(bitmapHeaderSize + flagWidth * 3 * flagHeight));
+    for (int x = 0; x < flagWidth; ++x) {
+        for (int y = 0; y < flagHeight; ++y) {
+            const Rgb pixel = flagPixel(bitmap, x, y);
+            const int stripe = y * 3 / flagHeight;
+            const bool right = stripe == 0 ? isBlack(pixel) : stripe == 1 ? isRed(pixel) : isGold(pixel);
+            QVERIFY2(right, qPrintable(u"pixel %1,%2 is in the wrong stripe colour"_s.arg(x).arg(y)));
+        }
+    }
+}
+
+void TstDatafiles::englishFlagShowsARedCrossOnBlue()
+{
+    const QByteArray bitmap = readShipped(u"ENG.bmp"_s);
+    QCOMPARE(bitmap.size(), qsizetype(bitmapHeaderSize + flagWidth * 3 * flagHeight));
+    const int middleX = flagWidth / 2;
+    const int middleY = flagHeight / 2;
+    QVERIFY(isRed(flagPixel(bitmap, middleX, middleY)));
+    QVERIFY(isRed(flagPixel(bitmap, middleX, 0)));
+    QVERIFY(isRed(flagPixel(bitmap, 0, middleY)));
+
+    // Each quarter of the flag shows blue around the arms of the cross.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const int left = quarter % 2 ? middleX + 2 : 0;
+        const int top = quarter / 2 ? middleY + 2 : 0;
+        bool blue = false;
+        for (int x = left; x < left + middleX - 2; ++x) {
+            for (int y = top; y < top + middleY - 2; ++y)
+                blue = blue || isBlue(flagPixel(bitmap, x, y));
+        }
+        QVERIFY2(blue, qPrintable(u"no blue in quarter %1"_s.arg(quarter)));
+    }
+}
+
+void TstDatafiles::templateHoldsOnlyTheDocumentElement()
+{
+    const QByteArray bytes = readShipped(u"modDesc.xml"_s);
+    QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"));
+
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(bytes.constData(), bytes.size(), pugi::parse_default | pugi::parse_declaration);
+    QVERIFY2(parsed, parsed.description());
+
+    const pugi::xml_node root = document.document_element();
+    QCOMPARE(QString::fromUtf8(root.name()), u"modDesc"_s);
+    QVERIFY(root.first_attribute());
+    QCOMPARE(QString::fromUtf8(root.first_attribute().name()), u"descVersion"_s);
+    QCOMPARE(QString::fromUtf8(root.first_attribute().value()), u"23"_s);
+    QVERIFY2(!root.first_attribute().next_attribute(), "the document element has a second attribute");
+    QVERIFY2(!root.first_child(), "the document element has content");
+
+    // Outside the document element there is the declaration and nothing else.
+    QVERIFY(document.first_child().type() == pugi::node_declaration);
+    QVERIFY(document.first_child().next_sibling() == root);
+    QVERIFY(!root.next_sibling());
+}
+
+void TstDatafiles::compose_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    const QString de = TextCatalogue::German;
+    const QString en = TextCatalogue::English;
+
+    QTest::newRow("menu item unchanged") << u"Datei1"_s << de << u"Datei"_s << u"Datei"_s;
+    QTest::newRow("unchanged caption keeps its blanks") << u"GroupBox6"_s << en << u" Licence "_s << u" Licence "_s;
+    QTest::newRow("field label gets a colon") << u"AdvEdit1"_s << de << u"Autor"_s << u"Autor:"_s;
+    QTest::newRow("plain label gets a colon") << u"Label4"_s << en << u"Brand image"_s << u"Brand image:"_s;
+    QTest::newRow("colon added after a trailing blank") << u"AdvEdit11"_s << de << u"Preis "_s << u"Preis :"_s;
+    QTest::newRow("value ending in a colon shows two") << u"AdvEdit18"_s << en << u"Width:"_s << u"Width::"_s;
+    QTest::newRow("empty value on a label gives a colon alone") << u"Label6"_s << de << QString() << u":"_s;
+    QTest::newRow("brand box caption without colon") << u"GroupBox9"_s << de << u"Hersteller"_s << u"Hersteller"_s;
+    QTest::newRow("brand field label with colon") << u"AdvEdit14"_s << de << u"Hersteller"_s << u"Hersteller:"_s;
+    QTest::newRow("German needed-power caption unchanged") << u"CheckBox2"_s << de << u"Benötigte"_s << u"Benötigte"_s;
+
+    QTest::newRow("German files box numbered") << u"GroupBox4"_s << de << u"Dateien"_s << u"4. Dateien"_s;
+    QTest::newRow("English files box numbered") << u"GroupBox4"_s << en << u"Files"_s << u"4. Files"_s;
+    QTest::newRow("empty files value gives the number alone") << u"GroupBox4"_s << en << QString() << u"4. "_s;
+    QTest::newRow("German description box unchanged")
+        << u"GroupBox3"_s << de << u" 3. Modbeschreibung "_s << u" 3. Modbeschreibung "_s;
+    QTest::newRow("English description box numbered")
+        << u"GroupBox3"_s << en << u"Mod description"_s << u"3. Mod description"_s;
+    QTest::newRow("German description box takes an unnumbered value as it is")
+        << u"GroupBox3"_s << de << u"Mod description"_s << u"Mod description"_s;
+    QTest::newRow("empty English description gives the number alone") << u"GroupBox3"_s << en << QString() << u"3. "_s;
+    QTest::newRow("empty German description stays empty") << u"GroupBox3"_s << de << QString() << QString();
+}
+
+void TstDatafiles::compose()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, language);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    QCOMPARE(TextCatalogue::compose(stepFor(control), value, language), shown);
+}
+
+void TstDatafiles::fixedTexts_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("German") << TextCatalogue::German << u"Furrowquill :: modDesc Generator für LS15"_s << u" PS"_s;
+    QTest::newRow("English") << TextCatalogue::English << u"Furrowquill :: modDesc Generator for LS15"_s << u" HP"_s;
+    // Only the exact name selects English; anything else keeps the German design texts.
+    QTest::newRow("English in lower case")
+        << u"english"_s << u"Furrowquill :: modDesc Generator für LS15"_s << u" PS"_s;
+}
+
+void TstDatafiles::fixedTexts()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    QFETCH(QString, suffix);
+    QCOMPARE(TextCatalogue::windowTitle(language), title);
+    QCOMPARE(TextCatalogue::powerSuffix(language), suffix);
+}
+
+void TstDatafiles::emptyValuesLeaveOnlyTheFixedParts_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("emptyCaptions");
+    QTest::addColumn<QStringList>("colonOnly");
+    QTest::addColumn<QStringList>("numberOnly");
+
+    const QStringList captions = {u"GroupBox6"_s,    u"Label2"_s,       u"Datei1"_s,        u"Neu1"_s,
+                                  u"ffnen1"_s,       u"Speichern1"_s,   u"Speichernals1"_s, u"Beenden1"_s,
+                                  u"Ansicht1"_s,     u"Vorschau1"_s,    u"Hilfe1"_s,        u"Label3"_s,
+                                  u"RadioButton1"_s, u"RadioButton2"_s, u"GroupBox11"_s,    u"GroupBox9"_s,
+                                  u"GroupBox10"_s,   u"CheckBox1"_s,    u"CheckBox2"_s};
+    const QStringList labels = {u"AdvEdit1"_s,  u"AdvEdit3"_s,  u"AdvEdit4"_s,  u"AdvEdit5"_s,  u"AdvEdit6"_s,
+                                u"AdvEdit8"_s,  u"AdvEdit9"_s,  u"AdvEdit11"_s, u"AdvEdit12"_s, u"AdvEdit13"_s,
+                                u"AdvEdit14"_s, u"AdvEdit15"_s, u"AdvEdit16"_s, u"AdvEdit17"_s, u"AdvEdit18"_s,
+                                u"Label4"_s,    u"Label5"_s,    u"Label6"_s};
+    QTest::newRow("German") << TextCatalogue::German << (captions + QStringList{u"GroupBox3"_s}) << labels
+                            << QStringList{u"GroupBox4"_s};
+    QTest::newRow("English") << TextCatalogue::English << captions << labels
+                             << QStringList{u"GroupBox4"_s, u"GroupBox3"_s};
+}
+
+void TstDatafiles::emptyValuesLeaveOnlyTheFixedParts()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, emptyCaptions);
+    QFETCH(QStringList, colonOnly);
+    QFETCH(QStringList, numberOnly);
+
+    // Compared as "control=text" lines, so that a missing, extra or misdirected step names its control.
+    QStringList expected;
+    for (const QString& control : emptyCaptions)
+        expected.append(control + u'=');
+    for (const QString& control : colonOnly)
+        expected.append(control + u"=:"_s);
+    for (const QString& control : numberOnly)
+        expected.append(control + (control == u"GroupBox4"_s ? u"=4. "_s : u"=3. "_s));
+    expected.sort();
+
+    QStringList shown;
+    for (const TextCatalogue::Step& step : TextCatalogue::keyedSteps())
+        shown.append(QLatin1String(step.control) + u'=' + TextCatalogue::compose(step, QString(), language));
+    shown.sort();
+    QCOMPARE(shown, expected);
+}
+
+QTEST_GUILESS_MAIN(TstDatafiles)
+#include "tst_datafiles.moc"

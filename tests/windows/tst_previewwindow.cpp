@@ -1,0 +1,347 @@
+#include "base/Error.h"
+#include "tests/support/FakeDialogs.h"
+#include "windows/PreviewWindow.h"
+#include "windows/TAdvMemo.h"
+#include "windows/XmlHighlighter.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QtTest>
+
+namespace {
+
+// A preview window over a plain stand-in for the main window, as the program creates it.
+struct Preview {
+    QWidget mainWindow;
+    QString currentFileName;
+    FakeDialogs dialogs;
+    TForm3 form{&mainWindow, [this] { return currentFileName; }, dialogs};
+
+    void setGerman()
+    {
+        form.Button1->setText("Schließen");
+        form.LocationPrefix = "Speicherort: ";
+        form.SizePrefix = "Dateigröße: ";
+        form.NoFileText = "<kein>";
+    }
+    void setEnglish()
+    {
+        form.Button1->setText("Close");
+        form.LocationPrefix = "File Location: ";
+        form.SizePrefix = "File Size: ";
+        form.NoFileText = "<none>";
+    }
+    // What the Preview command does once the texts and the descriptor are in place.
+    void open()
+    {
+        mainWindow.setEnabled(false);
+        form.showCentred();
+    }
+};
+
+QStringList linesOf(std::initializer_list<int> lengths)
+{
+    QStringList lines;
+    for (int length : lengths)
+        lines << QString(length, QLatin1Char('x'));
+    return lines;
+}
+
+enum class Closing { Button1Click, ClickOnButton1, EscapeOnWindow, EscapeInEditor, WindowManagerClose };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Closing)
+
+class TstPreviewwindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void statusTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("currentFileName");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("size");
+
+        const QStringList threeLines = linesOf({10, 20, 30});
+        QTest::newRow("German, no file: <kein>, lines of 10, 20 and 30 are 66")
+            << "Deutsch"
+            << "" << threeLines << "Speicherort: <kein>"
+            << "Dateigröße: 66 byte";
+        QTest::newRow("English, no file: <none>") << "English"
+                                                  << "" << threeLines << "File Location: <none>"
+                                                  << "File Size: 66 byte";
+        QTest::newRow("German, opened file: its full path as held")
+            << "Deutsch"
+            << "/home/jörg/LS15 mods/modDesc.xml" << threeLines << "Speicherort: /home/jörg/LS15 mods/modDesc.xml"
+            << "Dateigröße: 66 byte";
+        QTest::newRow("English, opened file")
+            << "English"
+            << "C:\\Mods\\modDesc.xml" << threeLines << "File Location: C:\\Mods\\modDesc.xml"
+            << "File Size: 66 byte";
+        QTest::newRow("an umlaut counts as one character")
+            << "Deutsch"
+            << "" << QStringList{"<author>Jörg Müller</author>"} << "Speicherort: <kein>"
+            << "Dateigröße: 30 byte";
+        QTest::newRow("a character beyond the BMP counts as two code units")
+            << "English"
+            << "" << QStringList{"\U0001D11E"} << "File Location: <none>"
+            << "File Size: 4 byte";
+        QTest::newRow("empty lines count their line breaks") << "English"
+                                                             << "" << QStringList{"", "", ""} << "File Location: <none>"
+                                                             << "File Size: 6 byte";
+        QTest::newRow("large size has no digit grouping") << "Deutsch"
+                                                          << "" << linesOf({10000}) << "Speicherort: <kein>"
+                                                          << "Dateigröße: 10002 byte";
+        QTest::newRow("no language texts yet: the file name alone and the bare number")
+            << ""
+            << "/mods/modDesc.xml" << threeLines << "/mods/modDesc.xml"
+            << "66 byte";
+    }
+
+    void statusTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, currentFileName);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, location);
+        QFETCH(QString, size);
+
+        Preview preview;
+        if (language == "Deutsch")
+            preview.setGerman();
+        else if (language == "English")
+            preview.setEnglish();
+        preview.currentFileName = currentFileName;
+        preview.form.AdvMemo1->setLines(lines);
+        preview.open();
+
+        QCOMPARE(preview.form.locationPanel->text(), location);
+        QCOMPARE(preview.form.sizePanel->text(), size);
+        // The size panel's 150 pixels hold its whole text.
+        const QLabel* sizePanel = preview.form.sizePanel;
+        QVERIFY2(sizePanel->sizeHint().width() <= sizePanel->width(),
+                 qPrintable(QString::number(sizePanel->sizeHint().width())));
+    }
+
+    void eachShowRecomputesTheStatusAndClosingKeepsTheTexts()
+    {
+        Preview preview;
+        preview.setGerman();
+        preview.form.AdvMemo1->setLines(linesOf({10, 20, 30}));
+        preview.open();
+        preview.form.Button1Click();
+
+        // Hidden, the window keeps its editor text, its captions and its status.
+        QCOMPARE(preview.form.AdvMemo1->Lines(), linesOf({10, 20, 30}));
+        QCOMPARE(preview.form.Button1->text(), "Schließen");
+        QCOMPARE(preview.form.sizePanel->text(), "Dateigröße: 66 byte");
+
+        // The next preview: the other language, a file opened meanwhile, a new descriptor.
+        preview.setEnglish();
+        preview.currentFileName = "/mods/modDesc.xml";
+        preview.form.AdvMemo1->setLines(linesOf({1}));
+        preview.open();
+
+        QCOMPARE(preview.form.windowTitle(), "Furrowquill - modDesc.xml Preview");
+        QCOMPARE(preview.form.Button1->text(), "Close");
+        QCOMPARE(preview.form.locationPanel->text(), "File Location: /mods/modDesc.xml");
+        QCOMPARE(preview.form.sizePanel->text(), "File Size: 3 byte");
+    }
+
+    void design()
+    {
+        Preview preview;
+        TForm3& form = preview.form;
+
+        QCOMPARE(form.windowTitle(), "Furrowquill - modDesc.xml Preview");
+        // Not a child of the main window, which would disable it along with itself.
+        QVERIFY(form.isWindow());
+        QCOMPARE(form.parentWidget(), nullptr);
+        QVERIFY(form.windowFlags().testFlag(Qt::Tool));
+        QVERIFY(!form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!form.windowFlags().testFlag(Qt::WindowSystemMenuHint));
+        QCOMPARE(form.size(), QSize(584, 466));
+
+        QCOMPARE(form.Button1->text(), "Schließen");
+        QCOMPARE(form.locationPanel->text(), "Speicherort: <kein>");
+        QCOMPARE(form.sizePanel->text(), "Dateigröße: 0 byte");
+        QCOMPARE(form.AdvXMLMemoStyler1->document(), form.AdvMemo1->document());
+        QCOMPARE(form.Button1->nextInFocusChain(), form.AdvMemo1);
+        for (const char* name : {"Button1", "AdvMemo1", "StatusBar1"})
+            QVERIFY2(form.findChild<QWidget*>(name), name);
+        QVERIFY(form.LocationPrefix.isEmpty() && form.SizePrefix.isEmpty() && form.NoFileText.isEmpty());
+    }
+
+    void anchorsFollowTheWindowSize_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::addColumn<QRect>("editor");
+        QTest::addColumn<QRect>("button");
+        QTest::addColumn<QRect>("statusBar");
+
+        QTest::newRow("design size") << QSize(584, 466) << QRect(8, 8, 568, 395) << QRect(8, 409, 568, 25)
+                                     << QRect(0, 447, 584, 19);
+        QTest::newRow("larger: editor grows both ways, button stays above the bar")
+            << QSize(700, 560) << QRect(8, 8, 684, 489) << QRect(8, 503, 684, 25) << QRect(0, 541, 700, 19);
+        QTest::newRow("smaller") << QSize(400, 300) << QRect(8, 8, 384, 229) << QRect(8, 243, 384, 25)
+                                 << QRect(0, 281, 400, 19);
+    }
+
+    void anchorsFollowTheWindowSize()
+    {
+        QFETCH(QSize, windowSize);
+        QFETCH(QRect, editor);
+        QFETCH(QRect, button);
+        QFETCH(QRect, statusBar);
+
+        Preview preview;
+        preview.open();
+        preview.form.resize(windowSize);
+
+        QTRY_COMPARE(preview.form.AdvMemo1->geometry(), editor);
+        QCOMPARE(preview.form.Button1->geometry(), button);
+        QCOMPARE(preview.form.StatusBar1->geometry(), statusBar);
+    }
+
+    void statusPanelWidths_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("locationWidth");
+        QTest::addColumn<int>("sizeWidth");
+
+        QTest::newRow("design width") << 584 << 434 << 150;
+        QTest::newRow("100 wider: the location panel takes all of it") << 684 << 534 << 150;
+        QTest::newRow("100 narrower") << 484 << 334 << 150;
+        QTest::newRow("narrower than the size panel: no room for the location") << 120 << 0 << 120;
+    }
+
+    void statusPanelWidths()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(int, locationWidth);
+        QFETCH(int, sizeWidth);
+
+        Preview preview;
+        preview.open();
+        preview.form.resize(windowWidth, 466);
+
+        QTRY_COMPARE(preview.form.locationPanel->width(), locationWidth);
+        QCOMPARE(preview.form.sizePanel->width(), sizeWidth);
+        QCOMPARE(preview.form.sizePanel->x(), locationWidth);
+    }
+
+    void everyWayOfClosingEnablesTheMainWindow_data()
+    {
+        QTest::addColumn<Closing>("closing");
+
+        QTest::newRow("Button1Click") << Closing::Button1Click;
+        QTest::newRow("a mouse click on Button1") << Closing::ClickOnButton1;
+        QTest::newRow("Escape on the window") << Closing::EscapeOnWindow;
+        QTest::newRow("Escape in the editor") << Closing::EscapeInEditor;
+        QTest::newRow("the window manager's close (close box, Alt+F4)") << Closing::WindowManagerClose;
+    }
+
+    void everyWayOfClosingEnablesTheMainWindow()
+    {
+        QFETCH(Closing, closing);
+
+        Preview preview;
+        preview.setGerman();
+        preview.form.AdvMemo1->setLines(linesOf({10, 20, 30}));
+        preview.open();
+        QVERIFY(!preview.mainWindow.isEnabled());
+
+        switch (closing) {
+        case Closing::Button1Click:
+            preview.form.Button1Click();
+            break;
+        case Closing::ClickOnButton1:
+            QTest::mouseClick(preview.form.Button1, Qt::LeftButton);
+            break;
+        case Closing::EscapeOnWindow:
+            QTest::keyClick(&preview.form, Qt::Key_Escape);
+            break;
+        case Closing::EscapeInEditor:
+            QTest::keyClick(preview.form.AdvMemo1, Qt::Key_Escape);
+            break;
+        case Closing::WindowManagerClose:
+            QVERIFY(preview.form.close());
+            break;
+        }
+
+        QVERIFY(!preview.form.isVisible());
+        QVERIFY(preview.mainWindow.isEnabled());
+        QCOMPARE(preview.form.AdvMemo1->Lines(), linesOf({10, 20, 30}));
+        QVERIFY(preview.dialogs.errors().isEmpty());
+    }
+
+    void closingWhileHiddenLeavesTheMainWindowAlone()
+    {
+        // Another window (the about window) has disabled the main window; the preview is not shown.
+        Preview preview;
+        preview.mainWindow.setEnabled(false);
+        preview.form.close();
+        QVERIFY(!preview.mainWindow.isEnabled());
+    }
+
+    void otherKeysDoNotClose()
+    {
+        Preview preview;
+        preview.open();
+        QTest::keyClick(&preview.form, Qt::Key_Escape, Qt::ShiftModifier);
+        QTest::keyClick(preview.form.AdvMemo1, Qt::Key_A);
+        QVERIFY(preview.form.isVisible());
+        QVERIFY(!preview.mainWindow.isEnabled());
+    }
+
+    void showCentredPlacesTheWindow_data()
+    {
+        QTest::addColumn<QRect>("mainWindow");
+        QTest::addColumn<bool>("atTheRightEdge");
+
+        QTest::newRow("centred on the main window") << QRect(40, 30, 640, 520) << false;
+        QTest::newRow("main window near the right edge: kept on the screen") << QRect(500, 100, 300, 300) << true;
+    }
+
+    void showCentredPlacesTheWindow()
+    {
+        QFETCH(QRect, mainWindow);
+        QFETCH(bool, atTheRightEdge);
+
+        Preview preview;
+        preview.mainWindow.setGeometry(mainWindow);
+        preview.mainWindow.show();
+        preview.form.showCentred();
+
+        QVERIFY(preview.form.isVisible());
+        QCOMPARE(preview.form.windowModality(), Qt::NonModal);
+        const QRect place = preview.form.geometry();
+        const QPoint mainCentre = preview.mainWindow.geometry().center();
+        QCOMPARE(place.size(), QSize(584, 466));
+        QCOMPARE(place.center().y(), mainCentre.y());
+        if (atTheRightEdge)
+            QCOMPARE(place.right(), preview.mainWindow.screen()->availableGeometry().right());
+        else
+            QCOMPARE(place.center().x(), mainCentre.x());
+    }
+
+    void anErrorWhileShowingIsReportedAndTheWindowShows()
+    {
+        QWidget mainWindow;
+        FakeDialogs dialogs;
+        TForm3 form(
+            &mainWindow, []() -> QString { throw Error("Die Datei kann nicht gelesen werden."); }, dialogs);
+        form.showCentred();
+
+        QVERIFY(form.isVisible());
+        QCOMPARE(dialogs.errors(), QStringList{"Die Datei kann nicht gelesen werden."});
+    }
+};
+
+QTEST_MAIN(TstPreviewwindow)
+#include "tst_previewwindow.moc"

@@ -1,0 +1,387 @@
+#include "shell/SkyStyle.h"
+#include "windows/TAdvMemo.h"
+#include "windows/XmlHighlighter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QtTest>
+
+namespace {
+
+// The preview editor with its highlighter, as the preview window has them.
+struct Preview {
+    explicit Preview(const QStringList& lines = {}) { memo.setLines(lines); }
+
+    QTextBlock line(int number) const { return memo.document()->findBlockByNumber(number); }
+
+    TAdvMemo memo;
+    XmlHighlighter highlighter{memo.document()};
+};
+
+// The format the highlighter gave the character at `column`; an empty format where it gave none.
+QTextCharFormat formatAt(const QTextBlock& block, int column)
+{
+    const QList<QTextLayout::FormatRange> ranges = block.layout()->formats();
+    for (const QTextLayout::FormatRange& range : ranges) {
+        if (column >= range.start && column < range.start + range.length)
+            return range.format;
+    }
+    return {};
+}
+
+} // namespace
+
+class TstXmlhighlighter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stylesHaveTheStylersLook_data();
+    void stylesHaveTheStylersLook();
+    void piecesOfXmlGetTheirStyle_data();
+    void piecesOfXmlGetTheirStyle();
+    void closingACommentLaterFreesTheLinesAfterIt();
+
+    void linesRoundTrip_data();
+    void linesRoundTrip();
+    void textCannotBeChangedButCanBeCopiedAsPlainText();
+    void longLinesScrollSideways();
+    void fontIsFixedWidthTenPoint();
+    void tabsIndentByFourColumns();
+    void rightMarginLineStandsAtEightyColumns();
+    void selectionIsWhiteOnNavyUnderTheProgramsStyle();
+};
+
+void TstXmlhighlighter::stylesHaveTheStylersLook_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("underlined");
+    QTest::addColumn<qreal>("pointSize"); // 0: the editor's own size
+
+    const QColor navy(0, 0, 128);
+    QTest::newRow("keywords blue, 8 pt") << "keyword" << QColor(Qt::blue) << false << false << false << 8.0;
+    QTest::newRow("single quotes blue, 8 pt") << "single quote" << QColor(Qt::blue) << false << false << false << 8.0;
+    QTest::newRow("double quotes red bold, 8 pt") << "double quote" << QColor(Qt::red) << true << false << false << 8.0;
+    QTest::newRow("delimiters blue, 8 pt") << "delimiter" << QColor(Qt::blue) << false << false << false << 8.0;
+    QTest::newRow("comments navy italic") << "comment" << navy << false << true << false << 0.0;
+    QTest::newRow("numbers black bold") << "number" << QColor(Qt::black) << true << false << false << 0.0;
+    QTest::newRow("web addresses blue underlined") << "url" << QColor(Qt::blue) << false << false << true << 0.0;
+}
+
+void TstXmlhighlighter::stylesHaveTheStylersLook()
+{
+    QFETCH(QString, style);
+    QFETCH(QColor, colour);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(bool, underlined);
+    QFETCH(qreal, pointSize);
+
+    const QTextCharFormat format = XmlHighlighter::format(style);
+    QCOMPARE(format.foreground().color(), colour);
+    QCOMPARE(format.fontWeight() == QFont::Bold, bold);
+    QCOMPARE(format.fontItalic(), italic);
+    QCOMPARE(format.fontUnderline(), underlined);
+    if (pointSize > 0) {
+        QCOMPARE(format.fontPointSize(), pointSize);
+        QVERIFY(QFontInfo(format.font()).fixedPitch());
+    } else {
+        QVERIFY(!format.hasProperty(QTextFormat::FontPointSize));
+    }
+}
+
+void TstXmlhighlighter::piecesOfXmlGetTheirStyle_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("piece"); // its first place in the line
+    QTest::addColumn<QString>("style"); // empty: the editor's own
+
+    const QStringList declaration = {R"(<?xml version="1.0" encoding="utf-8" standalone="no" ?>)"};
+    QTest::newRow("declaration: opening delimiters") << declaration << 0 << "<?"
+                                                     << "delimiter";
+    QTest::newRow("declaration: xml version is one keyword") << declaration << 0 << "xml version"
+                                                             << "keyword";
+    QTest::newRow("declaration: version value") << declaration << 0 << R"("1.0")"
+                                                << "double quote";
+    QTest::newRow("declaration: encoding keyword") << declaration << 0 << "encoding"
+                                                   << "keyword";
+    QTest::newRow("declaration: equals sign") << declaration << 0 << "="
+                                              << "delimiter";
+    QTest::newRow("declaration: standalone is no keyword") << declaration << 0 << "standalone"
+                                                           << "";
+    QTest::newRow("declaration: closing delimiters") << declaration << 0 << " ?>"
+                                                     << "delimiter";
+
+    const QStringList element = {R"(<modDesc descVersion="22">)"};
+    QTest::newRow("element name keeps the editor's style") << element << 0 << "modDesc"
+                                                           << "";
+    QTest::newRow("attribute name keeps the editor's style") << element << 0 << "descVersion"
+                                                             << "";
+    QTest::newRow("number in an attribute value is quoted text") << element << 0 << R"("22")"
+                                                                 << "double quote";
+    QTest::newRow("element closing bracket") << element << 0 << ">"
+                                             << "delimiter";
+
+    QTest::newRow("price is a number") << QStringList{"<price>1500</price>"} << 0 << "1500"
+                                       << "number";
+    QTest::newRow("end tag delimiters") << QStringList{"<price>1500</price>"} << 0 << "</"
+                                        << "delimiter";
+    QTest::newRow("version with points is one number") << QStringList{"<version>1.0.2</version>"} << 0 << "1.0.2"
+                                                       << "number";
+    QTest::newRow("digits inside a name are no number") << QStringList{"<l10n>"} << 0 << "l10n"
+                                                        << "";
+    QTest::newRow("digits ending a name are no number") << QStringList{"<fs15>"} << 0 << "fs15"
+                                                        << "";
+    QTest::newRow("keyword on its own") << QStringList{"<id>3</id>"} << 0 << "id"
+                                        << "keyword";
+    QTest::newRow("keyword starting a longer name is none") << QStringList{"<identifier>"} << 0 << "identifier"
+                                                            << "";
+    QTest::newRow("keyword ending a longer name is none") << QStringList{"<modid>"} << 0 << "modid"
+                                                          << "";
+    QTest::newRow("keywords in any letter case") << QStringList{"<!DOCTYPE modDesc>"} << 0 << "!DOCTYPE"
+                                                 << "keyword";
+    QTest::newRow("cdata opening") << QStringList{"<![CDATA[a < b]]>"} << 0 << "![CDATA["
+                                   << "keyword";
+    QTest::newRow("cdata closing") << QStringList{"<![CDATA[a < b]]>"} << 0 << "]]"
+                                   << "keyword";
+    QTest::newRow("single quotes") << QStringList{"<a b='x y'/>"} << 0 << "'x y'"
+                                   << "single quote";
+    QTest::newRow("delimiter inside double quotes is quoted text")
+        << QStringList{R"(<a b="x<y>z"/>)"} << 0 << R"("x<y>z")"
+        << "double quote";
+    QTest::newRow("apostrophe inside double quotes is quoted text")
+        << QStringList{R"(<a b="it's"/>)"} << 0 << R"("it's")"
+        << "double quote";
+    QTest::newRow("blank in element text") << QStringList{"<author>Jo Mo</author>"} << 0 << " "
+                                           << "delimiter";
+
+    const QStringList oneLineComment = {R"(<a/><!-- note "q" 12 --><b/>)"};
+    QTest::newRow("comment on one line, quotes and numbers in it") << oneLineComment << 0 << R"(<!-- note "q" 12 -->)"
+                                                                   << "comment";
+    QTest::newRow("name after a comment on the same line") << oneLineComment << 0 << "b"
+                                                           << "";
+    QTest::newRow("delimiter after a comment on the same line") << oneLineComment << 0 << "/>"
+                                                                << "delimiter";
+
+    const QStringList twoLineComment = {"<a>", "<!-- first", "second -->  <b>", "<c>"};
+    QTest::newRow("comment opened on a line") << twoLineComment << 1 << "<!-- first"
+                                              << "comment";
+    QTest::newRow("comment goes on into the next line") << twoLineComment << 2 << "second -->"
+                                                        << "comment";
+    QTest::newRow("after the comment's end on its last line") << twoLineComment << 2 << "<"
+                                                              << "delimiter";
+    QTest::newRow("line after the comment") << twoLineComment << 3 << "<"
+                                            << "delimiter";
+    QTest::newRow("unclosed comment runs to the end") << QStringList{"<!--", "<x>", "<y>"} << 2 << "<y>"
+                                                      << "comment";
+
+    QTest::newRow("double slash starts a comment to the line's end")
+        << QStringList{R"(<a>x // rest "q"</a>)"} << 0 << R"(// rest "q"</a>)"
+        << "comment";
+    QTest::newRow("web address is underlined, not a comment")
+        << QStringList{"<url>http://www.farming-mods.de/mod?id=3</url>"} << 0 << "http://www.farming-mods.de/mod?id=3"
+        << "url";
+    QTest::newRow("web address ends at the next tag")
+        << QStringList{"<url>http://www.farming-mods.de/mod?id=3</url>"} << 0 << "</"
+        << "delimiter";
+}
+
+void TstXmlhighlighter::piecesOfXmlGetTheirStyle()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, line);
+    QFETCH(QString, piece);
+    QFETCH(QString, style);
+
+    const Preview preview(lines);
+    const QTextBlock block = preview.line(line);
+    const int start = int(block.text().indexOf(piece));
+    QVERIFY(start >= 0);
+    const QTextCharFormat expected = XmlHighlighter::format(style);
+    for (int column = start; column < start + piece.size(); ++column) {
+        QVERIFY2(formatAt(block, column) == expected,
+                 qPrintable(QStringLiteral("column %1 ('%2') of \"%3\" is not %4")
+                                .arg(column)
+                                .arg(block.text().at(column))
+                                .arg(block.text())
+                                .arg(style.isEmpty() ? QStringLiteral("unstyled") : style)));
+    }
+}
+
+void TstXmlhighlighter::closingACommentLaterFreesTheLinesAfterIt()
+{
+    Preview preview({"<!-- open", "<b>", "<c>"});
+    QCOMPARE(formatAt(preview.line(2), 1), XmlHighlighter::format(QStringLiteral("comment")));
+
+    QTextCursor cursor(preview.line(0));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral(" -->"));
+    QCOMPARE(formatAt(preview.line(1), 0), XmlHighlighter::format(QStringLiteral("delimiter")));
+    QCOMPARE(formatAt(preview.line(2), 1), QTextCharFormat());
+
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.deletePreviousChar();
+    QCOMPARE(formatAt(preview.line(2), 1), XmlHighlighter::format(QStringLiteral("comment")));
+}
+
+void TstXmlhighlighter::linesRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("nothing gives one empty line") << QStringList{} << QStringList{""};
+    QTest::newRow("one line") << QStringList{"<modDesc/>"} << QStringList{"<modDesc/>"};
+    QTest::newRow("empty lines between and at the end")
+        << QStringList{"<a>", "", "</a>", ""} << QStringList{"<a>", "", "</a>", ""};
+    QTest::newRow("blanks and tabs kept") << QStringList{"  <a>  ", "\t<b/>"} << QStringList{"  <a>  ", "\t<b/>"};
+    QTest::newRow("letters beyond ASCII and no-break spaces kept")
+        << QStringList{"<author>Jörg\u00a0Müller</author>", "€ 1500"}
+        << QStringList{"<author>Jörg\u00a0Müller</author>", "€ 1500"};
+}
+
+void TstXmlhighlighter::linesRoundTrip()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, expected);
+
+    TAdvMemo memo;
+    QCOMPARE(memo.Lines(), QStringList{""});
+    memo.setLines({"old", "text", "here"});
+    memo.setLines(lines);
+    QCOMPARE(memo.Lines(), expected);
+}
+
+void TstXmlhighlighter::textCannotBeChangedButCanBeCopiedAsPlainText()
+{
+    Preview preview({"<a>", "  <b c=\"1\"/>", "</a>"});
+    preview.memo.resize(400, 200);
+    preview.memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview.memo));
+    preview.memo.setFocus();
+
+    QTest::keyClicks(&preview.memo, QStringLiteral("xyz"));
+    QTest::keyClick(&preview.memo, Qt::Key_Backspace);
+    QTest::keyClick(&preview.memo, Qt::Key_Delete);
+    QTest::keyClick(&preview.memo, Qt::Key_Return);
+    QCOMPARE(preview.memo.Lines(), QStringList({"<a>", "  <b c=\"1\"/>", "</a>"}));
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&preview.memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&preview.memo, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    QCOMPARE(copied->formats(), QStringList{"text/plain"});
+    QCOMPARE(copied->text(), QStringLiteral("<a>\n  <b c=\"1\"/>\n</a>"));
+}
+
+void TstXmlhighlighter::longLinesScrollSideways()
+{
+    Preview preview({QStringLiteral("<description>") + QString(300, u'x') + QStringLiteral("</description>")});
+    preview.memo.resize(200, 100);
+    preview.memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview.memo));
+
+    QCOMPARE(preview.line(0).layout()->lineCount(), 1);
+    QVERIFY(preview.memo.horizontalScrollBar()->maximum() > 0);
+}
+
+// The preview window sets its own sans font, before and after it creates the editor.
+void TstXmlhighlighter::fontIsFixedWidthTenPoint()
+{
+    QWidget window;
+    QFont sans(QStringLiteral("Sans"));
+    sans.setPixelSize(11);
+    window.setFont(sans);
+    const auto* memo = new TAdvMemo(&window);
+    sans.setPixelSize(12);
+    window.setFont(sans);
+
+    const QFontInfo font(memo->font());
+    QVERIFY(font.fixedPitch());
+    QCOMPARE(font.pointSize(), 10);
+}
+
+void TstXmlhighlighter::tabsIndentByFourColumns()
+{
+    Preview preview({"<a>", "\t<b>", "\t\t\t<c/>"});
+    preview.memo.resize(600, 200);
+    preview.memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview.memo));
+
+    const qreal column = QFontMetricsF(preview.memo.font()).horizontalAdvance(QLatin1Char(' '));
+    for (const auto& [line, tabs] : {std::pair{1, 1}, std::pair{2, 3}}) {
+        const QTextLine text = preview.line(line).layout()->lineAt(0);
+        const qreal x = text.cursorToX(tabs) - text.x();
+        QVERIFY2(qAbs(x - 4 * tabs * column) <= 1, qPrintable(QStringLiteral("%1 tabs end at %2, %3 columns at %4")
+                                                                  .arg(tabs)
+                                                                  .arg(x)
+                                                                  .arg(4 * tabs)
+                                                                  .arg(4 * tabs * column)));
+    }
+}
+
+void TstXmlhighlighter::rightMarginLineStandsAtEightyColumns()
+{
+    Preview preview({"<a/>"});
+    preview.memo.resize(1000, 200);
+    preview.memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview.memo));
+
+    const QImage image = preview.memo.viewport()->grab().toImage();
+    int marginColumn = -1;
+    for (int x = 0; x < image.width() && marginColumn < 0; ++x) {
+        int grey = 0;
+        for (int y = 0; y < image.height(); ++y)
+            grey += QColor(image.pixel(x, y)) == TAdvMemo::rightMarginColour();
+        if (grey > image.height() * 3 / 4)
+            marginColumn = x;
+    }
+    const qreal column = QFontMetricsF(preview.memo.font()).horizontalAdvance(QLatin1Char('x'));
+    const qreal expected = preview.memo.document()->documentMargin() + 80 * column;
+    QVERIFY2(qAbs(marginColumn - expected) <= 2,
+             qPrintable(QStringLiteral("margin line at %1, 80 columns end at %2").arg(marginColumn).arg(expected)));
+}
+
+// The program's style sheet colours the selection of every other edit in its own blue.
+void TstXmlhighlighter::selectionIsWhiteOnNavyUnderTheProgramsStyle()
+{
+    loadProgramResources();
+    QFile sheet(QStringLiteral(":/sky.qss"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    QWidget window;
+    window.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    window.resize(400, 200);
+    auto* memo = new TAdvMemo(&window);
+    memo->setGeometry(0, 0, 400, 200);
+    memo->setLines({"<modDesc descVersion=\"22\">", "    <author>Jo</author>", "</modDesc>"});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    memo->setFocus();
+    memo->selectAll();
+
+    const QImage image = memo->viewport()->grab().toImage();
+    int navy = 0;
+    int white = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour(image.pixel(x, y));
+            QVERIFY2(colour != QColor(0x2f, 0x86, 0xd0), "the style sheet's selection colour shows");
+            navy += colour == QColor(0, 0, 128);
+            white += colour == QColor(Qt::white);
+        }
+    }
+    QVERIFY(navy > 500);
+    QVERIFY(white > 0);
+}
+
+QTEST_MAIN(TstXmlhighlighter)
+#include "tst_xmlhighlighter.moc"

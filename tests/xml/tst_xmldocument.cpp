@@ -1,0 +1,858 @@
+#include "xml/XmlDocument.h"
+
+#include "base/Error.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString sourceName = u"t.xml"_s;
+
+QString notWellFormed(const QString& reasonAndPosition)
+{
+    return u"Die Datei t.xml ist kein wohlgeformtes XML: "_s + reasonAndPosition + u"."_s;
+}
+
+QByteArray utf16(const QString& text, bool bigEndian, bool withMark)
+{
+    QByteArray bytes;
+    if (withMark)
+        bytes += bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1} : QByteArray{&low, 1} + QByteArray{&high, 1};
+    }
+    return bytes;
+}
+
+QString errorOfLoading(XmlDocument& document, const QByteArray& bytes)
+{
+    try {
+        document.LoadFromBytes(bytes, sourceName);
+    } catch (const Error& error) {
+        return error.message();
+    }
+    return {};
+}
+
+XmlDocument& loaded(XmlDocument& document, const QByteArray& bytes)
+{
+    document.LoadFromBytes(bytes, sourceName);
+    return document;
+}
+
+// The lines after the declaration.
+QStringList bodyLines(const XmlDocument& document)
+{
+    return document.XML().mid(1);
+}
+
+// What a saved file holds: the lines joined by CR LF, each without the blanks at its end.
+QByteArray savedText(const QStringList& lines)
+{
+    QStringList trimmed;
+    for (QString line : lines) {
+        while (line.endsWith(u' ') || line.endsWith(u'\t'))
+            line.chop(1);
+        trimmed << line;
+    }
+    return trimmed.join(u"\r\n"_s).toUtf8();
+}
+
+QString samplesFolder()
+{
+    return QStringLiteral(FURROWQUILL_TEST_DATA) + u"/samples"_s;
+}
+
+} // namespace
+
+class TstXmldocument : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refusesWhatIsNotWellFormed_data();
+    void refusesWhatIsNotWellFormed();
+    void refusesBrokenEncodings_data();
+    void refusesBrokenEncodings();
+    void decodesEveryEncoding_data();
+    void decodesEveryEncoding();
+    void decodesReferencesAndKeepsCdata_data();
+    void decodesReferencesAndKeepsCdata();
+    void attributeValuesAreNormalised();
+    void dtdIsKeptButNeverExpanded();
+    void failedLoadEmptiesTheDocument();
+    void loadFromFileRefuses_data();
+    void loadFromFileRefuses();
+    void loadFromFileSetsFileName();
+    void deepNestingLoadsWritesAndClears();
+    void samplesLoad_data();
+    void samplesLoad();
+    void declarationLine_data();
+    void declarationLine();
+    void addChildLaysOutTheTree();
+    void nodesOutsideTheDocumentElementKeepTheirOrder();
+    void textIsEscapedAndReadsBack_data();
+    void textIsEscapedAndReadsBack();
+    void textOfElement_data();
+    void textOfElement();
+    void setTextReplacesChildren();
+    void refusesWhatXmlCannotCarry_data();
+    void refusesWhatXmlCannotCarry();
+    void attributesKeepTheirOrder();
+    void findNodeAndIndexOfLookAtElementsOnly();
+};
+
+void TstXmldocument::refusesWhatIsNotWellFormed_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+
+    const QString noElement = u"die Datei enthält kein Element"_s;
+    QTest::newRow("0-byte file") << QByteArray() << notWellFormed(noElement + u" (Zeile 1, Spalte 1)"_s);
+    QTest::newRow("only a UTF-8 byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") << notWellFormed(noElement + u" (Zeile 1, Spalte 1)"_s);
+    QTest::newRow("only white space") << QByteArray(" \r\n\t") << notWellFormed(noElement + u" (Zeile 2, Spalte 2)"_s);
+    QTest::newRow("only a comment") << QByteArray("<!-- x -->")
+                                    << notWellFormed(noElement + u" (Zeile 1, Spalte 11)"_s);
+    QTest::newRow("only a declaration") << QByteArray("<?xml version=\"1.0\"?>\n")
+                                        << notWellFormed(noElement + u" (Zeile 2, Spalte 1)"_s);
+
+    QTest::newRow("truncated in a start tag")
+        << QByteArray("<a>\n<b x=\"1") << notWellFormed(u"ein fehlerhaftes Attribut (Zeile 2, Spalte 7)"_s);
+    QTest::newRow("truncated in a comment")
+        << QByteArray("<a><!-- x")
+        << notWellFormed(u"ein fehlerhafter oder nicht beendeter Kommentar (Zeile 1, Spalte 8)"_s);
+    QTest::newRow("truncated in a CDATA section")
+        << QByteArray("<a><![CDATA[x")
+        << notWellFormed(u"ein fehlerhafter oder nicht beendeter CDATA-Abschnitt (Zeile 1, Spalte 13)"_s);
+    QTest::newRow("truncated in a DOCTYPE")
+        << QByteArray("<!DOCTYPE a [") << notWellFormed(u"eine fehlerhafte DOCTYPE-Deklaration (Zeile 1, Spalte 13)"_s);
+    QTest::newRow("element never closed")
+        << QByteArray("<a><b></b>")
+        << notWellFormed(u"die Datei endet, bevor alle Elemente geschlossen sind (Zeile 1, Spalte 11)"_s);
+    QTest::newRow("mismatched end tag")
+        << QByteArray("<a>\n</b>")
+        << notWellFormed(u"ein End-Tag, das nicht zum offenen Element passt (Zeile 2, Spalte 3)"_s);
+    QTest::newRow("stray end tag after the document element")
+        << QByteArray("<a/></a>")
+        << notWellFormed(u"ein End-Tag, das nicht zum offenen Element passt (Zeile 1, Spalte 7)"_s);
+
+    QTest::newRow("two document elements")
+        << QByteArray("<a/>\n<b/>")
+        << notWellFormed(u"ein zweites Element \"b\" außerhalb des Dokumentelements (Zeile 2, Spalte 1)"_s);
+    QTest::newRow("text before the document element")
+        << QByteArray("x<a/>") << notWellFormed(u"Text vor dem Dokumentelement (Zeile 1, Spalte 1)"_s);
+    QTest::newRow("text after the document element")
+        << QByteArray("<a/>junk") << notWellFormed(u"Text nach dem Dokumentelement (Zeile 1, Spalte 5)"_s);
+    QTest::newRow("one character after the document element")
+        << QByteArray("<a/>j") << notWellFormed(u"Text nach dem Dokumentelement (Zeile 1, Spalte 5)"_s);
+    QTest::newRow("CDATA after the document element")
+        << QByteArray("<a/><![CDATA[x]]>") << notWellFormed(u"Text nach dem Dokumentelement (Zeile 1, Spalte 5)"_s);
+    QTest::newRow("declaration after a comment")
+        << QByteArray("<!--c--><?xml version=\"1.0\"?><a/>")
+        << notWellFormed(u"die XML-Deklaration steht nicht ganz am Anfang der Datei (Zeile 1, Spalte 9)"_s);
+    QTest::newRow("declaration after white space")
+        << QByteArray(" <?xml version=\"1.0\"?><a/>")
+        << notWellFormed(u"die XML-Deklaration steht nicht ganz am Anfang der Datei (Zeile 1, Spalte 2)"_s);
+    QTest::newRow("declaration in capitals")
+        << QByteArray("<?XML version=\"1.0\"?><a/>")
+        << notWellFormed(u"die XML-Deklaration muss mit \"<?xml\" in Kleinbuchstaben beginnen (Zeile 1, Spalte 1)"_s);
+    QTest::newRow("declaration without version")
+        << QByteArray("<?xml encoding=\"utf-8\"?><a/>")
+        << notWellFormed(u"die XML-Deklaration nennt keine Version 1.x (Zeile 1, Spalte 1)"_s);
+    QTest::newRow("declaration with standalone before encoding")
+        << QByteArray("<?xml version=\"1.0\" standalone=\"no\" encoding=\"utf-8\"?><a/>")
+        << notWellFormed(u"die XML-Deklaration hat \"version\", \"encoding\" und \"standalone\" nicht in dieser "
+                         "Reihenfolge oder eine andere Angabe (\"encoding\") (Zeile 1, Spalte 1)"_s);
+    QTest::newRow("declaration with standalone maybe")
+        << QByteArray("<?xml version=\"1.0\" standalone=\"maybe\"?><a/>")
+        << notWellFormed(u"\"standalone\" in der XML-Deklaration ist weder \"yes\" noch \"no\" (Zeile 1, Spalte 1)"_s);
+    QTest::newRow("declaration inside the document element")
+        << QByteArray("<a><?xml version=\"1.0\"?></a>")
+        << notWellFormed(u"eine fehlerhafte Verarbeitungsanweisung oder XML-Deklaration (Zeile 1, Spalte 9)"_s);
+    QTest::newRow("two DOCTYPEs") << QByteArray("<!DOCTYPE a>\n<!DOCTYPE a><a/>")
+                                  << notWellFormed(u"eine zweite DOCTYPE-Deklaration (Zeile 2, Spalte 11)"_s);
+    QTest::newRow("DOCTYPE after the document element")
+        << QByteArray("<a/><!DOCTYPE a>")
+        << notWellFormed(u"eine DOCTYPE-Deklaration nach dem Dokumentelement (Zeile 1, Spalte 15)"_s);
+
+    QTest::newRow("duplicate attribute")
+        << QByteArray("<a x=\"1\"\n y='2' x=\"3\"/>")
+        << notWellFormed(u"das Attribut \"x\" steht zweimal im Element \"a\" (Zeile 2, Spalte 8)"_s);
+    QTest::newRow("duplicate attribute among many") << [] {
+        QByteArray input = "<a";
+        for (int i = 0; i < 40; ++i)
+            input += " a" + QByteArray::number(i) + "=''";
+        return input + " a39='x'/>";
+    }() << notWellFormed(u"das Attribut \"a39\" steht zweimal im Element \"a\" (Zeile 1, Spalte 274)"_s);
+    QTest::newRow("less-than in an attribute value")
+        << QByteArray("<a x='1<2'/>") << notWellFormed(u"ein \"<\" im Wert des Attributs \"x\" (Zeile 1, Spalte 8)"_s);
+    QTest::newRow("]]> in text") << QByteArray("<a>\r\nb]]>c</a>")
+                                 << notWellFormed(u"\"]]>\" im Text (Zeile 2, Spalte 2)"_s);
+    QTest::newRow("double hyphen in a comment") << QByteArray("<a><!-- a\r\nb -- c --></a>")
+                                                << notWellFormed(u"\"--\" in einem Kommentar (Zeile 2, Spalte 3)"_s);
+    QTest::newRow("comment ending in a hyphen")
+        << QByteArray("<a><!-- a ---></a>")
+        << notWellFormed(u"ein Kommentar, der mit \"-\" endet (Zeile 1, Spalte 11)"_s);
+    QTest::newRow("name character pugixml lets through")
+        << QByteArray("<a\xC3\xB7"
+                      "b/>")
+        << notWellFormed(u"\"a÷b\" ist kein gültiger Elementname (Zeile 1, Spalte 1)"_s);
+    QTest::newRow("attribute name with a character pugixml lets through")
+        << QByteArray("<a \xC2\xA0x='1'/>")
+        << notWellFormed(u"\"\u00A0x\" ist kein gültiger Attributname (Zeile 1, Spalte 4)"_s);
+
+    QTest::newRow("NUL in text") << QByteArray("<a>x\0y</a>", 10)
+                                 << notWellFormed(u"das Zeichen U+0000 ist in XML nicht erlaubt (Zeile 1, Spalte 5)"_s);
+    QTest::newRow("NUL after the document element")
+        << QByteArray("<a/>\0junk", 9)
+        << notWellFormed(u"das Zeichen U+0000 ist in XML nicht erlaubt (Zeile 1, Spalte 5)"_s);
+    QTest::newRow("control character in text")
+        << QByteArray("<a>\n\x01</a>")
+        << notWellFormed(u"das Zeichen U+0001 ist in XML nicht erlaubt (Zeile 2, Spalte 1)"_s);
+    QTest::newRow("control character in an attribute")
+        << QByteArray("<a x='\x1F'/>")
+        << notWellFormed(u"das Zeichen U+001F ist in XML nicht erlaubt (Zeile 1, Spalte 7)"_s);
+    QTest::newRow("control character in a comment")
+        << QByteArray("<a/><!--\x0B-->")
+        << notWellFormed(u"das Zeichen U+000B ist in XML nicht erlaubt (Zeile 1, Spalte 9)"_s);
+    QTest::newRow("U+FFFE in text") << QByteArray("<a>\xEF\xBF\xBE</a>")
+                                    << notWellFormed(
+                                           u"das Zeichen U+FFFE ist in XML nicht erlaubt (Zeile 1, Spalte 4)"_s);
+
+    const QString notResolved = u"\" wird nicht aufgelöst; erlaubt sind nur &lt; &gt; &amp; &apos; &quot; und "
+                                "Zeichenverweise"_s;
+    QTest::newRow("undeclared entity") << QByteArray("<a>x &foo; y</a>")
+                                       << notWellFormed(u"der Verweis \"&foo;"_s + notResolved +
+                                                        u" (Zeile 1, Spalte 6)"_s);
+    QTest::newRow("entity declared in the DTD")
+        << QByteArray("<!DOCTYPE a [<!ENTITY e \"x\">]>\n<a>&e;</a>")
+        << notWellFormed(u"der Verweis \"&e;"_s + notResolved + u" (Zeile 2, Spalte 4)"_s);
+    QTest::newRow("entity in an attribute value")
+        << QByteArray("<a x='&nbsp;'/>")
+        << notWellFormed(u"der Verweis \"&nbsp;"_s + notResolved + u" (Zeile 1, Spalte 7)"_s);
+    QTest::newRow("billion laughs")
+        << QByteArray("<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n"
+                      "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+                      "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
+                      "<!ENTITY lol9 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">\n"
+                      "]>\n<lolz>&lol9;</lolz>")
+        << notWellFormed(u"der Verweis \"&lol9;"_s + notResolved + u" (Zeile 7, Spalte 7)"_s);
+    QTest::newRow("external entity") << QByteArray("<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>&x;</a>")
+                                     << notWellFormed(u"der Verweis \"&x;"_s + notResolved +
+                                                      u" (Zeile 1, Spalte 58)"_s);
+    const QString noXmlChar = u"\" steht für kein in XML erlaubtes Zeichen"_s;
+    QTest::newRow("character reference to NUL")
+        << QByteArray("<a>a&#0;b</a>")
+        << notWellFormed(u"der Zeichenverweis \"&#0;"_s + noXmlChar + u" (Zeile 1, Spalte 5)"_s);
+    QTest::newRow("character reference to a control character")
+        << QByteArray("<a x='&#x1;'/>")
+        << notWellFormed(u"der Zeichenverweis \"&#x1;"_s + noXmlChar + u" (Zeile 1, Spalte 7)"_s);
+    QTest::newRow("character reference to a surrogate")
+        << QByteArray("<a>&#xD800;</a>")
+        << notWellFormed(u"der Zeichenverweis \"&#xD800;"_s + noXmlChar + u" (Zeile 1, Spalte 4)"_s);
+    QTest::newRow("character reference beyond Unicode")
+        << QByteArray("<a>&#x110000;</a>")
+        << notWellFormed(u"der Zeichenverweis \"&#x110000;"_s + noXmlChar + u" (Zeile 1, Spalte 4)"_s);
+    QTest::newRow("character reference with a huge number")
+        << QByteArray("<a>&#99999999999999999999;</a>")
+        << notWellFormed(u"der Zeichenverweis \"&#99999999999999999999;"_s + noXmlChar + u" (Zeile 1, Spalte 4)"_s);
+    QTest::newRow("character reference with non-hex digits")
+        << QByteArray("<a>&#xZZ;</a>")
+        << notWellFormed(u"der Zeichenverweis \"&#xZZ;\" ist fehlerhaft (Zeile 1, Spalte 4)"_s);
+    QTest::newRow("character reference with capital X")
+        << QByteArray("<a>&#X41;</a>")
+        << notWellFormed(u"der Zeichenverweis \"&#X41;\" ist fehlerhaft (Zeile 1, Spalte 4)"_s);
+    const QString bareAmpersand = u"ein \"&\", das keinen Verweis beginnt (ein \"&\" im Text wird &amp; geschrieben)"_s;
+    QTest::newRow("bare ampersand in text")
+        << QByteArray("<a>Fish & Chips; two</a>") << notWellFormed(bareAmpersand + u" (Zeile 1, Spalte 9)"_s);
+    QTest::newRow("bare ampersand in an attribute after a line break")
+        << QByteArray("<a x='1\r\nb &'/>") << notWellFormed(bareAmpersand + u" (Zeile 2, Spalte 3)"_s);
+}
+
+void TstXmldocument::refusesWhatIsNotWellFormed()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    XmlDocument document;
+    QCOMPARE(errorOfLoading(document, input), message);
+    QVERIFY(!document.isLoaded());
+    QVERIFY(document.DocumentElement().isNull());
+}
+
+void TstXmldocument::refusesBrokenEncodings_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("Latin-1 byte in UTF-8")
+        << QByteArray("<a>\nGeh\xE4"
+                      "ckseltes</a>")
+        << notWellFormed(u"das Byte 0xE4 ist in der Kodierung UTF-8 ungültig (Zeile 2, Spalte 4)"_s);
+    QTest::newRow("UTF-8 mark wins over a declared ISO-8859-1")
+        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>")
+        << notWellFormed(u"das Byte 0xE9 ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 47)"_s);
+    QTest::newRow("overlong UTF-8") << QByteArray("<a>\xC0\xBC</a>")
+                                    << notWellFormed(
+                                           u"das Byte 0xC0 ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 4)"_s);
+    QTest::newRow("UTF-8 encoded surrogate")
+        << QByteArray("<a>\xED\xA0\x80</a>")
+        << notWellFormed(u"das Byte 0xED ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 4)"_s);
+    QTest::newRow("unpaired surrogate in UTF-16")
+        << utf16(u"<a>\n"_s + QChar(0xDC00) + u"</a>"_s, false, true)
+        << notWellFormed(u"das einzelne UTF-16-Ersatzzeichen U+DC00 (Zeile 2, Spalte 1)"_s);
+    QTest::newRow("UTF-16 ending in half a character")
+        << utf16(u"<a/>"_s, true, true) + QByteArray("\0", 1)
+        << notWellFormed(u"die Datei endet mitten in einem UTF-16-Zeichen (Zeile 1, Spalte 5)"_s);
+    QTest::newRow("byte above 0x7F in US-ASCII")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><a>\xE4</a>")
+        << notWellFormed(u"das Byte 0xE4 gehört nicht zur Kodierung US-ASCII (Zeile 1, Spalte 45)"_s);
+    QTest::newRow("unsupported encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a/>")
+                                          << u"Die Kodierung \"Shift_JIS\" der Datei t.xml wird nicht unterstützt."_s;
+    QTest::newRow("unsupported encoding behind a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"KOI8-R\"?><a/>")
+        << u"Die Kodierung \"KOI8-R\" der Datei t.xml wird nicht unterstützt."_s;
+    QTest::newRow("UTF-32 byte-order mark") << QByteArray("\xFF\xFE\0\0<\0\0\0", 8)
+                                            << u"Die Kodierung \"UTF-32\" der Datei t.xml wird nicht unterstützt."_s;
+    QTest::newRow("UTF-16 declared in single bytes")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>")
+        << u"Die Datei t.xml gibt die Kodierung \"UTF-16\" an, beginnt aber weder mit einer Byte-Order-Markierung "
+           "noch mit UTF-16-Zeichen."_s;
+    QTest::newRow("second byte-order mark")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF<a/>")
+        << notWellFormed(u"ein zweites Byte-Order-Zeichen U+FEFF am Anfang (Zeile 1, Spalte 1)"_s);
+}
+
+void TstXmldocument::refusesBrokenEncodings()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    XmlDocument document;
+    QCOMPARE(errorOfLoading(document, input), message);
+    QVERIFY(!document.isLoaded());
+}
+
+void TstXmldocument::decodesEveryEncoding_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("text");
+
+    const QString declared = u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s;
+    const QString umlauts = u"Bührer ä € \U0001F69C"_s;
+    QTest::newRow("UTF-8 without mark or declaration") << (u"<a>"_s + umlauts + u"</a>"_s).toUtf8() << umlauts;
+    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + (u"<a>"_s + umlauts + u"</a>"_s).toUtf8() << umlauts;
+    QTest::newRow("utf8 without hyphen, any letter case")
+        << (declared.arg(u"Utf8"_s) + u"<a>"_s + umlauts + u"</a>"_s).toUtf8() << umlauts;
+    QTest::newRow("UTF-16 LE with mark") << utf16(declared.arg(u"UTF-16"_s) + u"<a>"_s + umlauts + u"</a>"_s, false,
+                                                  true)
+                                         << umlauts;
+    QTest::newRow("UTF-16 BE with mark") << utf16(u"<a>"_s + umlauts + u"</a>"_s, true, true) << umlauts;
+    QTest::newRow("UTF-16 LE without mark")
+        << utf16(declared.arg(u"UTF-16"_s) + u"<a>"_s + umlauts + u"</a>"_s, false, false) << umlauts;
+    QTest::newRow("UTF-16 BE without mark")
+        << utf16(declared.arg(u"utf-16"_s) + u"<a>"_s + umlauts + u"</a>"_s, true, false) << umlauts;
+    QTest::newRow("ISO-8859-1: 0xE4 is ä")
+        << (declared.arg(u"ISO-8859-1"_s).toLatin1() + "<a>\xE4\x80</a>") << u"ä\u0080"_s;
+    QTest::newRow("latin1") << (declared.arg(u"latin1"_s).toLatin1() + "<a>\xFC</a>") << u"ü"_s;
+    QTest::newRow("L1") << (declared.arg(u"L1"_s).toLatin1() + "<a>\xDF</a>") << u"ß"_s;
+    QTest::newRow("ISO_8859-1") << (declared.arg(u"ISO_8859-1"_s).toLatin1() + "<a>\xD6</a>") << u"Ö"_s;
+    QTest::newRow("windows-1252: 0x80 is €")
+        << (declared.arg(u"windows-1252"_s).toLatin1() + "<a>\x80\xE4\x9C</a>") << u"€äœ"_s;
+    QTest::newRow("CP1252") << (declared.arg(u"CP1252"_s).toLatin1() + "<a>\x84\x93</a>") << u"„“"_s;
+    QTest::newRow("US-ASCII") << (declared.arg(u"US-ASCII"_s).toLatin1() + "<a>Claas</a>") << u"Claas"_s;
+    QTest::newRow("ascii") << (declared.arg(u"ascii"_s).toLatin1() + "<a>&#xE4;</a>") << u"ä"_s;
+    QTest::newRow("declaration with single quotes and spaces around =")
+        << QByteArray("<?xml version='1.0' encoding = 'iso-8859-1' ?><a>\xE4</a>") << u"ä"_s;
+}
+
+void TstXmldocument::decodesEveryEncoding()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, text);
+    XmlDocument document;
+    loaded(document, input);
+    QVERIFY(document.isLoaded());
+    QCOMPARE(document.DocumentElement().NodeName(), u"a"_s);
+    QCOMPARE(document.DocumentElement().Text(), text);
+}
+
+void TstXmldocument::decodesReferencesAndKeepsCdata_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("predefined entities") << QByteArray("<a>&lt;&gt;&amp;&apos;&quot;</a>") << u"<>&'\""_s;
+    QTest::newRow("decimal and hex character references")
+        << QByteArray("<a>&#65;&#x42;&#xe4;&#x1F69C;&#9;</a>") << u"ABä\U0001F69C\t"_s;
+    QTest::newRow("reference to an ampersand is not decoded twice") << QByteArray("<a>&amp;lt;</a>") << u"&lt;"_s;
+    QTest::newRow("CDATA kept with its markup undecoded")
+        << QByteArray("<a><![CDATA[<b>&amp; ]]></a>") << u"<b>&amp; "_s;
+    QTest::newRow("CR LF and CR in text become LF") << QByteArray("<a>1\r\n2\r3</a>") << u"1\n2\n3"_s;
+    QTest::newRow("character reference keeps CR") << QByteArray("<a>1&#13;&#10;2</a>") << u"1\r\n2"_s;
+    QTest::newRow("white space only is dropped") << QByteArray("<a> \r\n\t</a>") << QString();
+    QTest::newRow("blanks around text are kept") << QByteArray("<a> x </a>") << u" x "_s;
+    QTest::newRow("greater-than may stand alone") << QByteArray("<a>a > b</a>") << u"a > b"_s;
+}
+
+void TstXmldocument::decodesReferencesAndKeepsCdata()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, text);
+    XmlDocument document;
+    QCOMPARE(loaded(document, input).DocumentElement().Text(), text);
+}
+
+void TstXmldocument::attributeValuesAreNormalised()
+{
+    XmlDocument document;
+    loaded(document, "<a x=\"1\r\n2\t3\n4&#10;5&#9;6&#13;7&lt;&quot;\" y='' z='&apos;\"'/>");
+    const XmlNode a = document.DocumentElement();
+    QCOMPARE(a.attribute(u"x"_s), u"1 2 3 4\n5\t6\r7<\""_s);
+    QCOMPARE(a.attribute(u"y"_s), QString());
+    QCOMPARE(a.attribute(u"z"_s), u"'\""_s);
+    QCOMPARE(a.attribute(u"missing"_s), std::nullopt);
+}
+
+void TstXmldocument::dtdIsKeptButNeverExpanded()
+{
+    // An internal subset whose entities are never used, and an external DTD that is never fetched.
+    const QByteArray laughs =
+        "<!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;\">]>\n<lolz>x</lolz>";
+    const QByteArray external = "<!DOCTYPE a SYSTEM \"http://example.invalid/a.dtd\"><a>&amp;</a>";
+    XmlDocument document;
+    loaded(document, laughs);
+    QCOMPARE(document.DocumentElement().Text(), u"x"_s);
+    QCOMPARE(bodyLines(document),
+             (QStringList{u"<!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;\">]>"_s,
+                          u"<lolz>x</lolz>"_s}));
+    loaded(document, external);
+    QCOMPARE(document.DocumentElement().Text(), u"&"_s);
+}
+
+void TstXmldocument::failedLoadEmptiesTheDocument()
+{
+    XmlDocument document;
+    loaded(document, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><b/></a>");
+    QVERIFY(document.isLoaded());
+    QCOMPARE(document.FileName(), sourceName);
+
+    QVERIFY(!errorOfLoading(document, "<a><b></a>").isEmpty());
+    QVERIFY(!document.isLoaded());
+    QCOMPARE(document.FileName(), QString());
+    QVERIFY(document.DocumentElement().isNull());
+    QCOMPARE(document.XML(), QStringList());
+
+    // Failing in the checks after parsing must not leave the parsed tree behind either.
+    QVERIFY(!errorOfLoading(document, "<a x='1' x='2'/>").isEmpty());
+    QVERIFY(!document.isLoaded());
+    QVERIFY(document.DocumentElement().isNull());
+}
+
+void TstXmldocument::loadFromFileRefuses_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing file") << u"missing"_s << u"No such file or directory"_s;
+    QTest::newRow("folder") << u"folder"_s << u"Der Pfad ist ein Ordner, keine Datei."_s;
+    QTest::newRow("FIFO, refused without blocking") << u"fifo"_s << u"Es ist keine gewöhnliche Datei."_s;
+    QTest::newRow("file over 16 MiB") << u"huge"_s << u"Die Datei ist größer als 16 MiB."_s;
+}
+
+void TstXmldocument::loadFromFileRefuses()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(kind);
+    if (kind == u"folder") {
+        QVERIFY(QDir(folder.path()).mkdir(kind));
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"huge") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<a>");
+        QVERIFY(file.resize(16 * 1024 * 1024 + 1));
+    }
+    XmlDocument document;
+    loaded(document, "<a/>");
+    try {
+        document.LoadFromFile(path);
+        QFAIL("loaded");
+    } catch (const Error& error) {
+        QCOMPARE(error.message(), u"Datei %1 kann nicht geöffnet werden. %2"_s.arg(path, reason));
+    }
+    QVERIFY(!document.isLoaded());
+    QCOMPARE(document.FileName(), QString());
+}
+
+void TstXmldocument::loadFromFileSetsFileName()
+{
+    // Published descriptors from agp8x/FS15_agp8x and JakobTischler/MoreRealisticDLCs.
+    const QString path = samplesFolder() + u"/fs15-xtendedchoppa-crlf.xml"_s;
+    XmlDocument document;
+    document.LoadFromFile(path);
+    QCOMPARE(document.FileName(), path);
+
+    // Errors inside the file name the file by its path.
+    try {
+        document.LoadFromFile(samplesFolder() + u"/fs13-morerealisticdlcs.xml"_s);
+        QFAIL("loaded");
+    } catch (const Error& error) {
+        QVERIFY2(error.message().startsWith(u"Die Datei "_s + samplesFolder() +
+                                            u"/fs13-morerealisticdlcs.xml ist kein "
+                                            "wohlgeformtes XML: \"--\" in einem "
+                                            "Kommentar (Zeile "_s),
+                 qPrintable(error.message()));
+    }
+}
+
+void TstXmldocument::deepNestingLoadsWritesAndClears()
+{
+    constexpr int depth = 200000;
+    QByteArray input = "<?xml version=\"1.0\"?>";
+    for (int i = 0; i < depth; ++i)
+        input += "<a x='&amp;'>";
+    input += "&lt;";
+    for (int i = 0; i < depth; ++i)
+        input += "</a>";
+
+    XmlDocument document;
+    loaded(document, input);
+    const QStringList lines = document.XML();
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[1].startsWith(u"<a x=\"&amp;\"><a x=\"&amp;\">"_s));
+    QVERIFY(lines[1].contains(u"<a x=\"&amp;\">&lt;</a></a>"_s));
+    QCOMPARE(lines[1].size(), depth * qsizetype(strlen("<a x=\"&amp;\"></a>")) + 4);
+
+    XmlNode root = document.DocumentElement();
+    root.ChildNodes().item(0).setText(u"x"_s);
+    QCOMPARE(root.ChildNodes().item(0).Text(), u"x"_s);
+
+    loaded(document, input);
+    document.DocumentElement().ChildNodes().Clear();
+    QCOMPARE(bodyLines(document), QStringList{u"<a x=\"&amp;\"/>"_s});
+
+    // Unclosed, the same depth fails cleanly.
+    XmlDocument unclosed;
+    const QByteArray truncated = input.left(input.size() - 4);
+    QCOMPARE(errorOfLoading(unclosed, truncated),
+             notWellFormed(u"die Datei endet, bevor alle Elemente geschlossen sind (Zeile 1, Spalte %1)"_s.arg(
+                 truncated.size() + 1)));
+}
+
+void TstXmldocument::samplesLoad_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reasonStart");
+
+    // Every descriptor copied from a published mod (sources in samples/SOURCES.md). Two of them are
+    // not well-formed: fs15-vojvodina-map-latin1bytes.xml (LegionD/VojvodinaSPECIJALFS15) declares
+    // UTF-8 but holds Latin-1 bytes, and fs13-morerealisticdlcs.xml (JakobTischler/MoreRealisticDLCs)
+    // nests comments.
+    const QHash<QString, QString> broken = {
+        {u"fs15-vojvodina-map-latin1bytes.xml"_s, u"das Byte 0xE4 ist in der Kodierung UTF-8 ungültig (Zeile 31,"_s},
+        {u"fs13-morerealisticdlcs.xml"_s, u"\"--\" in einem Kommentar (Zeile "_s},
+    };
+    const QStringList files = QDir(samplesFolder()).entryList({u"*.xml"_s}, QDir::Files, QDir::Name);
+    QVERIFY(files.size() > 2);
+    for (const QString& file : files)
+        QTest::newRow(qPrintable(file)) << samplesFolder() + u'/' + file << broken.value(file);
+}
+
+void TstXmldocument::samplesLoad()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reasonStart);
+    XmlDocument document;
+    try {
+        document.LoadFromFile(path);
+    } catch (const Error& error) {
+        QVERIFY2(!reasonStart.isEmpty(), qPrintable(error.message()));
+        QVERIFY2(error.message().startsWith(u"Die Datei "_s + path + u" ist kein wohlgeformtes XML: "_s + reasonStart),
+                 qPrintable(error.message()));
+        return;
+    }
+    QVERIFY2(reasonStart.isEmpty(), "a broken descriptor loaded");
+    QCOMPARE(document.DocumentElement().NodeName(), u"modDesc"_s);
+    QCOMPARE(document.XML().first(), u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"_s);
+
+    // What the text form writes loads again and writes the same. (Blanks at the ends of lines are
+    // kept here: inside comments and CDATA sections, which some of these files hold, nothing
+    // protects them from a save that trims them.)
+    const QStringList lines = document.XML();
+    XmlDocument again;
+    again.LoadFromBytes(lines.join(u"\r\n"_s).toUtf8(), path);
+    QCOMPARE(again.XML(), lines);
+}
+
+void TstXmldocument::declarationLine_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("declaration");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("no declaration") << QByteArray("<a/>") << QStringList() << u"<?xml version=\"1.0\"?>"_s;
+    QTest::newRow("the file's declaration, encoding in lower case")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?><a/>") << QStringList()
+        << u"<?xml version=\"1.0\" encoding=\"iso-8859-1\" standalone=\"yes\"?>"_s;
+    QTest::newRow("only the values the file has") << QByteArray("<?xml version=\"1.1\" standalone='no' ?><a/>")
+                                                  << QStringList() << u"<?xml version=\"1.1\" standalone=\"no\"?>"_s;
+    QTest::newRow("values set replace the file's")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a/>")
+        << QStringList{u"1.0"_s, u"UTF-8"_s, u"no"_s}
+        << u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"_s;
+}
+
+void TstXmldocument::declarationLine()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, declaration);
+    QFETCH(QString, line);
+    XmlDocument document;
+    loaded(document, input);
+    if (!declaration.isEmpty())
+        document.setDeclaration(declaration[0], declaration[1], declaration[2]);
+    QCOMPARE(document.XML(), (QStringList{line, u"<a/>"_s}));
+}
+
+void TstXmldocument::addChildLaysOutTheTree()
+{
+    XmlDocument document;
+    loaded(document, "<!-- before --><modDesc descVersion=\"23\"><old>dropped</old></modDesc>");
+    document.setDeclaration(u"1.0"_s, u"UTF-8"_s, u"no"_s);
+    XmlNode root = document.DocumentElement();
+    root.ChildNodes().Clear();
+    root.AddChild(u"author"_s).setText(u"Me"_s);
+    XmlNode de = root.AddChild(u"title"_s).AddChild(u"de"_s);
+    de.setText(u"Ballen"_s);
+    de.ParentNode().AddChild(u"en"_s).setText(QString());
+    XmlNode storeItem = root.AddChild(u"storeItems"_s).AddChild(u"storeItem"_s);
+    storeItem.AddChild(u"specs"_s).AddChild(u"power"_s).setText(u"90"_s);
+    storeItem.AddChild(u"functions"_s);
+    root.AddChild(u"multiplayer"_s).setAttribute(u"supported"_s, u"false"_s);
+
+    QCOMPARE(document.XML(), (QStringList{
+                                 u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"_s,
+                                 u"<!-- before -->"_s,
+                                 u"<modDesc descVersion=\"23\">"_s,
+                                 u"\t<author>Me</author>"_s,
+                                 u"\t<title>"_s,
+                                 u"\t\t<de>Ballen</de>"_s,
+                                 u"\t\t<en></en>"_s,
+                                 u"\t</title>"_s,
+                                 u"\t<storeItems>"_s,
+                                 u"\t\t<storeItem>"_s,
+                                 u"\t\t\t<specs>"_s,
+                                 u"\t\t\t\t<power>90</power>"_s,
+                                 u"\t\t\t</specs>"_s,
+                                 u"\t\t\t<functions/>"_s,
+                                 u"\t\t</storeItem>"_s,
+                                 u"\t</storeItems>"_s,
+                                 u"\t<multiplayer supported=\"false\"/>"_s,
+                                 u"</modDesc>"_s,
+                             }));
+
+    // The layout is made of text nodes: the first child gets a line break before its tab.
+    const XmlNodeList children = root.ChildNodes();
+    QCOMPARE(children.Count(), 1 + 4 * 3);
+    QCOMPARE(children.item(0).Text(), u"\r\n"_s);
+    QCOMPARE(children.item(1).Text(), u"\t"_s);
+    QCOMPARE(children.item(2).NodeName(), u"author"_s);
+    QCOMPARE(children.item(3).Text(), u"\r\n"_s);
+    QCOMPARE(root.ChildNodes().FindNode(u"title"_s).ChildNodes().item(0).Text(), u"\r\n\t"_s);
+}
+
+void TstXmldocument::nodesOutsideTheDocumentElementKeepTheirOrder()
+{
+    XmlDocument document;
+    loaded(document, "<?xml version=\"1.0\"?>\n<!--one-->\n<?pi some data?>\n<!DOCTYPE r>\n<r><!-- in --><?in?></r>"
+                     "<!--after\r\nthe end--><?last?>\n");
+    QCOMPARE(bodyLines(document),
+             (QStringList{u"<!--one-->"_s, u"<?pi some data?>"_s, u"<!DOCTYPE r>"_s, u"<r><!-- in --><?in?></r>"_s,
+                          u"<!--after"_s, u"the end-->"_s, u"<?last?>"_s}));
+    document.DocumentElement().ChildNodes().Clear();
+    document.DocumentElement().AddChild(u"a"_s);
+    QCOMPARE(bodyLines(document),
+             (QStringList{u"<!--one-->"_s, u"<?pi some data?>"_s, u"<!DOCTYPE r>"_s, u"<r>"_s, u"\t<a/>"_s, u"</r>"_s,
+                          u"<!--after"_s, u"the end-->"_s, u"<?last?>"_s}));
+}
+
+void TstXmldocument::textIsEscapedAndReadsBack_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("reserved characters") << u"<>&\"'"_s
+                                         << QStringList{u"<t v=\"&lt;>&amp;&quot;'\">&lt;&gt;&amp;\"'</t>"_s};
+    QTest::newRow("tabs inside") << u"a\tb"_s << QStringList{u"<t v=\"a&#9;b\">a\tb</t>"_s};
+    QTest::newRow("blanks before a line break")
+        << u"a \t \nb"_s << QStringList{u"<t v=\"a &#9; &#10;b\">a&#32;&#9;&#32;"_s, u"b</t>"_s};
+    QTest::newRow("blanks at the end") << u"a  "_s << QStringList{u"<t v=\"a  \">a  </t>"_s};
+    QTest::newRow("white space only") << u" \t\n "_s << QStringList{u"<t v=\" &#9;&#10; \">&#32;&#9;&#10;&#32;</t>"_s};
+    QTest::newRow("line break only") << u"\n"_s << QStringList{u"<t v=\"&#10;\">&#10;</t>"_s};
+    QTest::newRow("CR and CR LF") << u"a\rb\r\nc"_s
+                                  << QStringList{u"<t v=\"a&#13;b&#13;&#10;c\">a&#13;b&#13;"_s, u"c</t>"_s};
+    QTest::newRow("line breaks") << u"a\n\nb\n"_s
+                                 << QStringList{u"<t v=\"a&#10;&#10;b&#10;\">a"_s, QString(), u"b"_s, u"</t>"_s};
+    QTest::newRow("CDATA end marker") << u"]]>"_s << QStringList{u"<t v=\"]]>\">]]&gt;</t>"_s};
+    QTest::newRow("characters beyond the BMP")
+        << u"\U0001F69C"_s << QStringList{u"<t v=\"\U0001F69C\">\U0001F69C</t>"_s};
+    QTest::newRow("empty") << QString() << QStringList{u"<t v=\"\"></t>"_s};
+}
+
+void TstXmldocument::textIsEscapedAndReadsBack()
+{
+    QFETCH(QString, value);
+    QFETCH(QStringList, lines);
+    XmlDocument document;
+    loaded(document, "<t/>");
+    XmlNode t = document.DocumentElement();
+    t.setAttribute(u"v"_s, value);
+    t.setText(value);
+    QCOMPARE(bodyLines(document), lines);
+
+    XmlDocument again;
+    again.LoadFromBytes(savedText(document.XML()), sourceName);
+    QCOMPARE(again.DocumentElement().Text(), value);
+    QCOMPARE(again.DocumentElement().attribute(u"v"_s), value);
+}
+
+void TstXmldocument::textOfElement_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+
+    const QString notSingle = u"Element \"a\" enthält keinen einzelnen Textknoten"_s;
+    QTest::newRow("empty-element tag") << QByteArray("<a/>") << QString() << QString();
+    QTest::newRow("start and end tag") << QByteArray("<a></a>") << QString() << QString();
+    QTest::newRow("one text") << QByteArray("<a>x</a>") << u"x"_s << QString();
+    QTest::newRow("one CDATA section") << QByteArray("<a><![CDATA[x]]></a>") << u"x"_s << QString();
+    QTest::newRow("text and CDATA") << QByteArray("<a>x<![CDATA[y]]></a>") << QString() << notSingle;
+    QTest::newRow("child element") << QByteArray("<a><b>x</b></a>") << QString() << notSingle;
+    QTest::newRow("text beside a comment") << QByteArray("<a>x<!--c--></a>") << QString() << notSingle;
+    QTest::newRow("only a comment") << QByteArray("<a><!--c--></a>") << QString() << notSingle;
+}
+
+void TstXmldocument::textOfElement()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    XmlDocument document;
+    try {
+        QCOMPARE(loaded(document, input).DocumentElement().Text(), text);
+        QVERIFY2(error.isEmpty(), "no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.message(), error);
+    }
+}
+
+void TstXmldocument::setTextReplacesChildren()
+{
+    XmlDocument document;
+    loaded(document, "<a x='1'>t<b><c/></b><!--c--></a>");
+    XmlNode a = document.DocumentElement();
+    a.setText(u"new"_s);
+    QCOMPARE(a.ChildNodes().Count(), 1);
+    QCOMPARE(a.Text(), u"new"_s);
+    QCOMPARE(bodyLines(document), QStringList{u"<a x=\"1\">new</a>"_s});
+
+    // The text of non-element nodes is their content.
+    loaded(document, "<a><!--c--><?p d?>t</a>");
+    const XmlNodeList children = document.DocumentElement().ChildNodes();
+    QCOMPARE(children.item(0).NodeName(), u"#comment"_s);
+    QCOMPARE(children.item(0).Text(), u"c"_s);
+    QCOMPARE(children.item(1).NodeName(), u"p"_s);
+    QCOMPARE(children.item(1).Text(), u"d"_s);
+    QCOMPARE(children.item(2).NodeName(), u"#text"_s);
+    QVERIFY(children.item(3).isNull());
+}
+
+void TstXmldocument::refusesWhatXmlCannotCarry_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("control character in text")
+        << u"setText"_s << u"a\u0001"_s << u"Das Element \"a\" kann das Zeichen U+0001 nicht enthalten."_s;
+    QTest::newRow("NUL in text") << u"setText"_s << QString(QChar(0))
+                                 << u"Das Element \"a\" kann das Zeichen U+0000 nicht enthalten."_s;
+    QTest::newRow("unpaired surrogate in text")
+        << u"setText"_s << QString(QChar(0xD83D)) << u"Das Element \"a\" kann das Zeichen U+D83D nicht enthalten."_s;
+    QTest::newRow("U+FFFF in an attribute")
+        << u"setAttribute"_s << u"x\uFFFF"_s
+        << u"Das Attribut \"v\" des Elements \"a\" kann das Zeichen U+FFFF nicht enthalten."_s;
+    QTest::newRow("element name with a blank")
+        << u"AddChild"_s << u"a b"_s << u"\"a b\" ist kein gültiger Name für ein XML-Element."_s;
+    QTest::newRow("element name starting with a digit")
+        << u"AddChild"_s << u"1a"_s << u"\"1a\" ist kein gültiger Name für ein XML-Element."_s;
+    QTest::newRow("empty attribute name")
+        << u"setAttributeName"_s << QString() << u"\"\" ist kein gültiger Name für ein XML-Attribut."_s;
+}
+
+void TstXmldocument::refusesWhatXmlCannotCarry()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, argument);
+    QFETCH(QString, message);
+    XmlDocument document;
+    loaded(document, "<a v='old'>old</a>");
+    XmlNode a = document.DocumentElement();
+    try {
+        if (operation == u"setText")
+            a.setText(argument);
+        else if (operation == u"setAttribute")
+            a.setAttribute(u"v"_s, argument);
+        else if (operation == u"setAttributeName")
+            a.setAttribute(argument, u"x"_s);
+        else
+            a.AddChild(argument);
+        QFAIL("no error");
+    } catch (const Error& error) {
+        QCOMPARE(error.message(), message);
+    }
+    QCOMPARE(bodyLines(document), QStringList{u"<a v=\"old\">old</a>"_s});
+}
+
+void TstXmldocument::attributesKeepTheirOrder()
+{
+    XmlDocument document;
+    loaded(document, "<a z='1' b='2'/>");
+    XmlNode a = document.DocumentElement();
+    a.setAttribute(u"b"_s, u"3"_s);
+    a.setAttribute(u"active"_s, QString());
+    a.setAttribute(u"brand"_s, u"Kuhn"_s);
+    QCOMPARE(bodyLines(document), QStringList{u"<a z=\"1\" b=\"3\" active=\"\" brand=\"Kuhn\"/>"_s});
+    QCOMPARE(a.attribute(u"active"_s), QString());
+    QCOMPARE(a.attribute(u"Brand"_s), std::nullopt);
+}
+
+void TstXmldocument::findNodeAndIndexOfLookAtElementsOnly()
+{
+    XmlDocument document;
+    loaded(document, "<r><?x pi?><!--x-->t<y/><x>first</x><x>second</x></r>");
+    const XmlNodeList children = document.DocumentElement().ChildNodes();
+    QCOMPARE(children.Count(), 6);
+    QCOMPARE(children.FindNode(u"x"_s).Text(), u"first"_s);
+    QCOMPARE(children.IndexOf(u"x"_s), 4);
+    QCOMPARE(children.IndexOf(u"y"_s), 3);
+    QCOMPARE(children.IndexOf(u"X"_s), -1);
+    QVERIFY(children.FindNode(u"missing"_s).isNull());
+    QVERIFY_THROWS_EXCEPTION(Error, children.FindNode(u"missing"_s).Text());
+    QCOMPARE(children.FindNode(u"y"_s).ParentNode().NodeName(), u"r"_s);
+    QCOMPARE(document.DocumentElement().ParentNode().NodeName(), u"#document"_s);
+}
+
+QTEST_GUILESS_MAIN(TstXmldocument)
+#include "tst_xmldocument.moc"

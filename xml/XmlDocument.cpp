@@ -1,0 +1,290 @@
+#include "xml/XmlDocument.h"
+
+#include "base/Error.h"
+#include "xml/XmlCharacters.h"
+#include "xml/XmlEncoding.h"
+#include "xml/XmlLoadError.h"
+#include "xml/XmlTextForm.h"
+#include "xml/XmlTree.h"
+#include "xml/XmlWellFormedness.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+
+[[noreturn]] void throwNotAnElement(const XmlNode& node)
+{
+    if (node.isNull())
+        throw Error(QStringLiteral("Der Knoten fehlt; es gibt kein Element, das bearbeitet werden kann."));
+    throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(node.NodeName()));
+}
+
+void checkName(const QString& name, const QString& what)
+{
+    if (!Xml::isXmlName(name))
+        throw Error(QStringLiteral("\"%1\" ist kein gültiger Name für %2.").arg(name, what));
+}
+
+int indentOf(pugi::xml_node element)
+{
+    int indent = 0;
+    for (pugi::xml_node above = element.parent(); above.type() == pugi::node_element; above = above.parent())
+        ++indent;
+    return indent;
+}
+
+void appendText(pugi::xml_node parent, const QByteArray& text)
+{
+    parent.append_child(pugi::node_pcdata).set_value(text.constData(), size_t(text.size()));
+}
+
+} // namespace
+
+QString XmlNode::NodeName() const
+{
+    switch (m_node.type()) {
+    case pugi::node_element:
+    case pugi::node_pi:
+    case pugi::node_declaration:
+        return QString::fromUtf8(m_node.name());
+    case pugi::node_pcdata:
+        return QStringLiteral("#text");
+    case pugi::node_cdata:
+        return QStringLiteral("#cdata-section");
+    case pugi::node_comment:
+        return QStringLiteral("#comment");
+    case pugi::node_doctype:
+        return QStringLiteral("#doctype");
+    case pugi::node_document:
+        return QStringLiteral("#document");
+    default:
+        return {};
+    }
+}
+
+XmlNodeList XmlNode::ChildNodes() const
+{
+    return XmlNodeList(m_node);
+}
+
+XmlNode XmlNode::ParentNode() const
+{
+    return XmlNode(m_node.parent());
+}
+
+XmlNode XmlNode::AddChild(const QString& name)
+{
+    if (!isElement())
+        throwNotAnElement(*this);
+    checkName(name, QStringLiteral("ein XML-Element"));
+    const QByteArray closingLayout = "\r\n" + QByteArray(indentOf(m_node), '\t');
+    if (!m_node.first_child())
+        appendText(m_node, closingLayout);
+    appendText(m_node, "\t");
+    const pugi::xml_node child = m_node.append_child(name.toUtf8().constData());
+    appendText(m_node, closingLayout);
+    return XmlNode(child);
+}
+
+QString XmlNode::Text() const
+{
+    if (isNull())
+        throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
+    if (!isElement())
+        return QString::fromUtf8(m_node.value());
+    const pugi::xml_node first = m_node.first_child();
+    if (!first)
+        return {};
+    if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return QString::fromUtf8(first.value());
+    throw Error(QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(NodeName()));
+}
+
+void XmlNode::setText(const QString& text)
+{
+    if (!isElement())
+        throwNotAnElement(*this);
+    char32_t found = 0;
+    if (Xml::firstNonXmlChar(text, &found) >= 0) {
+        throw Error(QStringLiteral("Das Element \"%1\" kann das Zeichen %2 nicht enthalten.")
+                        .arg(NodeName(), Xml::codePointLabel(found)));
+    }
+    Xml::removeAllChildren(m_node);
+    appendText(m_node, text.toUtf8());
+}
+
+std::optional<QString> XmlNode::attribute(const QString& name) const
+{
+    const pugi::xml_attribute found = m_node.attribute(name.toUtf8().constData());
+    if (!found)
+        return std::nullopt;
+    return QString::fromUtf8(found.value());
+}
+
+void XmlNode::setAttribute(const QString& name, const QString& value)
+{
+    if (!isElement())
+        throwNotAnElement(*this);
+    checkName(name, QStringLiteral("ein XML-Attribut"));
+    char32_t found = 0;
+    if (Xml::firstNonXmlChar(value, &found) >= 0) {
+        throw Error(QStringLiteral("Das Attribut \"%1\" des Elements \"%2\" kann das Zeichen %3 nicht enthalten.")
+                        .arg(name, NodeName(), Xml::codePointLabel(found)));
+    }
+    const QByteArray utf8Name = name.toUtf8();
+    pugi::xml_attribute existing = m_node.attribute(utf8Name.constData());
+    if (!existing)
+        existing = m_node.append_attribute(utf8Name.constData());
+    const QByteArray utf8Value = value.toUtf8();
+    existing.set_value(utf8Value.constData(), size_t(utf8Value.size()));
+}
+
+int XmlNodeList::Count() const
+{
+    int count = 0;
+    for (pugi::xml_node child = m_parent.first_child(); child; child = child.next_sibling())
+        ++count;
+    return count;
+}
+
+XmlNode XmlNodeList::item(int index) const
+{
+    if (index < 0)
+        return {};
+    pugi::xml_node child = m_parent.first_child();
+    for (int i = 0; child && i < index; ++i)
+        child = child.next_sibling();
+    return XmlNode(child);
+}
+
+void XmlNodeList::Clear()
+{
+    Xml::removeAllChildren(m_parent);
+}
+
+XmlNode XmlNodeList::FindNode(const QString& name) const
+{
+    const QByteArray utf8Name = name.toUtf8();
+    for (pugi::xml_node child = m_parent.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element && utf8Name == child.name())
+            return XmlNode(child);
+    }
+    return {};
+}
+
+int XmlNodeList::IndexOf(const QString& name) const
+{
+    const QByteArray utf8Name = name.toUtf8();
+    int index = 0;
+    for (pugi::xml_node child = m_parent.first_child(); child; child = child.next_sibling(), ++index) {
+        if (child.type() == pugi::node_element && utf8Name == child.name())
+            return index;
+    }
+    return -1;
+}
+
+XmlDocument::XmlDocument() = default;
+
+void XmlDocument::LoadFromFile(const QString& path)
+{
+    clear();
+    auto cannotOpen = [&path](const QString& reason) {
+        return Error(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, reason));
+    };
+    // Checked before opening: opening a FIFO would block, and a device never ends.
+    const QFileInfo info(path);
+    if (info.exists()) {
+        if (info.isDir())
+            throw cannotOpen(QStringLiteral("Der Pfad ist ein Ordner, keine Datei."));
+        if (!info.isFile())
+            throw cannotOpen(QStringLiteral("Es ist keine gewöhnliche Datei."));
+        if (info.size() > maxFileSize)
+            throw cannotOpen(QStringLiteral("Die Datei ist größer als 16 MiB."));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw cannotOpen(file.errorString());
+    const QByteArray bytes = file.read(maxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw cannotOpen(file.errorString());
+    if (bytes.size() > maxFileSize)
+        throw cannotOpen(QStringLiteral("Die Datei ist größer als 16 MiB."));
+    LoadFromBytes(bytes, path);
+}
+
+void XmlDocument::LoadFromBytes(const QByteArray& bytes, const QString& sourceName)
+{
+    clear();
+    try {
+        load(bytes, sourceName);
+    } catch (...) {
+        clear();
+        throw;
+    }
+}
+
+void XmlDocument::load(const QByteArray& bytes, const QString& sourceName)
+{
+    const Xml::DetectedEncoding detected = Xml::detectEncoding(bytes, sourceName);
+    const QString text = Xml::decodeStrictly(bytes.sliced(detected.byteOrderMarkSize), detected.encoding, sourceName);
+    Xml::checkCharacters(text, sourceName);
+
+    // pugixml is given UTF-8 and told so, so it never guesses; the closing NUL is the one byte its
+    // in-place parser overwrites, so no character of the text is lost to it.
+    const QByteArray utf8 = text.toUtf8();
+    m_buffer = utf8;
+    m_buffer.append('\0');
+    const pugi::xml_parse_result result = m_document.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()),
+                                                                         Xml::parseOptions, pugi::encoding_utf8);
+    if (!result)
+        Xml::throwParseFailure(result, utf8, sourceName);
+
+    const Xml::DeclarationValues declaration = Xml::checkParsedTree(m_document, utf8, m_buffer.constData(), sourceName);
+    if (detected.fromBytes) {
+        if (!declaration.encoding.isEmpty() && !Xml::isSupportedEncodingName(declaration.encoding))
+            Xml::throwUnsupportedEncoding(sourceName, declaration.encoding);
+    } else if (declaration.encoding != detected.declaredName.value_or(QString())) {
+        Xml::throwNotWellFormed(sourceName, QStringLiteral("die Kodierungsangabe der XML-Deklaration ist nicht lesbar"),
+                                {});
+    }
+    m_version = declaration.version;
+    m_encoding = declaration.encoding;
+    m_standalone = declaration.standalone;
+    m_fileName = sourceName;
+    m_loaded = true;
+}
+
+void XmlDocument::clear()
+{
+    m_document.reset();
+    m_buffer.clear();
+    m_loaded = false;
+    m_fileName.clear();
+    m_version.clear();
+    m_encoding.clear();
+    m_standalone.clear();
+}
+
+XmlNode XmlDocument::DocumentElement() const
+{
+    if (!m_loaded)
+        return {};
+    return XmlNode(m_document.document_element());
+}
+
+void XmlDocument::setDeclaration(const QString& version, const QString& encoding, const QString& standalone)
+{
+    m_version = version;
+    m_encoding = encoding;
+    m_standalone = standalone;
+}
+
+QStringList XmlDocument::XML() const
+{
+    if (!m_loaded)
+        return {};
+    return Xml::textLines(m_document, m_version, m_encoding, m_standalone);
+}

@@ -1,0 +1,447 @@
+#include "xml/XmlWellFormedness.h"
+
+#include "xml/XmlCharacters.h"
+#include "xml/XmlLoadError.h"
+#include "xml/XmlTree.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace Xml {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+QString parserReason(pugi::xml_parse_status status)
+{
+    switch (status) {
+    case pugi::status_out_of_memory:
+        return QStringLiteral("nicht genug Speicher zum Lesen");
+    case pugi::status_unrecognized_tag:
+        return QStringLiteral("ein \"<\", auf das kein gültiges Tag folgt");
+    case pugi::status_bad_pi:
+        return QStringLiteral("eine fehlerhafte Verarbeitungsanweisung oder XML-Deklaration");
+    case pugi::status_bad_comment:
+        return QStringLiteral("ein fehlerhafter oder nicht beendeter Kommentar");
+    case pugi::status_bad_cdata:
+        return QStringLiteral("ein fehlerhafter oder nicht beendeter CDATA-Abschnitt");
+    case pugi::status_bad_doctype:
+        return QStringLiteral("eine fehlerhafte DOCTYPE-Deklaration");
+    case pugi::status_bad_pcdata:
+        return QStringLiteral("fehlerhafter Text");
+    case pugi::status_bad_start_element:
+        return QStringLiteral("ein fehlerhaftes Start-Tag");
+    case pugi::status_bad_attribute:
+        return QStringLiteral("ein fehlerhaftes Attribut");
+    case pugi::status_bad_end_element:
+        return QStringLiteral("ein fehlerhaftes End-Tag");
+    case pugi::status_end_element_mismatch:
+        return QStringLiteral("ein End-Tag, das nicht zum offenen Element passt");
+    case pugi::status_no_document_element:
+        return QStringLiteral("kein Dokumentelement");
+    default:
+        return QStringLiteral("ein Fehler des XML-Parsers (Status %1)").arg(int(status));
+    }
+}
+
+// Closes the gaps that pugixml leaves in well-formedness, and decodes the references it was told
+// to leave alone. Positions are worked out from the text the parser was given: a node's name or
+// value still points into that buffer until its value is replaced.
+class ParsedTreeChecker {
+public:
+    ParsedTreeChecker(const QByteArray& text, const char* buffer, const QString& sourceName)
+        : m_text(text), m_buffer(buffer), m_sourceName(sourceName)
+    {
+    }
+
+    // Checks the whole document and returns the declaration's values, removing its node.
+    DeclarationValues check(pugi::xml_document& document)
+    {
+        checkDocumentLevel(document);
+        forEachDescendant(document, [this](pugi::xml_node node) { checkNode(node); });
+        DeclarationValues values;
+        pugi::xml_node declaration = document.first_child();
+        if (declaration.type() == pugi::node_declaration) {
+            values.version = QString::fromUtf8(declaration.attribute("version").value());
+            values.encoding = QString::fromUtf8(declaration.attribute("encoding").value());
+            values.standalone = QString::fromUtf8(declaration.attribute("standalone").value());
+            document.remove_child(declaration);
+        }
+        return values;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& reason, qsizetype offset) const
+    {
+        throwNotWellFormed(m_sourceName, reason, positionAtUtf8(m_text, offset < 0 ? 0 : offset));
+    }
+
+    // The offset in the parsed text of a string pugixml points into it, or -1 (strings set later,
+    // and the shared empty string, live elsewhere).
+    qsizetype offsetOf(const char* p) const
+    {
+        const auto address = reinterpret_cast<quintptr>(p);
+        const auto begin = reinterpret_cast<quintptr>(m_buffer);
+        if (address < begin || address >= begin + quintptr(m_text.size()))
+            return -1;
+        return qsizetype(address - begin);
+    }
+
+    // The offset in the parsed text of byte `index` of a value that starts at `valueOffset`. The
+    // parser shortens CR LF to one character (LF in text, a blank in attribute values) and changes
+    // nothing else in length, as references are left as they are.
+    qsizetype offsetInValue(qsizetype valueOffset, qsizetype index) const
+    {
+        if (valueOffset < 0)
+            return -1;
+        qsizetype offset = valueOffset;
+        for (qsizetype i = 0; i < index && offset < m_text.size(); ++i) {
+            const bool crLf = m_text[offset] == '\r' && offset + 1 < m_text.size() && m_text[offset + 1] == '\n';
+            offset += crLf ? 2 : 1;
+        }
+        return offset;
+    }
+
+    // Where the node's markup begins, as near as it can be told.
+    qsizetype offsetOfNode(pugi::xml_node node) const
+    {
+        for (; node; node = node.parent()) {
+            qsizetype offset = -1;
+            switch (node.type()) {
+            case pugi::node_element:
+                offset = offsetOf(node.name()) - 1;
+                break;
+            case pugi::node_pi:
+            case pugi::node_declaration:
+                offset = offsetOf(node.name()) - 2;
+                break;
+            case pugi::node_comment:
+                offset = offsetOf(node.value()) - 4;
+                break;
+            case pugi::node_cdata:
+                offset = offsetOf(node.value()) - 9;
+                break;
+            case pugi::node_pcdata:
+            case pugi::node_doctype:
+                offset = offsetOf(node.value());
+                break;
+            default:
+                break;
+            }
+            if (offset >= 0)
+                return offset;
+        }
+        return 0;
+    }
+
+    void checkDocumentLevel(pugi::xml_document& document) const
+    {
+        int elements = 0;
+        bool hasDoctype = false;
+        for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+            switch (node.type()) {
+            case pugi::node_declaration:
+                if (node != document.first_child() || offsetOf(node.name()) != 2)
+                    fail(QStringLiteral("die XML-Deklaration steht nicht ganz am Anfang der Datei"),
+                         offsetOfNode(node));
+                checkDeclaration(node);
+                break;
+            case pugi::node_doctype:
+                if (hasDoctype)
+                    fail(QStringLiteral("eine zweite DOCTYPE-Deklaration"), offsetOfNode(node));
+                if (elements > 0)
+                    fail(QStringLiteral("eine DOCTYPE-Deklaration nach dem Dokumentelement"), offsetOfNode(node));
+                hasDoctype = true;
+                break;
+            case pugi::node_element:
+                if (++elements > 1) {
+                    fail(QStringLiteral("ein zweites Element \"%1\" außerhalb des Dokumentelements")
+                             .arg(QString::fromUtf8(node.name())),
+                         offsetOfNode(node));
+                }
+                break;
+            case pugi::node_pcdata:
+            case pugi::node_cdata:
+                fail(elements == 0 ? QStringLiteral("Text vor dem Dokumentelement")
+                                   : QStringLiteral("Text nach dem Dokumentelement"),
+                     offsetOfNode(node));
+            default:
+                break;
+            }
+        }
+        if (elements == 0)
+            fail(QStringLiteral("die Datei enthält kein Element"), m_text.size());
+    }
+
+    void checkDeclaration(pugi::xml_node declaration) const
+    {
+        const qsizetype offset = offsetOfNode(declaration);
+        if (std::string_view(declaration.name()) != "xml")
+            fail(QStringLiteral("die XML-Deklaration muss mit \"<?xml\" in Kleinbuchstaben beginnen"), offset);
+        const std::string_view version = declaration.first_attribute().name() == std::string_view("version")
+                                             ? declaration.first_attribute().value()
+                                             : "";
+        if (version.size() < 3 || version.substr(0, 2) != "1." ||
+            version.find_first_not_of("0123456789", 2) != std::string_view::npos)
+            fail(QStringLiteral("die XML-Deklaration nennt keine Version 1.x"), offset);
+        static const char* const order[] = {"version", "encoding", "standalone"};
+        int next = 0;
+        for (pugi::xml_attribute attribute : declaration.attributes()) {
+            const std::string_view name = attribute.name();
+            while (next < 3 && name != order[next])
+                ++next;
+            if (next == 3)
+                fail(QStringLiteral("die XML-Deklaration hat \"version\", \"encoding\" und \"standalone\" nicht in "
+                                    "dieser Reihenfolge oder eine andere Angabe (\"%1\")")
+                         .arg(QString::fromUtf8(attribute.name())),
+                     offset);
+            ++next;
+        }
+        if (pugi::xml_attribute encoding = declaration.attribute("encoding")) {
+            const std::string_view name = encoding.value();
+            const bool valid =
+                !name.empty() && isalpha(uchar(name[0])) &&
+                name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-") ==
+                    std::string_view::npos;
+            if (!valid)
+                fail(QStringLiteral("die XML-Deklaration nennt keinen gültigen Kodierungsnamen"), offset);
+        }
+        if (pugi::xml_attribute standalone = declaration.attribute("standalone")) {
+            const std::string_view value = standalone.value();
+            if (value != "yes" && value != "no")
+                fail(QStringLiteral("\"standalone\" in der XML-Deklaration ist weder \"yes\" noch \"no\""), offset);
+        }
+    }
+
+    void checkNode(pugi::xml_node node)
+    {
+        switch (node.type()) {
+        case pugi::node_element:
+            checkElement(node);
+            break;
+        case pugi::node_pcdata:
+            checkText(node);
+            break;
+        case pugi::node_comment:
+            checkComment(node);
+            break;
+        case pugi::node_pi:
+            checkProcessingInstruction(node);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void checkElement(pugi::xml_node element)
+    {
+        const QString elementName = QString::fromUtf8(element.name());
+        if (!isXmlName(elementName))
+            fail(QStringLiteral("\"%1\" ist kein gültiger Elementname").arg(elementName), offsetOfNode(element));
+        checkAttributeNames(element, elementName);
+        for (pugi::xml_attribute attribute : element.attributes()) {
+            const qsizetype valueOffset = offsetOf(attribute.value());
+            const std::string_view value = attribute.value();
+            const size_t lessThan = value.find('<');
+            if (lessThan != std::string_view::npos) {
+                fail(QStringLiteral("ein \"<\" im Wert des Attributs \"%1\"").arg(QString::fromUtf8(attribute.name())),
+                     offsetInValue(valueOffset, qsizetype(lessThan)));
+            }
+            if (std::optional<std::string> decoded = decodeReferences(value, valueOffset))
+                attribute.set_value(decoded->data(), decoded->size());
+        }
+    }
+
+    void checkAttributeNames(pugi::xml_node element, const QString& elementName) const
+    {
+        // Most elements carry a few attributes; only a long list is worth a hash set.
+        std::vector<std::string_view> seen;
+        std::unordered_set<std::string_view> seenMany;
+        for (pugi::xml_attribute attribute : element.attributes()) {
+            const std::string_view name = attribute.name();
+            if (!isXmlName(attribute.name())) {
+                fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(QString::fromUtf8(attribute.name())),
+                     offsetOf(attribute.name()));
+            }
+            bool duplicate = false;
+            if (seen.size() < 16) {
+                duplicate = std::find(seen.begin(), seen.end(), name) != seen.end();
+                seen.push_back(name);
+            } else {
+                if (seenMany.empty())
+                    seenMany.insert(seen.begin(), seen.end());
+                duplicate = !seenMany.insert(name).second;
+            }
+            if (duplicate) {
+                fail(QStringLiteral("das Attribut \"%1\" steht zweimal im Element \"%2\"")
+                         .arg(QString::fromUtf8(attribute.name()), elementName),
+                     offsetOf(attribute.name()));
+            }
+        }
+    }
+
+    void checkText(pugi::xml_node text)
+    {
+        const std::string_view value = text.value();
+        const qsizetype valueOffset = offsetOf(text.value());
+        const size_t cdataEnd = value.find("]]>");
+        if (cdataEnd != std::string_view::npos)
+            fail(QStringLiteral("\"]]>\" im Text"), offsetInValue(valueOffset, qsizetype(cdataEnd)));
+        if (std::optional<std::string> decoded = decodeReferences(value, valueOffset))
+            text.set_value(decoded->data(), decoded->size());
+    }
+
+    void checkComment(pugi::xml_node comment) const
+    {
+        const std::string_view value = comment.value();
+        const qsizetype valueOffset = offsetOf(comment.value());
+        const size_t doubleHyphen = value.find("--");
+        if (doubleHyphen != std::string_view::npos)
+            fail(QStringLiteral("\"--\" in einem Kommentar"), offsetInValue(valueOffset, qsizetype(doubleHyphen)));
+        if (!value.empty() && value.back() == '-')
+            fail(QStringLiteral("ein Kommentar, der mit \"-\" endet"),
+                 offsetInValue(valueOffset, qsizetype(value.size() - 1)));
+    }
+
+    void checkProcessingInstruction(pugi::xml_node instruction) const
+    {
+        const QString target = QString::fromUtf8(instruction.name());
+        if (!isXmlName(target) || target.compare(u"xml", Qt::CaseInsensitive) == 0) {
+            fail(QStringLiteral("\"%1\" ist kein gültiges Ziel einer Verarbeitungsanweisung").arg(target),
+                 offsetOfNode(instruction));
+        }
+    }
+
+    // The value with its references replaced by the characters they stand for, or nothing when it
+    // holds none. Only the five predefined entities and character references to characters XML
+    // allows are read; entities a DTD declares are never expanded.
+    std::optional<std::string> decodeReferences(std::string_view raw, qsizetype valueOffset) const
+    {
+        size_t ampersand = raw.find('&');
+        if (ampersand == std::string_view::npos)
+            return std::nullopt;
+        std::string decoded;
+        decoded.reserve(raw.size());
+        size_t copied = 0;
+        while (ampersand != std::string_view::npos) {
+            decoded.append(raw.substr(copied, ampersand - copied));
+            const size_t semicolon = raw.find(';', ampersand);
+            const std::string_view body = semicolon == std::string_view::npos
+                                              ? std::string_view()
+                                              : raw.substr(ampersand + 1, semicolon - ampersand - 1);
+            QString reason;
+            const char32_t c = resolveReference(body, &reason);
+            if (!reason.isEmpty())
+                fail(reason, offsetInValue(valueOffset, qsizetype(ampersand)));
+            appendUtf8(decoded, c);
+            copied = semicolon + 1;
+            ampersand = raw.find('&', copied);
+        }
+        decoded.append(raw.substr(copied));
+        return decoded;
+    }
+
+    // The character a reference "&body;" stands for; `reason` says why when it stands for none.
+    static char32_t resolveReference(std::string_view body, QString* reason)
+    {
+        static const std::pair<std::string_view, char32_t> predefined[] = {
+            {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+        for (const auto& [name, c] : predefined) {
+            if (body == name)
+                return c;
+        }
+        const QString shown =
+            QStringLiteral("&%1;").arg(QString::fromUtf8(body.data(), qsizetype(std::min<size_t>(body.size(), 30))));
+        if (!body.empty() && body[0] == '#') {
+            const bool hex = body.size() > 1 && body[1] == 'x';
+            const std::string_view digits = body.substr(hex ? 2 : 1);
+            const std::string_view allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+            if (digits.empty() || digits.find_first_not_of(allowed) != std::string_view::npos) {
+                *reason = QStringLiteral("der Zeichenverweis \"%1\" ist fehlerhaft").arg(shown);
+                return 0;
+            }
+            char32_t value = 0;
+            for (const char digit : digits) {
+                const int d = digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10;
+                value = value * (hex ? 16 : 10) + char32_t(d);
+                if (value > 0x10FFFF)
+                    break;
+            }
+            if (!isXmlChar(value))
+                *reason =
+                    QStringLiteral("der Zeichenverweis \"%1\" steht für kein in XML erlaubtes Zeichen").arg(shown);
+            return value;
+        }
+        if (!body.empty() && isXmlName(QString::fromUtf8(body.data(), qsizetype(body.size())))) {
+            *reason = QStringLiteral("der Verweis \"%1\" wird nicht aufgelöst; erlaubt sind nur &lt; &gt; &amp; "
+                                     "&apos; &quot; und Zeichenverweise")
+                          .arg(shown);
+            return 0;
+        }
+        *reason = QStringLiteral("ein \"&\", das keinen Verweis beginnt (ein \"&\" im Text wird &amp; geschrieben)");
+        return 0;
+    }
+
+    const QByteArray& m_text;
+    const char* m_buffer;
+    const QString& m_sourceName;
+};
+
+} // namespace
+
+void checkCharacters(const QString& text, const QString& sourceName)
+{
+    // pugixml skips a byte-order mark at the start of its buffer; a second one would vanish unseen.
+    if (text.startsWith(QChar(0xFEFF)))
+        throwNotWellFormed(sourceName, QStringLiteral("ein zweites Byte-Order-Zeichen U+FEFF am Anfang"), {});
+    char32_t found = 0;
+    const qsizetype index = firstNonXmlChar(text, &found);
+    if (index >= 0) {
+        throwNotWellFormed(sourceName,
+                           QStringLiteral("das Zeichen %1 ist in XML nicht erlaubt").arg(codePointLabel(found)),
+                           positionAt(text, index));
+    }
+}
+
+void throwParseFailure(const pugi::xml_parse_result& result, const QByteArray& utf8, const QString& sourceName)
+{
+    // pugixml reports an element left open at the end of the text as a mismatch at its last
+    // character; the file simply ends too early.
+    const bool endsEarly = result.status == pugi::status_end_element_mismatch && result.offset >= utf8.size() - 1;
+    throwNotWellFormed(sourceName,
+                       endsEarly ? QStringLiteral("die Datei endet, bevor alle Elemente geschlossen sind")
+                                 : parserReason(result.status),
+                       positionAtUtf8(utf8, endsEarly ? utf8.size() : qsizetype(result.offset)));
+}
+
+DeclarationValues checkParsedTree(pugi::xml_document& document, const QByteArray& text, const char* buffer,
+                                  const QString& sourceName)
+{
+    return ParsedTreeChecker(text, buffer, sourceName).check(document);
+}
+
+} // namespace Xml
