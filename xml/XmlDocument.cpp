@@ -49,7 +49,7 @@ QString XmlNode::NodeName() const
     case pugi::node_element:
     case pugi::node_pi:
     case pugi::node_declaration:
-        return QString::fromUtf8(m_node.name());
+        return Xml::fromUtf8(m_node.name());
     case pugi::node_pcdata:
         return QStringLiteral("#text");
     case pugi::node_cdata:
@@ -94,12 +94,12 @@ QString XmlNode::Text() const
     if (isNull())
         throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
     if (!isElement())
-        return QString::fromUtf8(m_node.value());
+        return Xml::fromUtf8(m_node.value());
     const pugi::xml_node first = m_node.first_child();
     if (!first)
         return {};
     if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
-        return QString::fromUtf8(first.value());
+        return Xml::fromUtf8(first.value());
     throw Error(QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(NodeName()));
 }
 
@@ -121,7 +121,7 @@ std::optional<QString> XmlNode::attribute(const QString& name) const
     const pugi::xml_attribute found = m_node.attribute(name.toUtf8().constData());
     if (!found)
         return std::nullopt;
-    return QString::fromUtf8(found.value());
+    return Xml::fromUtf8(found.value());
 }
 
 void XmlNode::setAttribute(const QString& name, const QString& value)

@@ -6,7 +6,6 @@
 #include "xml/XmlLoadError.h"
 
 #include <QByteArrayView>
-#include <QStringDecoder>
 #include <initializer_list>
 
 namespace Xml {
@@ -140,9 +139,8 @@ QString decodeStrictly(const QByteArray& bytes, SourceEncoding encoding, const Q
                 QStringLiteral("das Byte %1 ist in der Kodierung UTF-8 ungültig").arg(byteLabel(bytes[invalid])),
                 positionAtUtf8(bytes, invalid));
         }
-        // Decoded with a leading U+FEFF kept: QString::fromUtf8() would drop a second mark unseen.
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        return decoder(bytes);
+        // Decoded with a leading U+FEFF kept, so that a second mark is seen and refused.
+        return fromUtf8(bytes.constData(), bytes.size());
     }
     case SourceEncoding::Utf16LE:
     case SourceEncoding::Utf16BE: {

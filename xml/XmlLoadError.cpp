@@ -1,6 +1,7 @@
 #include "xml/XmlLoadError.h"
 
 #include "base/Error.h"
+#include "xml/XmlCharacters.h"
 
 namespace Xml {
 
@@ -22,7 +23,7 @@ TextPosition positionAt(QStringView text, qsizetype index)
 
 TextPosition positionAtUtf8(const QByteArray& utf8, qsizetype offset)
 {
-    const QString prefix = QString::fromUtf8(utf8.constData(), qBound(qsizetype(0), offset, utf8.size()));
+    const QString prefix = fromUtf8(utf8.constData(), qBound(qsizetype(0), offset, utf8.size()));
     return positionAt(prefix, prefix.size());
 }
 

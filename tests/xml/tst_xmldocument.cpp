@@ -104,6 +104,9 @@ private slots:
     void setTextReplacesChildren();
     void refusesWhatXmlCannotCarry_data();
     void refusesWhatXmlCannotCarry();
+    void leadingFeffIsKept_data();
+    void leadingFeffIsKept();
+    void namesAndValuesWithLeadingFeff();
     void attributesKeepTheirOrder();
     void findNodeAndIndexOfLookAtElementsOnly();
 };
@@ -823,6 +826,59 @@ void TstXmldocument::refusesWhatXmlCannotCarry()
         QCOMPARE(error.message(), message);
     }
     QCOMPARE(bodyLines(document), QStringList{u"<a v=\"old\">old</a>"_s});
+}
+
+void TstXmldocument::leadingFeffIsKept_data()
+{
+    QTest::addColumn<QString>("markup");
+
+    // U+FEFF at the start of a name or value is a character of the document, not a byte-order mark.
+    const QChar feff(0xFEFF);
+    QTest::newRow("attribute names that differ only by it")
+        << u"<modDesc descVersion=\"23\" "_s + feff + u"descVersion=\"99\"/>"_s;
+    QTest::newRow("element name") << u"<"_s + feff + u"a>x</"_s + feff + u"a>"_s;
+    QTest::newRow("text") << u"<a>"_s + feff + u"x</a>"_s;
+    QTest::newRow("attribute value") << u"<a v=\""_s + feff + u"\"/>"_s;
+    QTest::newRow("comment") << u"<a><!--"_s + feff + u"c--></a>"_s;
+    QTest::newRow("CDATA section") << u"<a><![CDATA["_s + feff + u"]]></a>"_s;
+    QTest::newRow("processing instruction") << u"<a><?"_s + feff + u"p "_s + feff + u"d?></a>"_s;
+}
+
+void TstXmldocument::leadingFeffIsKept()
+{
+    QFETCH(QString, markup);
+    XmlDocument document;
+    loaded(document, markup.toUtf8());
+    QCOMPARE(bodyLines(document), QStringList{markup});
+
+    XmlDocument again;
+    again.LoadFromBytes(savedText(document.XML()), sourceName);
+    QCOMPARE(again.XML(), document.XML());
+}
+
+void TstXmldocument::namesAndValuesWithLeadingFeff()
+{
+    const QString feff(QChar(0xFEFF));
+    XmlDocument document;
+    loaded(document, (u"<modDesc descVersion=\"23\" "_s + feff + u"descVersion=\"99\"><"_s + feff + u"t>"_s + feff +
+                      u"</"_s + feff + u"t></modDesc>"_s)
+                         .toUtf8());
+    XmlNode root = document.DocumentElement();
+    QCOMPARE(root.attribute(u"descVersion"_s), u"23"_s);
+    QCOMPARE(root.attribute(feff + u"descVersion"_s), u"99"_s);
+    const XmlNode t = root.ChildNodes().item(0);
+    QCOMPARE(t.NodeName(), feff + u"t"_s);
+    QCOMPARE(t.Text(), feff);
+    QVERIFY(root.ChildNodes().FindNode(u"t"_s).isNull());
+
+    root.ChildNodes().Clear();
+    XmlNode added = root.AddChild(feff + u"n"_s);
+    added.setAttribute(feff + u"v"_s, feff + u"w"_s);
+    added.setText(feff + u"x"_s);
+    QCOMPARE(bodyLines(document), (QStringList{u"<modDesc descVersion=\"23\" "_s + feff + u"descVersion=\"99\">"_s,
+                                               u"\t<"_s + feff + u"n "_s + feff + u"v=\""_s + feff + u"w\">"_s + feff +
+                                                   u"x</"_s + feff + u"n>"_s,
+                                               u"</modDesc>"_s}));
 }
 
 void TstXmldocument::attributesKeepTheirOrder()
