@@ -80,11 +80,6 @@ bool isXmlName(const char* utf8Name)
     return isXmlName(fromUtf8(utf8Name));
 }
 
-QString codePointLabel(char32_t c)
-{
-    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-}
-
 QString fromUtf8(const char* utf8)
 {
     return fromUtf8(utf8, qsizetype(std::strlen(utf8)));

@@ -1,6 +1,7 @@
 #include "xml/XmlDocument.h"
 
 #include "base/Error.h"
+#include "base/MessageText.h"
 #include "xml/XmlCharacters.h"
 #include "xml/XmlEncoding.h"
 #include "xml/XmlLoadError.h"
@@ -19,13 +20,13 @@ constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 {
     if (node.isNull())
         throw Error(QStringLiteral("Der Knoten fehlt; es gibt kein Element, das bearbeitet werden kann."));
-    throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(node.NodeName()));
+    throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(MessageText::excerpt(node.NodeName())));
 }
 
 void checkName(const QString& name, const QString& what)
 {
     if (!Xml::isXmlName(name))
-        throw Error(QStringLiteral("\"%1\" ist kein gültiger Name für %2.").arg(name, what));
+        throw Error(QStringLiteral("\"%1\" ist kein gültiger Name für %2.").arg(MessageText::excerpt(name), what));
 }
 
 int indentOf(pugi::xml_node element)
@@ -100,7 +101,8 @@ QString XmlNode::Text() const
         return {};
     if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
         return Xml::fromUtf8(first.value());
-    throw Error(QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(NodeName()));
+    throw Error(
+        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())));
 }
 
 void XmlNode::setText(const QString& text)
@@ -110,7 +112,7 @@ void XmlNode::setText(const QString& text)
     char32_t found = 0;
     if (Xml::firstNonXmlChar(text, &found) >= 0) {
         throw Error(QStringLiteral("Das Element \"%1\" kann das Zeichen %2 nicht enthalten.")
-                        .arg(NodeName(), Xml::codePointLabel(found)));
+                        .arg(MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
     }
     Xml::removeAllChildren(m_node);
     appendText(m_node, text.toUtf8());
@@ -131,8 +133,9 @@ void XmlNode::setAttribute(const QString& name, const QString& value)
     checkName(name, QStringLiteral("ein XML-Attribut"));
     char32_t found = 0;
     if (Xml::firstNonXmlChar(value, &found) >= 0) {
-        throw Error(QStringLiteral("Das Attribut \"%1\" des Elements \"%2\" kann das Zeichen %3 nicht enthalten.")
-                        .arg(name, NodeName(), Xml::codePointLabel(found)));
+        throw Error(
+            QStringLiteral("Das Attribut \"%1\" des Elements \"%2\" kann das Zeichen %3 nicht enthalten.")
+                .arg(MessageText::excerpt(name), MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
     }
     const QByteArray utf8Name = name.toUtf8();
     pugi::xml_attribute existing = m_node.attribute(utf8Name.constData());

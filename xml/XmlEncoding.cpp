@@ -1,6 +1,7 @@
 #include "xml/XmlEncoding.h"
 
 #include "base/Error.h"
+#include "base/MessageText.h"
 #include "base/TextEncoding.h"
 #include "xml/XmlCharacters.h"
 #include "xml/XmlLoadError.h"
@@ -123,7 +124,7 @@ DetectedEncoding detectEncoding(const QByteArray& bytes, const QString& sourceNa
     }
     throw Error(QStringLiteral("Die Datei %1 gibt die Kodierung \"%2\" an, beginnt aber weder mit einer "
                                "Byte-Order-Markierung noch mit UTF-16-Zeichen.")
-                    .arg(sourceName, *name));
+                    .arg(sourceName, MessageText::excerpt(*name)));
 }
 
 // The text of the bytes in their encoding; a byte sequence the encoding does not allow is a load
@@ -150,7 +151,7 @@ QString decodeStrictly(const QByteArray& bytes, SourceEncoding encoding, const Q
             const QString reason = text[invalid] == QChar(QChar::ReplacementCharacter)
                                        ? QStringLiteral("die Datei endet mitten in einem UTF-16-Zeichen")
                                        : QStringLiteral("das einzelne UTF-16-Ersatzzeichen %1")
-                                             .arg(codePointLabel(text[invalid].unicode()));
+                                             .arg(MessageText::codePointLabel(text[invalid].unicode()));
             throwNotWellFormed(sourceName, reason, positionAt(text, invalid));
         }
         return text;
@@ -181,7 +182,7 @@ bool isSupportedEncodingName(const QString& name)
 [[noreturn]] void throwUnsupportedEncoding(const QString& sourceName, const QString& encodingName)
 {
     throw Error(QStringLiteral("Die Kodierung \"%1\" der Datei %2 wird nicht unterstützt.")
-                    .arg(encodingName.left(60), sourceName));
+                    .arg(MessageText::excerpt(encodingName), sourceName));
 }
 
 } // namespace Xml

@@ -277,6 +277,24 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
         << QByteArray("<a>Fish & Chips; two</a>") << notWellFormed(bareAmpersand + u" (Zeile 1, Spalte 9)"_s);
     QTest::newRow("bare ampersand in an attribute after a line break")
         << QByteArray("<a x='1\r\nb &'/>") << notWellFormed(bareAmpersand + u" (Zeile 2, Spalte 3)"_s);
+
+    // What a message quotes from the file is cut after 80 characters and shows control characters
+    // by their code point.
+    const QByteArray longName = "a\xC3\xB7" + QByteArray(1024 * 1024, 'b');
+    QTest::newRow("very long element name")
+        << "<" + longName + "/>"
+        << notWellFormed(u"\"a÷"_s + QString(78, u'b') + u"…\" ist kein gültiger Elementname (Zeile 1, Spalte 1)"_s);
+    QTest::newRow("second element with a long name")
+        << "<a/><" + QByteArray(100, 'c') + "/>"
+        << notWellFormed(u"ein zweites Element \""_s + QString(80, u'c') +
+                         u"…\" außerhalb des Dokumentelements (Zeile 1, Spalte 5)"_s);
+    QTest::newRow("duplicate attribute with a long name")
+        << "<a " + QByteArray(90, 'x') + "='1' " + QByteArray(90, 'x') + "='2'/>"
+        << notWellFormed(u"das Attribut \""_s + QString(80, u'x') +
+                         u"…\" steht zweimal im Element \"a\" (Zeile 1, Spalte 99)"_s);
+    QTest::newRow("long reference") << "<a>&" + QByteArray(200, 'e') + ";</a>"
+                                    << notWellFormed(u"der Verweis \"&"_s + QString(80, u'e') + u"…;"_s + notResolved +
+                                                     u" (Zeile 1, Spalte 4)"_s);
 }
 
 void TstXmldocument::refusesWhatIsNotWellFormed()
@@ -318,6 +336,12 @@ void TstXmldocument::refusesBrokenEncodings_data()
         << notWellFormed(u"das Byte 0xE4 gehört nicht zur Kodierung US-ASCII (Zeile 1, Spalte 45)"_s);
     QTest::newRow("unsupported encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a/>")
                                           << u"Die Kodierung \"Shift_JIS\" der Datei t.xml wird nicht unterstützt."_s;
+    QTest::newRow("encoding name with control characters")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"x\x1B[2J\x07\"?><a/>")
+        << u"Die Kodierung \"xU+001B[2JU+0007\" der Datei t.xml wird nicht unterstützt."_s;
+    QTest::newRow("very long encoding name")
+        << "<?xml version=\"1.0\" encoding=\"" + QByteArray(5000, 'k') + "\"?><a/>"
+        << u"Die Kodierung \""_s + QString(80, u'k') + u"…\" der Datei t.xml wird nicht unterstützt."_s;
     QTest::newRow("unsupported encoding behind a byte-order mark")
         << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"KOI8-R\"?><a/>")
         << u"Die Kodierung \"KOI8-R\" der Datei t.xml wird nicht unterstützt."_s;
