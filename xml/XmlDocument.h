@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xml/XmlLoadError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -126,7 +128,8 @@ public:
     QStringList XML() const;
 
 private:
-    void load(const QByteArray& bytes, const QString& sourceName);
+    // Loads the bytes; the error, named by no file, when they are not a document this class loads.
+    std::optional<Xml::LoadError> load(const QByteArray& bytes);
 
     // The text pugixml parsed in place, with a closing NUL; the document's unchanged names and
     // values point into it, so it lives as long as the document's content.

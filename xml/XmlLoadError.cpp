@@ -1,6 +1,5 @@
 #include "xml/XmlLoadError.h"
 
-#include "base/Error.h"
 #include "base/MessageText.h"
 #include "xml/XmlCharacters.h"
 
@@ -38,10 +37,21 @@ QString excerpt(std::string_view utf8)
     return MessageText::excerpt(fromUtf8(utf8.data(), qsizetype(std::min(utf8.size(), enough))));
 }
 
-[[noreturn]] void throwNotWellFormed(const QString& sourceName, const QString& reason, TextPosition at)
+QString LoadError::message(const QString& fileName) const
 {
-    throw Error(QStringLiteral("Die Datei %1 ist kein wohlgeformtes XML: %2 (Zeile %3, Spalte %4).")
-                    .arg(sourceName, reason, QString::number(at.line), QString::number(at.column)));
+    switch (kind) {
+    case Kind::NotWellFormed:
+        return QStringLiteral("Die Datei %1 ist kein wohlgeformtes XML: %2 (Zeile %3, Spalte %4).")
+            .arg(fileName, detail, QString::number(position.line), QString::number(position.column));
+    case Kind::UnsupportedEncoding:
+        return QStringLiteral("Die Kodierung \"%1\" der Datei %2 wird nicht unterstützt.")
+            .arg(MessageText::excerpt(detail), fileName);
+    case Kind::Utf16InSingleBytes:
+        return QStringLiteral("Die Datei %1 gibt die Kodierung \"%2\" an, beginnt aber weder mit einer "
+                              "Byte-Order-Markierung noch mit UTF-16-Zeichen.")
+            .arg(fileName, MessageText::excerpt(detail));
+    }
+    return {};
 }
 
 } // namespace Xml
