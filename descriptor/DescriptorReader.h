@@ -14,7 +14,8 @@ namespace Extra {
 // first of that name under its parent. An element or attribute that is absent leaves its fields
 // as they are, and reading goes on.
 // Throws Error when the file does not load (the document is then empty), or when an element read
-// for its text holds anything but a single text; fields set before that keep their new values.
+// for its text holds anything but a single text, naming the file and the element's line; fields
+// set before that keep their new values.
 void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& document, QString& currentFileName);
 
 } // namespace Extra

@@ -101,8 +101,9 @@ QString XmlNode::Text() const
         return {};
     if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
         return Xml::fromUtf8(first.value());
-    throw Error(
-        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())));
+    throw XmlNodeError(
+        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())),
+        *this);
 }
 
 void XmlNode::setText(const QString& text)
@@ -260,6 +261,7 @@ std::optional<Xml::LoadError> XmlDocument::load(const QByteArray& bytes)
         return Xml::LoadError::notWellFormed(
             QStringLiteral("die Kodierungsangabe der XML-Deklaration ist nicht lesbar"), {});
     }
+    m_lines = Xml::LineIndex(utf8);
     m_version = declaration->version;
     m_encoding = declaration->encoding;
     m_standalone = declaration->standalone;
@@ -270,6 +272,7 @@ void XmlDocument::clear()
 {
     m_document.reset();
     m_buffer.clear();
+    m_lines = {};
     m_loaded = false;
     m_fileName.clear();
     m_version.clear();
@@ -282,6 +285,17 @@ XmlNode XmlDocument::DocumentElement() const
     if (!m_loaded)
         return {};
     return XmlNode(m_document.document_element());
+}
+
+qsizetype XmlDocument::lineOf(XmlNode node) const
+{
+    const pugi::xml_node handle = node.m_node;
+    const bool named = handle.type() == pugi::node_element || handle.type() == pugi::node_pi;
+    const char* markup = named ? handle.name() : handle.value();
+    const qsizetype offset = markup - m_buffer.constData();
+    if (!m_loaded || offset < 0 || offset >= m_buffer.size())
+        return 0;
+    return m_lines.lineAt(offset);
 }
 
 void XmlDocument::setDeclaration(const QString& version, const QString& encoding, const QString& standalone)

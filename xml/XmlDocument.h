@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Error.h"
 #include "xml/XmlLoadError.h"
 
 #include <QByteArray>
@@ -37,7 +38,7 @@ public:
     XmlNode AddChild(const QString& name);
 
     // An element's text: empty when it has no children, the content of its one text or CDATA node,
-    // and otherwise Error "Element \"<name>\" enthält keinen einzelnen Textknoten". For a text,
+    // and otherwise XmlNodeError "Element \"<name>\" enthält keinen einzelnen Textknoten". For a text,
     // CDATA, comment or processing-instruction node, its content. A null node throws Error.
     QString Text() const;
 
@@ -57,7 +58,21 @@ public:
     pugi::xml_node pugiNode() const { return m_node; }
 
 private:
+    friend class XmlDocument;
+
     pugi::xml_node m_node;
+};
+
+// An error about the content of one node, such as an element that holds no single text. Whoever
+// loaded the document can tell the user where the node stands (XmlDocument::lineOf()).
+class XmlNodeError : public Error {
+public:
+    XmlNodeError(QString message, XmlNode node) : Error(std::move(message)), m_node(node) {}
+
+    XmlNode node() const { return m_node; }
+
+private:
+    XmlNode m_node;
 };
 
 // The children of one node, in document order.
@@ -115,6 +130,9 @@ public:
     // The document element, or a null node when nothing is loaded.
     XmlNode DocumentElement() const;
 
+    // The line of the file where the node's markup begins, or 0 for a node the file did not hold.
+    qsizetype lineOf(XmlNode node) const;
+
     // Sets the values of the XML declaration written as the text's first line.
     void setDeclaration(const QString& version, const QString& encoding, const QString& standalone);
 
@@ -135,6 +153,7 @@ private:
     // values point into it, so it lives as long as the document's content.
     QByteArray m_buffer;
     pugi::xml_document m_document;
+    Xml::LineIndex m_lines;
     bool m_loaded = false;
     QString m_fileName;
     QString m_version;

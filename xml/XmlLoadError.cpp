@@ -29,6 +29,20 @@ TextPosition positionAtUtf8(const QByteArray& utf8, qsizetype offset)
     return positionAt(prefix, prefix.size());
 }
 
+LineIndex::LineIndex(QByteArrayView utf8)
+{
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == utf8.size() || utf8[i + 1] != '\n')))
+            m_starts.push_back(quint32(i + 1));
+    }
+}
+
+qsizetype LineIndex::lineAt(qsizetype offset) const
+{
+    return 1 + (std::upper_bound(m_starts.begin(), m_starts.end(), quint32(offset)) - m_starts.begin());
+}
+
 QString excerpt(std::string_view utf8)
 {
     // Enough bytes for one character more than an excerpt shows, so that a long text still ends in

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 // Why a text did not load and where, as the checks of a load report it. Like pugixml's
 // xml_parse_result it names no file: whoever opened the file adds its name, once, when the error
@@ -62,6 +64,20 @@ TextPosition positionAt(QStringView text, qsizetype index);
 
 // The same for a byte offset into UTF-8 text.
 TextPosition positionAtUtf8(const QByteArray& utf8, qsizetype offset);
+
+// The line numbers of a text: where each of its lines begins (CR LF, LF and CR each end a line).
+class LineIndex {
+public:
+    LineIndex() = default;
+    explicit LineIndex(QByteArrayView utf8);
+
+    // The line (from 1) that holds the byte at `offset`.
+    qsizetype lineAt(qsizetype offset) const;
+
+private:
+    // The offset of the first byte of every line but the first.
+    std::vector<quint32> m_starts;
+};
 
 // Text from the parsed tree, in UTF-8, as a message quotes it (see MessageText::excerpt()); only the
 // beginning of a long text is converted.

@@ -99,14 +99,17 @@ private slots:
                                         << QString();
         QTest::newRow("read: the reader stops on a localized function")
             << "read" << QByteArray() << sample("fs15-silobaler.xml") << 1
-            << "Element \"function\" enthält keinen einzelnen Textknoten";
+            << "Element \"function\" enthält keinen einzelnen Textknoten (Datei " + sample("fs15-silobaler.xml") +
+                   ", Zeile 55)";
         QTest::newRow("read: not well-formed") << "read" << QByteArray() << sample("fs15-vojvodina-map-latin1bytes.xml")
                                                << 1 << "fs15-vojvodina-map-latin1bytes.xml";
         QTest::newRow("read: missing file") << "read" << QByteArray() << sample("none.xml") << 2 << "none.xml";
         QTest::newRow("roundtrip: a sample")
             << "roundtrip" << QByteArray() << sample("fs15-mrlight.xml") << 0 << QString();
-        QTest::newRow("roundtrip: the reader stops") << "roundtrip" << QByteArray() << sample("fs15-mrgearboxaddon.xml")
-                                                     << 1 << "Element \"en\" enthält keinen einzelnen Textknoten";
+        QTest::newRow("roundtrip: the reader stops")
+            << "roundtrip" << QByteArray() << sample("fs15-mrgearboxaddon.xml") << 1
+            << "Element \"en\" enthält keinen einzelnen Textknoten (Datei " + sample("fs15-mrgearboxaddon.xml") +
+                   ", Zeile 10)";
         QTest::newRow("roundtrip: not well-formed")
             << "roundtrip" << QByteArray() << sample("fs13-morerealisticdlcs.xml") << 1 << "fs13-morerealisticdlcs.xml";
         QTest::newRow("unknown command") << "print" << QByteArray() << sample("fs15-mrlight.xml") << 2 << "print";
