@@ -43,11 +43,13 @@ void SaveTo(Workspace& workspace, const QString& path);
 
 // The saved file's bytes for the descriptor's lines: each line without its trailing blanks and
 // control characters and followed by CR LF, the last one too, in UTF-8 without byte-order mark.
+// Throws Error when they would be more than XmlDocument::maxFileSize bytes, a file Open refuses.
 QByteArray savedFileBytes(const QStringList& lines);
 
 // Writes `lines` to `path` as savedFileBytes() gives them, through a new file renamed over the
 // old, so that a failed save leaves the file that was there whole.
-// Throws Error "Datei "<path>" kann nicht erstellt werden. <reason>" when it cannot.
+// Throws the Error of savedFileBytes() before anything is written, and Error "Datei "<path>" kann
+// nicht erstellt werden. <reason>" when the file cannot be written.
 void writeSavedFile(const QStringList& lines, const QString& path);
 
 } // namespace DocumentCommands

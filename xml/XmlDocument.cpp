@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr qint64 maxFileSize = 16 * 1024 * 1024;
-
 [[noreturn]] void throwNotAnElement(const XmlNode& node)
 {
     if (node.isNull())

@@ -107,6 +107,9 @@ private:
 // comments, processing instructions and CDATA sections are kept.
 class XmlDocument {
 public:
+    // The largest file LoadFromFile reads, and so the largest the program may save.
+    static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+
     XmlDocument();
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;

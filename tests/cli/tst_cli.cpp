@@ -202,6 +202,33 @@ private slots:
         QCOMPARE(run.out, expected.bytes);
     }
 
+    // Output larger than Open reads is refused: exit status 1, the reason, and nothing printed.
+    void outputOpenCouldNotReadIsNotPrinted_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("input");
+
+        QTest::newRow("write: a 17 MiB description")
+            << "write"
+            << "{\"descriptionDe\":\"" + QByteArray(17 * 1024 * 1024, 'd') + "\"}";
+        // 9 MiB of Latin-1 letters open, and are 18 MiB in UTF-8.
+        QTest::newRow("roundtrip: a file that grows in UTF-8")
+            << "roundtrip"
+            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><modDesc><description><de>" +
+                   QByteArray(9 * 1024 * 1024, '\xE4') + "</de></description></modDesc>";
+    }
+
+    void outputOpenCouldNotReadIsNotPrinted()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, input);
+        QTemporaryDir folder;
+        const Run run = runCli({command, writeFile(folder, "input", input)});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("nicht gespeichert"), qPrintable(run.err.left(300)));
+        QCOMPARE(run.out, QByteArray());
+    }
+
     void helpExplainsTheCommands()
     {
         const Run run = runCli({"--help"});

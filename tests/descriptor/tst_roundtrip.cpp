@@ -3,6 +3,7 @@
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
+#include "xml/XmlDocument.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -121,6 +122,33 @@ private slots:
         QFile first(path), second(again);
         QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
         QCOMPARE(second.readAll(), first.readAll());
+    }
+
+    // A descriptor larger than Open reads is not saved: the file that was there stays as it was.
+    void saveRefusesWhatOpenCouldNotReadAgain()
+    {
+        const qsizetype limit = XmlDocument::maxFileSize;
+        QCOMPARE(DocumentCommands::savedFileBytes({QString(limit - 2, u'x')}).size(), limit);
+        QVERIFY_THROWS_EXCEPTION(Error, DocumentCommands::savedFileBytes({QString(limit - 1, u'x')}));
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath("modDesc.xml");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        Program program;
+        program.workspace.fields.AdvEdit5.setText(QString(limit, u'd'));
+        try {
+            DocumentCommands::SaveTo(program.workspace, path);
+            QFAIL("saved");
+        } catch (const Error& error) {
+            QCOMPARE(error.message(), QString("Der Deskriptor wird nicht gespeichert: Mit 16.777.863 Bytes wäre die "
+                                              "Datei größer als 16 MiB und ließe sich nicht wieder öffnen. Kürzen Sie "
+                                              "die langen Texte."));
+        }
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"modDesc.xml"});
     }
 
     void newResetsTheFormButKeepsTheSwitches()
