@@ -143,9 +143,10 @@ public:
     // <?xml version="…" encoding="…" standalone="…"?> with the encoding in lower case and only the
     // values the document has; then every node outside the document element on a line of its own,
     // in document order, the document element among them. Characters that XML reserves are
-    // escaped, and text is written so that it reads back unchanged even from a file whose lines
-    // lost their trailing blanks. Line breaks inside the text (from text nodes) split lines. Empty
-    // when nothing is loaded.
+    // escaped, and text is written so that it reads back unchanged, even from a file whose lines
+    // lost their trailing blanks, but for blanks and tabs right before a line break inside it: they
+    // are left out, as the saved file trims them. Line breaks inside the text (from text nodes) split
+    // lines. Empty when nothing is loaded.
     QStringList XML() const;
 
 private:

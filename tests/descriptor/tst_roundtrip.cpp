@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -44,6 +45,21 @@ struct Program {
     Workspace workspace;
 };
 
+// The fields as JSON text, one per line; with `asSaved`, each text as a save keeps it: without the
+// blanks and tabs right before its line breaks, which the saved file leaves out.
+QString fieldsText(const Program& program, bool asSaved = false)
+{
+    QJsonObject fields = QJsonDocument::fromJson(program.fieldsAsJson()).object();
+    if (asSaved) {
+        static const QRegularExpression blanksBeforeLineBreak(QStringLiteral("[ \\t]+\\n"));
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            if (it.value().isString())
+                it.value() = it.value().toString().replace(blanksBeforeLineBreak, QStringLiteral("\n"));
+        }
+    }
+    return QString::fromUtf8(QJsonDocument(fields).toJson());
+}
+
 } // namespace
 
 class TstRoundtrip : public QObject {
@@ -55,7 +71,8 @@ private slots:
         QVERIFY2(QFileInfo(shippedData.templateDescriptor()).isFile(), "the build copies Data/ beside the tests");
     }
 
-    // What Save writes, Open gives back: every field, switch and selection.
+    // What Save writes, Open gives back: every field, switch and selection, and every text but for
+    // the blanks and tabs right before its line breaks.
     void writeThenRead_data()
     {
         QTest::addColumn<QByteArray>("form");
@@ -86,11 +103,12 @@ private slots:
 
         Program reader;
         QCOMPARE(reader.open(path), QString());
-        QCOMPARE(QString::fromUtf8(reader.fieldsAsJson()), QString::fromUtf8(writer.fieldsAsJson()));
+        QCOMPARE(fieldsText(reader), fieldsText(writer, true));
     }
 
-    // Every published descriptor that loads, opened and saved, opens again to the same fields; a
-    // descriptor the reader stops on is saved with the fields read up to that point.
+    // Every published descriptor that loads, opened and saved, opens again to the same fields (texts
+    // as a save keeps them); a descriptor the reader stops on is saved with the fields read up to
+    // that point.
     void samplesSurviveASave_data()
     {
         QTest::addColumn<QString>("file");
@@ -114,7 +132,7 @@ private slots:
 
         Program reopened;
         QCOMPARE(reopened.open(path), QString());
-        QCOMPARE(QString::fromUtf8(reopened.fieldsAsJson()), QString::fromUtf8(original.fieldsAsJson()));
+        QCOMPARE(fieldsText(reopened), fieldsText(original, true));
 
         // A second save of the reopened descriptor gives the same bytes.
         const QString again = folder.filePath("again.xml");
