@@ -1,6 +1,7 @@
 #include "base/TextEncoding.h"
 
 #include <array>
+#include <cstring>
 
 namespace TextEncoding {
 
@@ -85,6 +86,13 @@ QByteArray encodeUtf16(const QString& text, bool bigEndian)
         }
     }
     return bytes;
+}
+
+bool areEightAscii(const char* bytes)
+{
+    quint64 eight = 0;
+    std::memcpy(&eight, bytes, 8);
+    return (eight & 0x8080808080808080u) == 0;
 }
 
 bool isContinuation(unsigned char byte)
@@ -198,8 +206,19 @@ QByteArray encodeWindows1252(const QString& text)
 
 qsizetype firstInvalidUtf8(const QByteArray& bytes)
 {
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
     qsizetype pos = 0;
-    while (pos < bytes.size()) {
+    while (pos < size) {
+        // Runs of ASCII, most of a descriptor, are passed over eight bytes at a time.
+        if (pos + 8 <= size && areEightAscii(data + pos)) {
+            pos += 8;
+            continue;
+        }
+        if (uchar(data[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         const qsizetype length = validSequenceLength(bytes, pos);
         if (length == 0)
             return pos;

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 
 namespace {
 
@@ -233,17 +234,22 @@ std::optional<Xml::LoadError> XmlDocument::load(const QByteArray& bytes)
     Xml::LoadResult<Xml::DetectedEncoding> detected = Xml::detectEncoding(bytes);
     if (!detected)
         return detected.error();
-    Xml::LoadResult<QString> text = Xml::decodeStrictly(bytes.sliced(detected->byteOrderMarkSize), detected->encoding);
+    // The bytes after the byte-order mark, not copied; they live as long as this call.
+    const qsizetype markSize = detected->byteOrderMarkSize;
+    const QByteArray content = QByteArray::fromRawData(bytes.constData() + markSize, bytes.size() - markSize);
+    Xml::LoadResult<QByteArray> text = Xml::decodeStrictly(content, detected->encoding);
     if (!text)
         return text.error();
-    if (std::optional<Xml::LoadError> error = Xml::checkCharacters(*text))
+    const QByteArray& utf8 = *text;
+    if (std::optional<Xml::LoadError> error = Xml::checkCharacters(utf8, m_lines))
         return error;
 
     // pugixml is given UTF-8 and told so, so it never guesses; the closing NUL is the one byte its
-    // in-place parser overwrites, so no character of the text is lost to it.
-    const QByteArray utf8 = text->toUtf8();
-    m_buffer = utf8;
-    m_buffer.append('\0');
+    // in-place parser overwrites, so no character of the text is lost to it. The text itself stays
+    // as it was, for the positions of faults found in the parsed tree.
+    m_buffer = QByteArray(utf8.size() + 1, Qt::Uninitialized);
+    std::memcpy(m_buffer.data(), utf8.constData(), size_t(utf8.size()));
+    m_buffer[utf8.size()] = '\0';
     const pugi::xml_parse_result result = m_document.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()),
                                                                          Xml::parseOptions, pugi::encoding_utf8);
     if (!result)
@@ -259,7 +265,6 @@ std::optional<Xml::LoadError> XmlDocument::load(const QByteArray& bytes)
         return Xml::LoadError::notWellFormed(
             QStringLiteral("die Kodierungsangabe der XML-Deklaration ist nicht lesbar"), {});
     }
-    m_lines = Xml::LineIndex(utf8);
     m_version = declaration->version;
     m_encoding = declaration->encoding;
     m_standalone = declaration->standalone;

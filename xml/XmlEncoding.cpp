@@ -124,9 +124,7 @@ LoadResult<DetectedEncoding> detectEncoding(const QByteArray& bytes)
     return LoadError{LoadError::Kind::Utf16InSingleBytes, *name, {}};
 }
 
-// The text of the bytes in their encoding; a byte sequence the encoding does not allow is a load
-// error at its position.
-LoadResult<QString> decodeStrictly(const QByteArray& bytes, SourceEncoding encoding)
+LoadResult<QByteArray> decodeStrictly(const QByteArray& bytes, SourceEncoding encoding)
 {
     switch (encoding) {
     case SourceEncoding::Utf8: {
@@ -136,8 +134,7 @@ LoadResult<QString> decodeStrictly(const QByteArray& bytes, SourceEncoding encod
                 QStringLiteral("das Byte %1 ist in der Kodierung UTF-8 ungültig").arg(byteLabel(bytes[invalid])),
                 positionAtUtf8(bytes, invalid));
         }
-        // Decoded with a leading U+FEFF kept, so that a second mark is seen and refused.
-        return fromUtf8(bytes.constData(), bytes.size());
+        return bytes;
     }
     case SourceEncoding::Utf16LE:
     case SourceEncoding::Utf16BE: {
@@ -150,12 +147,12 @@ LoadResult<QString> decodeStrictly(const QByteArray& bytes, SourceEncoding encod
                                              .arg(MessageText::codePointLabel(text[invalid].unicode()));
             return LoadError::notWellFormed(reason, positionAt(text, invalid));
         }
-        return text;
+        return text.toUtf8();
     }
     case SourceEncoding::Latin1:
-        return QString::fromLatin1(bytes);
+        return QString::fromLatin1(bytes).toUtf8();
     case SourceEncoding::Windows1252:
-        return TextEncoding::decodeWindows1252(bytes);
+        return TextEncoding::decodeWindows1252(bytes).toUtf8();
     case SourceEncoding::Ascii:
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             if (uchar(bytes[i]) > 0x7F) {
@@ -164,9 +161,9 @@ LoadResult<QString> decodeStrictly(const QByteArray& bytes, SourceEncoding encod
                     positionAt(QString::fromLatin1(bytes.constData(), i), i));
             }
         }
-        return QString::fromLatin1(bytes);
+        return bytes;
     }
-    return QString();
+    return QByteArray();
 }
 
 bool isSupportedEncodingName(const QString& name)

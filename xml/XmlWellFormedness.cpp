@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +75,7 @@ QString parserReason(pugi::xml_parse_status status)
 // value still points into that buffer until its value is replaced.
 class ParsedTreeChecker {
 public:
-    ParsedTreeChecker(const QByteArray& text, const char* buffer) : m_text(text), m_buffer(buffer) {}
+    ParsedTreeChecker(QByteArrayView text, const char* buffer) : m_text(text), m_buffer(buffer) {}
 
     // Checks the whole document and returns the declaration's values, removing its node, or the
     // first fault.
@@ -417,29 +418,66 @@ private:
         return 0;
     }
 
-    const QByteArray& m_text;
+    QByteArrayView m_text;
     const char* m_buffer;
     std::optional<LoadError> m_fault;
 };
 
 } // namespace
 
-std::optional<LoadError> checkCharacters(const QString& text)
+namespace {
+
+// Whether one of the eight bytes at `bytes` may be a control character or the lead byte 0xEF, by
+// the bit tricks for "has a byte less than n" (it may answer yes for none, never no for one).
+bool mayNeedALook(const uchar* bytes)
+{
+    constexpr quint64 ones = 0x0101010101010101u;
+    constexpr quint64 highBits = 0x8080808080808080u;
+    quint64 eight = 0;
+    std::memcpy(&eight, bytes, 8);
+    const auto hasByteBelow = [](quint64 word, quint64 n) { return (word - ones * n) & ~word & highBits; };
+    return hasByteBelow(eight, 0x20) || hasByteBelow(eight ^ (ones * 0xEF), 1);
+}
+
+} // namespace
+
+std::optional<LoadError> checkCharacters(QByteArrayView utf8, LineIndex& lines)
 {
     // pugixml skips a byte-order mark at the start of its buffer; a second one would vanish unseen.
-    if (text.startsWith(QChar(0xFEFF)))
+    if (utf8.startsWith("\xEF\xBB\xBF"))
         return LoadError::notWellFormed(QStringLiteral("ein zweites Byte-Order-Zeichen U+FEFF am Anfang"), {});
-    char32_t found = 0;
-    const qsizetype index = firstNonXmlChar(text, &found);
-    if (index >= 0) {
+    const auto refused = [&utf8](char32_t c, qsizetype offset) {
         return LoadError::notWellFormed(
-            QStringLiteral("das Zeichen %1 ist in XML nicht erlaubt").arg(MessageText::codePointLabel(found)),
-            positionAt(text, index));
+            QStringLiteral("das Zeichen %1 ist in XML nicht erlaubt").arg(MessageText::codePointLabel(c)),
+            positionAtUtf8(utf8, offset));
+    };
+    std::vector<quint32> lineStarts;
+    const auto* const text = reinterpret_cast<const uchar*>(utf8.data());
+    const qsizetype size = utf8.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        // Most of a text is bytes that need no look: eight at a time are passed over.
+        while (i + 8 <= size && !mayNeedALook(text + i))
+            i += 8;
+        if (i == size)
+            break;
+        const uchar c = text[i];
+        if (c >= 0x20) {
+            // Valid UTF-8 holds no surrogate and nothing above U+10FFFF, so of the characters from
+            // U+0080 on, XML refuses only U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+            if (c == 0xEF && i + 2 < size && text[i + 1] == 0xBF && text[i + 2] >= 0xBE)
+                return refused(0xFFFE + (text[i + 2] - 0xBE), i);
+            continue;
+        }
+        if (c == '\n' || (c == '\r' && (i + 1 == size || text[i + 1] != '\n')))
+            lineStarts.push_back(quint32(i + 1));
+        else if (c != '\t' && c != '\r')
+            return refused(c, i);
     }
+    lines = LineIndex(std::move(lineStarts));
     return std::nullopt;
 }
 
-LoadError parseFailure(const pugi::xml_parse_result& result, const QByteArray& utf8)
+LoadError parseFailure(const pugi::xml_parse_result& result, QByteArrayView utf8)
 {
     // pugixml reports an element left open at the end of the text as a mismatch at its last
     // character; the file simply ends too early.
@@ -449,7 +487,7 @@ LoadError parseFailure(const pugi::xml_parse_result& result, const QByteArray& u
                                     positionAtUtf8(utf8, endsEarly ? utf8.size() : qsizetype(result.offset)));
 }
 
-LoadResult<DeclarationValues> checkParsedTree(pugi::xml_document& document, const QByteArray& text, const char* buffer)
+LoadResult<DeclarationValues> checkParsedTree(pugi::xml_document& document, QByteArrayView text, const char* buffer)
 {
     return ParsedTreeChecker(text, buffer).check(document);
 }
