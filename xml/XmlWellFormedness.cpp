@@ -6,6 +6,7 @@
 #include "xml/XmlTree.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -269,7 +270,9 @@ private:
                         offsetOfNode(element));
         if (!checkAttributeNames(element))
             return false;
-        for (pugi::xml_attribute attribute : element.attributes()) {
+        // Attributes are walked by their links: cheaper than the range pugixml builds for each element.
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
             const qsizetype valueOffset = offsetOf(attribute.value());
             const std::string_view value = attribute.value();
             const size_t lessThan = value.find('<');
@@ -285,23 +288,26 @@ private:
 
     bool checkAttributeNames(pugi::xml_node element)
     {
-        // Most elements carry a few attributes; only a long list is worth a hash set.
-        std::vector<std::string_view> seen;
-        std::unordered_set<std::string_view> seenMany;
-        for (pugi::xml_attribute attribute : element.attributes()) {
+        // Most elements carry a few attributes, compared without allocating; only a long list is worth
+        // a hash set.
+        std::array<std::string_view, 16> seen;
+        size_t seenCount = 0;
+        std::optional<std::unordered_set<std::string_view>> seenMany;
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
             const std::string_view name = attribute.name();
             if (!isXmlName(attribute.name())) {
                 return fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(excerpt(attribute.name())),
                             offsetOf(attribute.name()));
             }
             bool duplicate = false;
-            if (seen.size() < 16) {
-                duplicate = std::find(seen.begin(), seen.end(), name) != seen.end();
-                seen.push_back(name);
+            if (seenCount < seen.size()) {
+                duplicate = std::find(seen.begin(), seen.begin() + seenCount, name) != seen.begin() + seenCount;
+                seen[seenCount++] = name;
             } else {
-                if (seenMany.empty())
-                    seenMany.insert(seen.begin(), seen.end());
-                duplicate = !seenMany.insert(name).second;
+                if (!seenMany)
+                    seenMany.emplace(seen.begin(), seen.end());
+                duplicate = !seenMany->insert(name).second;
             }
             if (duplicate) {
                 return fail(QStringLiteral("das Attribut \"%1\" steht zweimal im Element \"%2\"")
