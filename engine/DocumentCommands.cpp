@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <QSaveFile>
+#include <QStringEncoder>
 
 namespace DocumentCommands {
 
@@ -31,7 +32,7 @@ void emptyTextFields(DescriptorFields& fields)
         field->setText(QString());
 }
 
-QString withoutTrailingBlanks(const QString& line)
+QStringView withoutTrailingBlanks(QStringView line)
 {
     qsizetype end = line.size();
     while (end > 0 && line.at(end - 1).unicode() <= 32)
@@ -95,11 +96,19 @@ void SaveTo(Workspace& workspace, const QString& path)
 
 QByteArray savedFileBytes(const QStringList& lines)
 {
-    QByteArray bytes;
+    // Encoded straight into one buffer, large enough for the longest UTF-8 the lines can have.
+    qsizetype longest = 0;
+    for (const QString& line : lines)
+        longest += 3 * line.size() + 2;
+    QByteArray bytes(longest, Qt::Uninitialized);
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    char* end = bytes.data();
     for (const QString& line : lines) {
-        bytes += withoutTrailingBlanks(line).toUtf8();
-        bytes += "\r\n";
+        end = utf8.appendToBuffer(end, withoutTrailingBlanks(line));
+        *end++ = '\r';
+        *end++ = '\n';
     }
+    bytes.truncate(end - bytes.constData());
     refuseWhatCannotBeReopened(bytes);
     return bytes;
 }

@@ -61,7 +61,13 @@ bool isXmlSpace(char32_t c)
 
 qsizetype firstNonXmlChar(QStringView text, char32_t* found)
 {
+    const char16_t* const units = text.utf16();
     for (qsizetype i = 0; i < text.size();) {
+        // Almost every character of a text lies between the control characters and the surrogates.
+        if (units[i] >= 0x20 && units[i] < 0xD800) {
+            ++i;
+            continue;
+        }
         const char32_t c = codePointAt(text, i);
         if (!isXmlChar(c)) {
             *found = c;
