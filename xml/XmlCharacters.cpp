@@ -46,6 +46,15 @@ qsizetype codeUnitsOf(char32_t c)
     return c >= 0x10000 ? 2 : 1;
 }
 
+// Whether the four code units at `units` all lie from 0x20 to 0x7FFF, by bit tricks on the four at
+// once (it may answer no for some that do, never yes for one that does not).
+bool areFourPlain(const char16_t* units)
+{
+    quint64 four = 0;
+    std::memcpy(&four, units, 8);
+    return (((four - 0x0020002000200020u) | four) & 0x8000800080008000u) == 0;
+}
+
 } // namespace
 
 bool isXmlChar(char32_t c)
@@ -64,7 +73,11 @@ qsizetype firstNonXmlChar(QStringView text, char32_t* found)
     const char16_t* const units = text.utf16();
     for (qsizetype i = 0; i < text.size();) {
         // Almost every character of a text lies between the control characters and the surrogates.
-        if (units[i] >= 0x20 && units[i] < 0xD800) {
+        if (i + 4 <= text.size() && areFourPlain(units + i)) {
+            i += 4;
+            continue;
+        }
+        if (char16_t(units[i] - 0x20) < 0xD800 - 0x20) {
             ++i;
             continue;
         }

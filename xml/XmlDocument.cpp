@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -36,9 +38,9 @@ int indentOf(pugi::xml_node element)
     return indent;
 }
 
-void appendText(pugi::xml_node parent, const QByteArray& text)
+void appendText(pugi::xml_node parent, std::string_view text)
 {
-    parent.append_child(pugi::node_pcdata).set_value(text.constData(), size_t(text.size()));
+    parent.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
 }
 
 } // namespace
@@ -80,7 +82,7 @@ XmlNode XmlNode::AddChild(const QString& name)
     if (!isElement())
         throwNotAnElement(*this);
     checkName(name, QStringLiteral("ein XML-Element"));
-    const QByteArray closingLayout = "\r\n" + QByteArray(indentOf(m_node), '\t');
+    const std::string closingLayout = "\r\n" + std::string(size_t(indentOf(m_node)), '\t');
     if (!m_node.first_child())
         appendText(m_node, closingLayout);
     appendText(m_node, "\t");
@@ -115,7 +117,8 @@ void XmlNode::setText(const QString& text)
                         .arg(MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
     }
     Xml::removeAllChildren(m_node);
-    appendText(m_node, text.toUtf8());
+    const QByteArray utf8 = text.toUtf8();
+    appendText(m_node, std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 std::optional<QString> XmlNode::attribute(const QString& name) const

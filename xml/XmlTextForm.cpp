@@ -3,6 +3,7 @@
 #include "xml/XmlCharacters.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,14 @@ void appendCharacterReference(std::string& out, char c)
     out += ';';
 }
 
+// The bytes that escaping a text looks at; it copies the others in runs.
+constexpr std::array<bool, 256> textNeedsALook = [] {
+    std::array<bool, 256> needs{};
+    for (const char c : {'\n', '&', '<', '>', '\r'})
+        needs[uchar(c)] = true;
+    return needs;
+}();
+
 // Text is escaped so that it reads back as it was, with one exception. Blanks and tabs right before
 // a line break are left out, as the saved file trims them from the ends of its lines: the game does
 // not see them, and an author reading the file sees plain text. A text that is only white space
@@ -61,6 +70,8 @@ void appendEscapedText(std::string& out, std::string_view text, bool endsBeforeL
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (!textNeedsALook[uchar(c)])
+            continue;
         const char* escaped = nullptr;
         switch (c) {
         case '\n':
