@@ -273,14 +273,13 @@ private:
         // Attributes are walked by their links: cheaper than the range pugixml builds for each element.
         for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
-            const qsizetype valueOffset = offsetOf(attribute.value());
-            const std::string_view value = attribute.value();
-            const size_t lessThan = value.find('<');
-            if (lessThan != std::string_view::npos) {
+            const char* const value = attribute.value();
+            const char* const lessThan = std::strchr(value, '<');
+            if (lessThan) {
                 return fail(QStringLiteral("ein \"<\" im Wert des Attributs \"%1\"").arg(excerpt(attribute.name())),
-                            offsetInValue(valueOffset, qsizetype(lessThan)));
+                            offsetInValue(offsetOf(value), qsizetype(lessThan - value)));
             }
-            if (!replaceReferences(attribute, valueOffset))
+            if (std::strchr(value, '&') && !replaceReferences(attribute, offsetOf(value)))
                 return false;
         }
         return true;
@@ -288,31 +287,32 @@ private:
 
     bool checkAttributeNames(pugi::xml_node element)
     {
-        // Most elements carry a few attributes, compared without allocating; only a long list is worth
-        // a hash set.
-        std::array<std::string_view, 16> seen;
-        size_t seenCount = 0;
+        // A name is compared with the names before it; only a long list is worth a hash set.
+        constexpr int comparedOneByOne = 16;
         std::optional<std::unordered_set<std::string_view>> seenMany;
-        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-             attribute = attribute.next_attribute()) {
-            const std::string_view name = attribute.name();
-            if (!isXmlName(attribute.name())) {
-                return fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(excerpt(attribute.name())),
-                            offsetOf(attribute.name()));
-            }
+        const pugi::xml_attribute first = element.first_attribute();
+        int index = 0;
+        for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute(), ++index) {
+            const char* const name = attribute.name();
+            if (!isXmlName(name))
+                return fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(excerpt(name)), offsetOf(name));
             bool duplicate = false;
-            if (seenCount < seen.size()) {
-                duplicate = std::find(seen.begin(), seen.begin() + seenCount, name) != seen.begin() + seenCount;
-                seen[seenCount++] = name;
+            if (index < comparedOneByOne) {
+                for (pugi::xml_attribute before = first; before != attribute && !duplicate;
+                     before = before.next_attribute())
+                    duplicate = std::strcmp(before.name(), name) == 0;
             } else {
-                if (!seenMany)
-                    seenMany.emplace(seen.begin(), seen.end());
+                if (!seenMany) {
+                    seenMany.emplace();
+                    for (pugi::xml_attribute before = first; before != attribute; before = before.next_attribute())
+                        seenMany->insert(before.name());
+                }
                 duplicate = !seenMany->insert(name).second;
             }
             if (duplicate) {
                 return fail(QStringLiteral("das Attribut \"%1\" steht zweimal im Element \"%2\"")
-                                .arg(excerpt(attribute.name()), excerpt(element.name())),
-                            offsetOf(attribute.name()));
+                                .arg(excerpt(name), excerpt(element.name())),
+                            offsetOf(name));
             }
         }
         return true;
@@ -320,12 +320,16 @@ private:
 
     bool checkText(pugi::xml_node text)
     {
-        const std::string_view value = text.value();
-        const qsizetype valueOffset = offsetOf(text.value());
-        const size_t cdataEnd = value.find("]]>");
-        if (cdataEnd != std::string_view::npos)
-            return fail(QStringLiteral("\"]]>\" im Text"), offsetInValue(valueOffset, qsizetype(cdataEnd)));
-        return replaceReferences(text, valueOffset);
+        // One scan for the two bytes that matter; "]]>" anywhere is reported before any reference.
+        const char* const value = text.value();
+        bool hasReference = false;
+        for (const char* p = value + std::strcspn(value, "]&"); *p != 0; p += 1 + std::strcspn(p + 1, "]&")) {
+            if (*p == '&')
+                hasReference = true;
+            else if (p[1] == ']' && p[2] == '>')
+                return fail(QStringLiteral("\"]]>\" im Text"), offsetInValue(offsetOf(value), qsizetype(p - value)));
+        }
+        return !hasReference || replaceReferences(text, offsetOf(value));
     }
 
     bool checkComment(pugi::xml_node comment)
