@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,21 @@ constexpr std::array<bool, 256> textNeedsALook = [] {
     return needs;
 }();
 
+// Sixteen bytes as one vector, so that a test of them all compiles to a few SIMD instructions.
+using SixteenBytes = char __attribute__((vector_size(16)));
+
+// Whether one of the sixteen bytes at `bytes` is one that escaping a text looks at.
+bool oneNeedsALook(const char* bytes)
+{
+    SixteenBytes sixteen;
+    std::memcpy(&sixteen, bytes, 16);
+    const SixteenBytes found =
+        (sixteen == '\n') | (sixteen == '&') | (sixteen == '<') | (sixteen == '>') | (sixteen == '\r');
+    quint64 halves[2];
+    std::memcpy(halves, &found, 16);
+    return (halves[0] | halves[1]) != 0;
+}
+
 // Text is escaped so that it reads back as it was, with one exception. Blanks and tabs right before
 // a line break are left out, as the saved file trims them from the ends of its lines: the game does
 // not see them, and an author reading the file sees plain text. A text that is only white space
@@ -68,7 +84,12 @@ void appendEscapedText(std::string& out, std::string_view text, bool endsBeforeL
         }
         out.append(text.substr(plain, end - plain));
     };
-    for (size_t i = 0; i < text.size(); ++i) {
+    const size_t size = text.size();
+    for (size_t i = 0; i < size; ++i) {
+        while (i + 16 <= size && !oneNeedsALook(text.data() + i))
+            i += 16;
+        if (i == size)
+            break;
         const char c = text[i];
         if (!textNeedsALook[uchar(c)])
             continue;

@@ -437,16 +437,18 @@ private:
 
 namespace {
 
-// Whether one of the eight bytes at `bytes` may be a control character or the lead byte 0xEF, by
-// the bit tricks for "has a byte less than n" (it may answer yes for none, never no for one).
-bool mayNeedALook(const uchar* bytes)
+// Sixteen bytes as one vector, so that a test of them all compiles to a few SIMD instructions.
+using SixteenBytes = uchar __attribute__((vector_size(16)));
+
+// Whether one of the sixteen bytes at `bytes` is a control character or the lead byte 0xEF.
+bool needsALook(const uchar* bytes)
 {
-    constexpr quint64 ones = 0x0101010101010101u;
-    constexpr quint64 highBits = 0x8080808080808080u;
-    quint64 eight = 0;
-    std::memcpy(&eight, bytes, 8);
-    const auto hasByteBelow = [](quint64 word, quint64 n) { return (word - ones * n) & ~word & highBits; };
-    return hasByteBelow(eight, 0x20) || hasByteBelow(eight ^ (ones * 0xEF), 1);
+    SixteenBytes sixteen;
+    std::memcpy(&sixteen, bytes, 16);
+    const SixteenBytes found = (sixteen < 0x20) | (sixteen == 0xEF);
+    quint64 halves[2];
+    std::memcpy(halves, &found, 16);
+    return (halves[0] | halves[1]) != 0;
 }
 
 } // namespace
@@ -465,9 +467,9 @@ std::optional<LoadError> checkCharacters(QByteArrayView utf8, LineIndex& lines)
     const auto* const text = reinterpret_cast<const uchar*>(utf8.data());
     const qsizetype size = utf8.size();
     for (qsizetype i = 0; i < size; ++i) {
-        // Most of a text is bytes that need no look: eight at a time are passed over.
-        while (i + 8 <= size && !mayNeedALook(text + i))
-            i += 8;
+        // Most of a text is bytes that need no look: sixteen at a time are passed over.
+        while (i + 16 <= size && !needsALook(text + i))
+            i += 16;
         if (i == size)
             break;
         const uchar c = text[i];
