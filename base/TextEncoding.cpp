@@ -1,5 +1,7 @@
 #include "base/TextEncoding.h"
 
+#include "base/ByteScan.h"
+
 #include <array>
 #include <cstring>
 
@@ -86,13 +88,6 @@ QByteArray encodeUtf16(const QString& text, bool bigEndian)
         }
     }
     return bytes;
-}
-
-bool areEightAscii(const char* bytes)
-{
-    quint64 eight = 0;
-    std::memcpy(&eight, bytes, 8);
-    return (eight & 0x8080808080808080u) == 0;
 }
 
 bool isContinuation(unsigned char byte)
@@ -210,11 +205,10 @@ qsizetype firstInvalidUtf8(const QByteArray& bytes)
     const qsizetype size = bytes.size();
     qsizetype pos = 0;
     while (pos < size) {
-        // Runs of ASCII, most of a descriptor, are passed over eight bytes at a time.
-        if (pos + 8 <= size && areEightAscii(data + pos)) {
-            pos += 8;
-            continue;
-        }
+        // Runs of ASCII, most of a descriptor, are passed over sixteen bytes at a time.
+        pos = ByteScan::skipUnflagged(data, pos, size, [](ByteScan::Sixteen sixteen) { return sixteen >= 0x80; });
+        if (pos == size)
+            break;
         if (uchar(data[pos]) < 0x80) {
             ++pos;
             continue;

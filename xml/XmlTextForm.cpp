@@ -1,5 +1,6 @@
 #include "xml/XmlTextForm.h"
 
+#include "base/ByteScan.h"
 #include "xml/XmlCharacters.h"
 
 #include <algorithm>
@@ -48,19 +49,10 @@ constexpr std::array<bool, 256> textNeedsALook = [] {
     return needs;
 }();
 
-// Sixteen bytes as one vector, so that a test of them all compiles to a few SIMD instructions.
-using SixteenBytes = char __attribute__((vector_size(16)));
-
-// Whether one of the sixteen bytes at `bytes` is one that escaping a text looks at.
-bool oneNeedsALook(const char* bytes)
+// The same for sixteen bytes at once.
+auto needALook(ByteScan::Sixteen sixteen)
 {
-    SixteenBytes sixteen;
-    std::memcpy(&sixteen, bytes, 16);
-    const SixteenBytes found =
-        (sixteen == '\n') | (sixteen == '&') | (sixteen == '<') | (sixteen == '>') | (sixteen == '\r');
-    quint64 halves[2];
-    std::memcpy(halves, &found, 16);
-    return (halves[0] | halves[1]) != 0;
+    return (sixteen == '\n') | (sixteen == '&') | (sixteen == '<') | (sixteen == '>') | (sixteen == '\r');
 }
 
 // Text is escaped so that it reads back as it was, with one exception. Blanks and tabs right before
@@ -86,8 +78,7 @@ void appendEscapedText(std::string& out, std::string_view text, bool endsBeforeL
     };
     const size_t size = text.size();
     for (size_t i = 0; i < size; ++i) {
-        while (i + 16 <= size && !oneNeedsALook(text.data() + i))
-            i += 16;
+        i = size_t(ByteScan::skipUnflagged(text.data(), qsizetype(i), qsizetype(size), needALook));
         if (i == size)
             break;
         const char c = text[i];

@@ -1,5 +1,6 @@
 #include "xml/XmlWellFormedness.h"
 
+#include "base/ByteScan.h"
 #include "base/MessageText.h"
 #include "xml/XmlCharacters.h"
 #include "xml/XmlLoadError.h"
@@ -437,18 +438,10 @@ private:
 
 namespace {
 
-// Sixteen bytes as one vector, so that a test of them all compiles to a few SIMD instructions.
-using SixteenBytes = uchar __attribute__((vector_size(16)));
-
-// Whether one of the sixteen bytes at `bytes` is a control character or the lead byte 0xEF.
-bool needsALook(const uchar* bytes)
+// Which of sixteen bytes the character check looks at: control characters and the lead byte 0xEF.
+auto needALook(ByteScan::Sixteen sixteen)
 {
-    SixteenBytes sixteen;
-    std::memcpy(&sixteen, bytes, 16);
-    const SixteenBytes found = (sixteen < 0x20) | (sixteen == 0xEF);
-    quint64 halves[2];
-    std::memcpy(halves, &found, 16);
-    return (halves[0] | halves[1]) != 0;
+    return (sixteen < 0x20) | (sixteen == 0xEF);
 }
 
 } // namespace
@@ -467,9 +460,7 @@ std::optional<LoadError> checkCharacters(QByteArrayView utf8, LineIndex& lines)
     const auto* const text = reinterpret_cast<const uchar*>(utf8.data());
     const qsizetype size = utf8.size();
     for (qsizetype i = 0; i < size; ++i) {
-        // Most of a text is bytes that need no look: sixteen at a time are passed over.
-        while (i + 16 <= size && !needsALook(text + i))
-            i += 16;
+        i = ByteScan::skipUnflagged(utf8.data(), i, size, needALook);
         if (i == size)
             break;
         const uchar c = text[i];
