@@ -1,31 +1,9 @@
 #include "engine/BrandList.h"
 
-#include "base/Error.h"
+#include "base/FileRead.h"
 #include "base/TextEncoding.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace {
-
-Error cannotOpen(const QString& path, const QString& reason)
-{
-    return Error(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, reason));
-}
-
-QByteArray readWholeFile(const QString& path)
-{
-    // QFile refuses a folder with a reason in English; the message says it in German.
-    if (QFileInfo(path).isDir())
-        throw cannotOpen(path, QStringLiteral("Keine reguläre Datei"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw cannotOpen(path, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw cannotOpen(path, file.errorString());
-    return bytes;
-}
 
 // Splits at CR LF, LF or CR; a break after the last line ends that line and adds no entry.
 QStringList splitLines(const QString& text)
@@ -48,5 +26,5 @@ QStringList splitLines(const QString& text)
 
 QStringList readBrandList(const QString& filePath)
 {
-    return splitLines(TextEncoding::decodeDataFile(readWholeFile(filePath)).text);
+    return splitLines(TextEncoding::decodeDataFile(FileRead::readFile(filePath)).text);
 }
