@@ -137,9 +137,6 @@ std::variant<Target, QString> resolveTarget(const QByteArray& path)
     }
     if (!S_ISREG(target.info.st_mode))
         return notRegular(target.info);
-    // Renaming over a write-protected file would succeed; the protection is honoured instead.
-    if (::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
-        return SystemError::reasonText(errno);
     target.exists = true;
     return target;
 }
@@ -264,6 +261,9 @@ std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
     if (const QString* reason = std::get_if<QString>(&resolved))
         return *reason;
     const Target& target = std::get<Target>(resolved);
+    // Renaming over a write-protected file would succeed; the protection is honoured instead.
+    if (target.exists && ::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
+        return SystemError::reasonText(errno);
     removeStrays(target.path);
 
     NewFile file;

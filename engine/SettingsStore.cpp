@@ -1,12 +1,12 @@
 #include "engine/SettingsStore.h"
 
+#include "base/AtomicFileWrite.h"
 #include "base/Error.h"
 #include "base/FileRead.h"
 #include "base/TextEncoding.h"
 
 #include <QDateTime>
 #include <QLockFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -361,13 +361,6 @@ void SettingsStore::WriteString(const QString& section, const QString& key, cons
     const QByteArray bytes = encodeFile(file);
     m_parsed.reset();
 
-    QSaveFile out(m_filePath);
-    if (!out.open(QIODevice::WriteOnly))
-        throw cannotWrite(m_filePath);
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        throw cannotWrite(m_filePath);
-    }
-    if (!out.commit())
+    if (AtomicFileWrite::writeFile(m_filePath, bytes))
         throw cannotWrite(m_filePath);
 }
