@@ -41,7 +41,7 @@ QString withoutTrailingBlanks(const QString& line)
 
 void fillAtStart(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
 {
-    AtomicFileWrite::removeStrayTemporaryFiles(settings.fileName());
+    settings.removeLeftoversOfInterruptedWrites();
     DescriptorFields& fields = workspace.fields;
     fields.ComboBox1.setItems(readBrandList(data.brandList()));
     fields.ComboBox2.setItems(CommaText::split(settings.ReadString(configSection, "Categories", QString())));

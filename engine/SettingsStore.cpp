@@ -6,6 +6,7 @@
 #include "base/TextEncoding.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLockFile>
 #include <algorithm>
 #include <optional>
@@ -363,4 +364,17 @@ void SettingsStore::WriteString(const QString& section, const QString& key, cons
 
     if (AtomicFileWrite::writeFile(m_filePath, bytes))
         throw cannotWrite(m_filePath);
+}
+
+void SettingsStore::removeLeftoversOfInterruptedWrites() const
+{
+    AtomicFileWrite::removeStrayTemporaryFiles(m_filePath);
+    // Taking the lock clears a lock file left by a program that has ended; a program still
+    // running keeps its lock. Without a lock file nothing is done, so that a start writes nothing.
+    const QString lockPath = m_filePath + QStringLiteral(".lock");
+    if (!QFileInfo::exists(lockPath))
+        return;
+    QLockFile lock(lockPath);
+    if (lock.tryLock(0))
+        lock.unlock();
 }

@@ -37,6 +37,10 @@ public:
     // "In <path> kann nicht geschrieben werden" when the file cannot be read or written.
     void WriteString(const QString& section, const QString& key, const QString& value);
 
+    // Removes what an interrupted write left beside the settings file: its temporary files and a
+    // lock file whose program has ended. Called once at start.
+    void removeLeftoversOfInterruptedWrites() const;
+
 private:
     struct ParsedFile;
 
