@@ -2,6 +2,7 @@
 
 #include "base/AtomicFileWrite.h"
 #include "base/Error.h"
+#include "base/FileName.h"
 #include "base/FileRead.h"
 #include "base/TextEncoding.h"
 
@@ -281,7 +282,7 @@ constexpr int lockWaitMs = 10000;
 class FolderLock {
 public:
     explicit FolderLock(const QString& filePath)
-        : m_fd(::open(QFile::encodeName(QFileInfo(filePath).absolutePath()).constData(),
+        : m_fd(::open(FileName::encode(QFileInfo(filePath).absolutePath()).constData(),
                       O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
     }
