@@ -98,12 +98,14 @@ QByteArray writeSetting(const QString& path, const QString& value)
     }
 }
 
-QStringList descriptorLines(int count)
+// A descriptor of `count` description lines, each with a text of `textLength` characters.
+QStringList descriptorLines(int count, int textLength = 10)
 {
     QStringList lines{u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"_s,
                       u"<modDesc descVersion=\"23\">"_s};
     for (int i = 0; i < count; ++i)
-        lines << u"\t<l10n><text name=\"t%1\"><de>Mähdrescher</de><en>Combine</en></text></l10n>"_s.arg(i);
+        lines << u"\t<l10n><text name=\"t%1\"><de>Mähdrescher %2</de></text></l10n>"_s.arg(i).arg(
+            QString(textLength, u'x'));
     lines << u"</modDesc>"_s;
     return lines;
 }
@@ -351,7 +353,7 @@ void TstSafesave::killDuringSave()
     const QString path = settings ? data + u"/Config.ini"_s : dir.filePath(u"modDesc.xml"_s);
 
     // The two versions the save alternates between.
-    const QStringList first = descriptorLines(what == u"large" ? 12000 : 10);
+    const QStringList first = what == u"large" ? descriptorLines(400, 1000) : descriptorLines(10);
     QStringList second = first;
     second[1] = u"<modDesc descVersion=\"24\">"_s;
     const auto save = [&](bool toSecond) {
