@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
