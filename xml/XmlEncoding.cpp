@@ -11,6 +11,8 @@
 
 namespace Xml {
 
+using TextEncoding::Encoding;
+
 namespace {
 
 enum class DeclaredEncoding { Utf8, Utf16, Latin1, Windows1252, Ascii };
@@ -94,15 +96,15 @@ DetectedEncoding detectEncoding(const QByteArray& bytes, const QString& sourceNa
     if (startsWithBytes(bytes, {0x00, 0x00, 0xFE, 0xFF}) || startsWithBytes(bytes, {0xFF, 0xFE, 0x00, 0x00}))
         throwUnsupportedEncoding(sourceName, QStringLiteral("UTF-32"));
     if (startsWithBytes(bytes, {0xEF, 0xBB, 0xBF}))
-        return {SourceEncoding::Utf8, 3, true, std::nullopt};
+        return {Encoding::Utf8, 3, true, std::nullopt};
     if (startsWithBytes(bytes, {0xFF, 0xFE}))
-        return {SourceEncoding::Utf16LE, 2, true, std::nullopt};
+        return {Encoding::Utf16LE, 2, true, std::nullopt};
     if (startsWithBytes(bytes, {0xFE, 0xFF}))
-        return {SourceEncoding::Utf16BE, 2, true, std::nullopt};
+        return {Encoding::Utf16BE, 2, true, std::nullopt};
     if (startsWithBytes(bytes, {0x3C, 0x00, 0x3F, 0x00}))
-        return {SourceEncoding::Utf16LE, 0, true, std::nullopt};
+        return {Encoding::Utf16LE, 0, true, std::nullopt};
     if (startsWithBytes(bytes, {0x00, 0x3C, 0x00, 0x3F}))
-        return {SourceEncoding::Utf16BE, 0, true, std::nullopt};
+        return {Encoding::Utf16BE, 0, true, std::nullopt};
 
     const std::optional<QString> name = declaredEncodingName(bytes);
     if (!name)
@@ -112,13 +114,13 @@ DetectedEncoding detectEncoding(const QByteArray& bytes, const QString& sourceNa
         throwUnsupportedEncoding(sourceName, *name);
     switch (*declared) {
     case DeclaredEncoding::Utf8:
-        return {SourceEncoding::Utf8, 0, false, name};
+        return {Encoding::Utf8, 0, false, name};
     case DeclaredEncoding::Latin1:
-        return {SourceEncoding::Latin1, 0, false, name};
+        return {Encoding::Latin1, 0, false, name};
     case DeclaredEncoding::Windows1252:
-        return {SourceEncoding::Windows1252, 0, false, name};
+        return {Encoding::Windows1252, 0, false, name};
     case DeclaredEncoding::Ascii:
-        return {SourceEncoding::Ascii, 0, false, name};
+        return {Encoding::Ascii, 0, false, name};
     case DeclaredEncoding::Utf16:
         break;
     }
@@ -129,10 +131,10 @@ DetectedEncoding detectEncoding(const QByteArray& bytes, const QString& sourceNa
 
 // The text of the bytes in their encoding; a byte sequence the encoding does not allow is a load
 // error at its position.
-QString decodeStrictly(const QByteArray& bytes, SourceEncoding encoding, const QString& sourceName)
+QString decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding, const QString& sourceName)
 {
     switch (encoding) {
-    case SourceEncoding::Utf8: {
+    case Encoding::Utf8: {
         const qsizetype invalid = TextEncoding::firstInvalidUtf8(bytes);
         if (invalid >= 0) {
             throwNotWellFormed(
@@ -144,10 +146,10 @@ QString decodeStrictly(const QByteArray& bytes, SourceEncoding encoding, const Q
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
         return decoder(bytes);
     }
-    case SourceEncoding::Utf16LE:
-    case SourceEncoding::Utf16BE: {
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
         qsizetype invalid = -1;
-        const QString text = TextEncoding::decodeUtf16(bytes, encoding == SourceEncoding::Utf16BE, &invalid);
+        const QString text = TextEncoding::decodeUtf16(bytes, encoding == Encoding::Utf16BE, &invalid);
         if (invalid >= 0) {
             const QString reason = text[invalid] == QChar(QChar::ReplacementCharacter)
                                        ? QStringLiteral("die Datei endet mitten in einem UTF-16-Zeichen")
@@ -157,11 +159,11 @@ QString decodeStrictly(const QByteArray& bytes, SourceEncoding encoding, const Q
         }
         return text;
     }
-    case SourceEncoding::Latin1:
+    case Encoding::Latin1:
         return QString::fromLatin1(bytes);
-    case SourceEncoding::Windows1252:
+    case Encoding::Windows1252:
         return TextEncoding::decodeWindows1252(bytes);
-    case SourceEncoding::Ascii:
+    case Encoding::Ascii:
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             if (uchar(bytes[i]) > 0x7F) {
                 throwNotWellFormed(

@@ -1,5 +1,6 @@
 #include "xml/XmlTextForm.h"
 
+#include "base/TextLines.h"
 #include "xml/XmlCharacters.h"
 
 #include <algorithm>
@@ -166,22 +167,6 @@ void appendNode(QString& out, pugi::xml_node top)
     }
 }
 
-QStringList splitLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    lines.append(text.mid(start));
-    return lines;
-}
-
 } // namespace
 
 QStringList textLines(const pugi::xml_document& document, const QString& version, const QString& encoding,
@@ -205,7 +190,9 @@ QStringList textLines(const pugi::xml_document& document, const QString& version
         text += u'\n';
         appendNode(text, node);
     }
-    return splitLines(text);
+    // The text ends in the last node's closing '>', never in a line break, so no empty last line
+    // is lost.
+    return TextLines::splitLines(text);
 }
 
 } // namespace Xml
