@@ -1,10 +1,10 @@
 #include "engine/SettingsStore.h"
 
 #include "base/Error.h"
+#include "base/FileRead.h"
 #include "base/TextEncoding.h"
 #include "base/TextLines.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <optional>
 #include <vector>
@@ -183,17 +183,6 @@ std::optional<std::size_t> findKey(const std::vector<Line>& lines, const Section
     return std::nullopt;
 }
 
-std::optional<QByteArray> readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-
 // A value as it has to stand in the file to read back unchanged: the reader drops blanks at both
 // ends and one pair of enclosing quotes, so such values get a pair of double quotes around them.
 // A line break inside the value would end the line and turn the rest into a line of its own, so
@@ -251,10 +240,16 @@ SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath))
 
 QString SettingsStore::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const std::optional<QByteArray> bytes = readBytes(m_filePath);
-    if (!bytes)
+    // As GetPrivateProfileString does, a file that cannot be read gives the default.
+    std::optional<FileRead::FileContents> contents;
+    try {
+        contents = FileRead::readFileIfPresent(m_filePath);
+    } catch (const Error&) {
         return defaultValue;
-    const FileText file = decodeFile(*bytes);
+    }
+    if (!contents)
+        return defaultValue;
+    const FileText file = decodeFile(contents->bytes);
     const std::vector<Line> lines = classifyLines(file.text);
     const std::optional<SectionRange> range = findSection(lines, trimmed(section));
     if (!range)
@@ -275,11 +270,11 @@ void SettingsStore::WriteString(const QString& section, const QString& key, cons
 {
     // A file that exists but cannot be read would be replaced by one holding this key alone.
     FileText file;
-    if (QFile::exists(m_filePath)) {
-        const std::optional<QByteArray> bytes = readBytes(m_filePath);
-        if (!bytes)
-            throw cannotWrite(m_filePath);
-        file = decodeFile(*bytes);
+    try {
+        if (const std::optional<FileRead::FileContents> contents = FileRead::readFileIfPresent(m_filePath))
+            file = decodeFile(contents->bytes);
+    } catch (const Error&) {
+        throw cannotWrite(m_filePath);
     }
     file.text = withValue(file.text, classifyLines(file.text), trimmed(section), trimmed(key), storedValue(value));
     const QByteArray bytes = encodeFile(file);

@@ -459,7 +459,7 @@ void TstXmldocument::loadFromFileRefuses_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing file") << u"missing"_s << u"No such file or directory"_s;
+    QTest::newRow("missing file") << u"missing"_s << u"Die Datei oder der Ordner existiert nicht."_s;
     QTest::newRow("folder") << u"folder"_s << u"Der Pfad ist ein Ordner, keine Datei."_s;
     QTest::newRow("FIFO, refused without blocking") << u"fifo"_s << u"Es ist keine gewöhnliche Datei."_s;
     QTest::newRow("file over 16 MiB") << u"huge"_s << u"Die Datei ist größer als 16 MiB."_s;
