@@ -1,12 +1,12 @@
 #include "xml/XmlEncoding.h"
 
 #include "base/Error.h"
+#include "base/MessageText.h"
 #include "base/TextEncoding.h"
 #include "xml/XmlCharacters.h"
 #include "xml/XmlLoadError.h"
 
 #include <QByteArrayView>
-#include <QStringDecoder>
 #include <initializer_list>
 
 namespace Xml {
@@ -126,7 +126,7 @@ DetectedEncoding detectEncoding(const QByteArray& bytes, const QString& sourceNa
     }
     throw Error(QStringLiteral("Die Datei %1 gibt die Kodierung \"%2\" an, beginnt aber weder mit einer "
                                "Byte-Order-Markierung noch mit UTF-16-Zeichen.")
-                    .arg(sourceName, *name));
+                    .arg(sourceName, MessageText::excerpt(*name)));
 }
 
 // The text of the bytes in their encoding; a byte sequence the encoding does not allow is a load
@@ -142,9 +142,8 @@ QString decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding,
                 QStringLiteral("das Byte %1 ist in der Kodierung UTF-8 ungültig").arg(byteLabel(bytes[invalid])),
                 positionAtUtf8(bytes, invalid));
         }
-        // Decoded with a leading U+FEFF kept: QString::fromUtf8() would drop a second mark unseen.
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        return decoder(bytes);
+        // Decoded with a leading U+FEFF kept, so that a second mark is seen and refused.
+        return fromUtf8(bytes.constData(), bytes.size());
     }
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
@@ -154,7 +153,7 @@ QString decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding,
             const QString reason = text[invalid] == QChar(QChar::ReplacementCharacter)
                                        ? QStringLiteral("die Datei endet mitten in einem UTF-16-Zeichen")
                                        : QStringLiteral("das einzelne UTF-16-Ersatzzeichen %1")
-                                             .arg(codePointLabel(text[invalid].unicode()));
+                                             .arg(MessageText::codePointLabel(text[invalid].unicode()));
             throwNotWellFormed(sourceName, reason, positionAt(text, invalid));
         }
         return text;
@@ -185,7 +184,7 @@ bool isSupportedEncodingName(const QString& name)
 [[noreturn]] void throwUnsupportedEncoding(const QString& sourceName, const QString& encodingName)
 {
     throw Error(QStringLiteral("Die Kodierung \"%1\" der Datei %2 wird nicht unterstützt.")
-                    .arg(encodingName.left(60), sourceName));
+                    .arg(MessageText::excerpt(encodingName), sourceName));
 }
 
 } // namespace Xml

@@ -86,12 +86,12 @@ void appendEscapedAttribute(QString& out, const QString& value)
 void appendStartTag(QString& out, pugi::xml_node element)
 {
     out += u'<';
-    out += QString::fromUtf8(element.name());
+    out += fromUtf8(element.name());
     for (pugi::xml_attribute attribute : element.attributes()) {
         out += u' ';
-        out += QString::fromUtf8(attribute.name());
+        out += fromUtf8(attribute.name());
         out += u"=\"";
-        appendEscapedAttribute(out, QString::fromUtf8(attribute.value()));
+        appendEscapedAttribute(out, fromUtf8(attribute.value()));
         out += u'"';
     }
     out += element.first_child() ? QStringLiteral(">") : QStringLiteral("/>");
@@ -105,7 +105,7 @@ bool startsWithLineBreak(pugi::xml_node node)
 // Everything of a node but an element's children and end tag.
 void appendNodeStart(QString& out, pugi::xml_node node)
 {
-    const QString value = QString::fromUtf8(node.value());
+    const QString value = fromUtf8(node.value());
     switch (node.type()) {
     case pugi::node_element:
         appendStartTag(out, node);
@@ -128,7 +128,7 @@ void appendNodeStart(QString& out, pugi::xml_node node)
         break;
     case pugi::node_pi:
         out += QLatin1String("<?");
-        out += QString::fromUtf8(node.name());
+        out += fromUtf8(node.name());
         if (!value.isEmpty()) {
             out += u' ';
             out += value;
@@ -158,7 +158,7 @@ void appendNode(QString& out, pugi::xml_node top)
         while (node != top && !node.next_sibling()) {
             node = node.parent();
             out += QLatin1String("</");
-            out += QString::fromUtf8(node.name());
+            out += fromUtf8(node.name());
             out += u'>';
         }
         if (node == top)
