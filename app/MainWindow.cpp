@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 
 #include "app/FieldControls.h"
+#include "app/PlatformTranslation.h"
 #include "app/TAdvEdit.h"
 #include "base/Error.h"
 #include "engine/SettingsStore.h"
@@ -488,9 +489,11 @@ void TForm1::ApplyEnglishTexts()
     applyTexts(TextCatalogue::English);
 }
 
-// Every step runs, whatever it reads: a missing key leaves only the fixed part of its text.
+// Every step runs, whatever it reads: a missing key leaves only the fixed part of its text. Qt's own
+// texts follow the language too; without Qt's German catalogue they stay English, which is no error.
 void TForm1::applyTexts(const QString& language)
 {
+    PlatformTranslation::use(language);
     setWindowTitle(TextCatalogue::windowTitle(language));
     for (const TextCatalogue::Step& step : TextCatalogue::keyedSteps()) {
         const QString value = m_settings.ReadString(language, QString::fromLatin1(step.key), QString());
