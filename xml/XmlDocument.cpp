@@ -15,6 +15,21 @@ namespace {
 
 constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 
+// Reads at most `limit` bytes. QIODevice::read(limit) would reserve the whole limit first: 16 MiB for
+// every descriptor opened, however small.
+QByteArray readAtMost(QFile& file, qint64 limit)
+{
+    QByteArray bytes;
+    char chunk[64 * 1024];
+    while (bytes.size() < limit) {
+        const qint64 got = file.read(chunk, qMin<qint64>(sizeof chunk, limit - bytes.size()));
+        if (got <= 0)
+            break;
+        bytes.append(chunk, qsizetype(got));
+    }
+    return bytes;
+}
+
 [[noreturn]] void throwNotAnElement(const XmlNode& node)
 {
     if (node.isNull())
@@ -207,7 +222,7 @@ void XmlDocument::LoadFromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw cannotOpen(file.errorString());
-    const QByteArray bytes = file.read(maxFileSize + 1);
+    const QByteArray bytes = readAtMost(file, maxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         throw cannotOpen(file.errorString());
     if (bytes.size() > maxFileSize)
