@@ -137,6 +137,7 @@ public:
     explicit RadioField(bool checked) : m_checked(checked) {}
 
     void pairWith(RadioField& partner);
+    RadioField* partner() const { return m_partner; }
     bool isChecked() const { return m_checked; }
     void setChecked(bool checked);
 
