@@ -41,9 +41,6 @@ public:
     const QString& suffix() const { return m_suffix; }
     void setSuffix(const QString& suffix);
 
-    // What the field shows: prefix, value, suffix.
-    QString displayText() const { return m_prefix + m_text + m_suffix; }
-
 signals:
     void changed();
 
@@ -61,8 +58,6 @@ class ListField : public QObject {
     Q_OBJECT
 public:
     explicit ListField(bool sorted);
-
-    bool isSorted() const { return m_sorted; }
 
     // Replaces the items (sorted when the list is) and clears the selection.
     void setItems(const QStringList& items);
@@ -97,7 +92,6 @@ class ComboField : public QObject {
 public:
     explicit ComboField(bool sorted);
 
-    bool isSorted() const { return m_sorted; }
     void setItems(const QStringList& items);
     const QStringList& items() const { return m_items; }
 
