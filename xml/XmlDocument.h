@@ -57,8 +57,6 @@ public:
     // and for a name that is not an XML name.
     void setAttribute(const QString& name, const QString& value);
 
-    pugi::xml_node pugiNode() const { return m_node; }
-
 private:
     pugi::xml_node m_node;
 };
