@@ -1,5 +1,6 @@
 #include "engine/DocumentCommands.h"
 
+#include "base/AtomicFileWrite.h"
 #include "base/CommaText.h"
 #include "base/Error.h"
 #include "descriptor/DescriptorReader.h"
@@ -9,8 +10,6 @@
 #include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
-
-#include <QSaveFile>
 
 namespace DocumentCommands {
 
@@ -43,6 +42,7 @@ QString withoutTrailingBlanks(const QString& line)
 
 void fillAtStart(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
 {
+    AtomicFileWrite::removeStrayTemporaryFiles(settings.FileName());
     DescriptorFields& fields = workspace.fields;
     fields.ComboBox1.setItems(readBrandList(data.brandList()));
     fields.ComboBox2.setItems(
@@ -94,10 +94,8 @@ QByteArray savedFileBytes(const QStringList& lines)
 
 void writeSavedFile(const QStringList& lines, const QString& path)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = savedFileBytes(lines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, file.errorString()));
+    if (const std::optional<QString> reason = AtomicFileWrite::writeFile(path, savedFileBytes(lines)))
+        throw Error(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, *reason));
 }
 
 } // namespace DocumentCommands
