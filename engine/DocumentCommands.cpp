@@ -11,6 +11,8 @@
 #include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
 
+#include <QLocale>
+
 namespace DocumentCommands {
 
 namespace {
@@ -36,6 +38,19 @@ QString withoutTrailingBlanks(const QString& line)
     while (end > 0 && line.at(end - 1).unicode() <= 32)
         --end;
     return line.left(end);
+}
+
+// A descriptor larger than Open reads could not be opened again, by this program or by its author:
+// such a save is refused before anything is written.
+void refuseWhatCannotBeReopened(const QByteArray& bytes)
+{
+    if (bytes.size() <= XmlDocument::maxFileSize)
+        return;
+    const QLocale german(QLocale::German);
+    throw Error(
+        QStringLiteral("Der Deskriptor wird nicht gespeichert: Mit %1 Bytes wäre die Datei größer als %2 MiB "
+                       "und ließe sich nicht wieder öffnen. Kürzen Sie die langen Texte.")
+            .arg(german.toString(qlonglong(bytes.size())), QString::number(XmlDocument::maxFileSize / (1024 * 1024))));
 }
 
 } // namespace
@@ -89,6 +104,7 @@ QByteArray savedFileBytes(const QStringList& lines)
         bytes += withoutTrailingBlanks(line).toUtf8();
         bytes += "\r\n";
     }
+    refuseWhatCannotBeReopened(bytes);
     return bytes;
 }
 
