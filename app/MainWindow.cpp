@@ -8,6 +8,8 @@
 #include "app/PlatformTranslation.h"
 #include "app/TAdvEdit.h"
 #include "base/Error.h"
+#include "descriptor/FieldTable.h"
+#include "engine/ConfigKeys.h"
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
 #include "shell/ErrorReport.h"
@@ -44,8 +46,6 @@
 
 namespace {
 
-const QString configSection = QStringLiteral("Config");
-const QString designTitle = QStringLiteral("Furrowquill :: modDesc Generator für LS15");
 const QString descriptorFilter = QStringLiteral("LS15 modDesc-File|modDesc.xml");
 const QString descriptorFileName = QStringLiteral("modDesc.xml");
 const QString pictureFilter = QStringLiteral("Kompatible Bilddateien|*.png;*.dds");
@@ -83,10 +83,11 @@ QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, c
     return placed(new QGroupBox(caption, parent), name, place);
 }
 
-TAdvEdit* advEdit(QWidget* parent, const char* name, EditField& field, const QString& labelCaption, const QRect& place,
-                  bool centred = false)
+// A labelled edit bound to the field the field table names for it.
+TAdvEdit* advEdit(QWidget* parent, DescriptorFields& fields, const char* name, const QString& labelCaption,
+                  const QRect& place, bool centred = false)
 {
-    auto* edit = new TAdvEdit(field, labelCaption, place, parent);
+    auto* edit = new TAdvEdit(FieldTable::editField(fields, name), labelCaption, place, parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setCentred(centred);
     return edit;
@@ -250,7 +251,7 @@ TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFl
     // Minimize and close only: the window has one fixed size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(designTitle);
+    setWindowTitle(TextCatalogue::windowTitle(TextCatalogue::German));
 
     createMenus();
     createControls();
@@ -327,8 +328,8 @@ void TForm1::createControls()
     setCentralWidget(clientArea);
 
     GroupBox1 = groupBox(clientArea, "GroupBox1", QStringLiteral(" 1. Mod-Info "), {8, 8, 217, 145});
-    AdvEdit1 = advEdit(GroupBox1, "AdvEdit1", fields.AdvEdit1, QStringLiteral("Autor:"), {56, 24, 145, 21});
-    AdvEdit2 = advEdit(GroupBox1, "AdvEdit2", fields.AdvEdit2, QStringLiteral("Version:"), {56, 51, 65, 21}, true);
+    AdvEdit1 = advEdit(GroupBox1, fields, "AdvEdit1", QStringLiteral("Autor:"), {56, 24, 145, 21});
+    AdvEdit2 = advEdit(GroupBox1, fields, "AdvEdit2", QStringLiteral("Version:"), {56, 51, 65, 21}, true);
     Label1 = label(GroupBox1, "Label1", QString(46, u'-'), {17, 85, 184, 13});
     Label3 =
         centredLabel(GroupBox1, "Label3", QStringLiteral("Ist dieser Mod Multiplayertauglich?"), {27, 100, 165, 13});
@@ -340,28 +341,28 @@ void TForm1::createControls()
     ListBox1 = placed(new QListWidget(GroupBox11), "ListBox1", {16, 24, 273, 65});
 
     GroupBox2 = groupBox(clientArea, "GroupBox2", QStringLiteral(" 2. Modname "), {231, 8, 226, 89});
-    AdvEdit3 = advEdit(GroupBox2, "AdvEdit3", fields.AdvEdit3, QStringLiteral("Deutsch:"), {64, 24, 145, 21});
-    AdvEdit4 = advEdit(GroupBox2, "AdvEdit4", fields.AdvEdit4, QStringLiteral("Englisch:"), {64, 51, 145, 21});
+    AdvEdit3 = advEdit(GroupBox2, fields, "AdvEdit3", QStringLiteral("Deutsch:"), {64, 24, 145, 21});
+    AdvEdit4 = advEdit(GroupBox2, fields, "AdvEdit4", QStringLiteral("Englisch:"), {64, 51, 145, 21});
 
     GroupBox3 = groupBox(clientArea, "GroupBox3", QStringLiteral(" 3. Modbeschreibung "), {463, 8, 351, 89});
-    AdvEdit5 = advEdit(GroupBox3, "AdvEdit5", fields.AdvEdit5, QStringLiteral("Deutsch:"), {64, 24, 273, 21});
-    AdvEdit6 = advEdit(GroupBox3, "AdvEdit6", fields.AdvEdit6, QStringLiteral("Englisch:"), {64, 51, 273, 21});
+    AdvEdit5 = advEdit(GroupBox3, fields, "AdvEdit5", QStringLiteral("Deutsch:"), {64, 24, 273, 21});
+    AdvEdit6 = advEdit(GroupBox3, fields, "AdvEdit6", QStringLiteral("Englisch:"), {64, 51, 273, 21});
 
     GroupBox4 = groupBox(clientArea, "GroupBox4", QStringLiteral("4. Dateien"), {231, 103, 583, 50});
-    AdvEdit7 = advEdit(GroupBox4, "AdvEdit7", fields.AdvEdit7, QStringLiteral("Icon:"), {64, 19, 145, 21});
+    AdvEdit7 = advEdit(GroupBox4, fields, "AdvEdit7", QStringLiteral("Icon:"), {64, 19, 145, 21});
     Button1 = placed(new QPushButton(QStringLiteral("..."), GroupBox4), "Button1", {215, 17, 41, 25});
-    AdvEdit13 = advEdit(GroupBox4, "AdvEdit13", fields.AdvEdit13, QStringLiteral("XML-Datei:"), {350, 19, 162, 21});
+    AdvEdit13 = advEdit(GroupBox4, fields, "AdvEdit13", QStringLiteral("XML-Datei:"), {350, 19, 162, 21});
     Button3 = placed(new QPushButton(QStringLiteral("..."), GroupBox4), "Button3", {518, 17, 41, 25});
 
     GroupBox5 = groupBox(clientArea, "GroupBox5", QStringLiteral(" 5. Shop-Info "), {8, 159, 806, 258});
     GroupBox11->raise();
 
     GroupBox8 = groupBox(GroupBox5, "GroupBox8", QStringLiteral(" Shopname "), {17, 48, 224, 74});
-    AdvEdit8 = advEdit(GroupBox8, "AdvEdit8", fields.AdvEdit8, QStringLiteral("Deutsch:"), {64, 16, 145, 21});
-    AdvEdit9 = advEdit(GroupBox8, "AdvEdit9", fields.AdvEdit9, QStringLiteral("Englisch:"), {64, 43, 145, 21});
+    AdvEdit8 = advEdit(GroupBox8, fields, "AdvEdit8", QStringLiteral("Deutsch:"), {64, 16, 145, 21});
+    AdvEdit9 = advEdit(GroupBox8, fields, "AdvEdit9", QStringLiteral("Englisch:"), {64, 43, 145, 21});
 
     GroupBox9 = groupBox(GroupBox5, "GroupBox9", QStringLiteral("Hersteller"), {17, 128, 345, 113});
-    AdvEdit14 = advEdit(GroupBox9, "AdvEdit14", fields.AdvEdit14, QStringLiteral("Hersteller:"), {80, 24, 145, 21});
+    AdvEdit14 = advEdit(GroupBox9, fields, "AdvEdit14", QStringLiteral("Hersteller:"), {80, 24, 145, 21});
     ComboBox1 = placed(new QComboBox(GroupBox9), "ComboBox1", {80, 51, 249, 21});
     Label4 =
         fittingLabel(GroupBox9, "Label4", QStringLiteral("Herstellerbild:"), 10, 54, Qt::AlignRight | Qt::AlignVCenter);
@@ -375,22 +376,18 @@ void TForm1::createControls()
     Label5->setBuddy(ComboBox2);
 
     GroupBox10 = groupBox(GroupBox5, "GroupBox10", QStringLiteral("Daten"), {368, 128, 185, 113});
-    AdvEdit10 = advEdit(GroupBox10, "AdvEdit10", fields.AdvEdit10, QStringLiteral("Rotation:"), {96, 24, 65, 21}, true);
-    AdvEdit11 = advEdit(GroupBox10, "AdvEdit11", fields.AdvEdit11, QStringLiteral("Preis:"), {96, 51, 65, 21}, true);
-    AdvEdit12 =
-        advEdit(GroupBox10, "AdvEdit12", fields.AdvEdit12, QStringLiteral("Tägl. Kosten:"), {96, 78, 65, 21}, true);
+    AdvEdit10 = advEdit(GroupBox10, fields, "AdvEdit10", QStringLiteral("Rotation:"), {96, 24, 65, 21}, true);
+    AdvEdit11 = advEdit(GroupBox10, fields, "AdvEdit11", QStringLiteral("Preis:"), {96, 51, 65, 21}, true);
+    AdvEdit12 = advEdit(GroupBox10, fields, "AdvEdit12", QStringLiteral("Tägl. Kosten:"), {96, 78, 65, 21}, true);
 
     GroupBox12 = groupBox(GroupBox5, "GroupBox12", QStringLiteral("Specializations"), {559, 24, 233, 217});
-    AdvEdit15 = advEdit(GroupBox12, "AdvEdit15", fields.AdvEdit15, QStringLiteral("Kapazität (Liter):"),
-                        {152, 19, 65, 21}, true);
-    AdvEdit16 = advEdit(GroupBox12, "AdvEdit16", fields.AdvEdit16, QStringLiteral("Kombination:"), {80, 46, 137, 21});
+    AdvEdit15 = advEdit(GroupBox12, fields, "AdvEdit15", QStringLiteral("Kapazität (Liter):"), {152, 19, 65, 21}, true);
+    AdvEdit16 = advEdit(GroupBox12, fields, "AdvEdit16", QStringLiteral("Kombination:"), {80, 46, 137, 21});
     ListBox2 = placed(new QListWidget(GroupBox12), "ListBox2", {80, 73, 137, 82});
     Label6 =
         fittingLabel(GroupBox12, "Label6", QStringLiteral("Fruchtarten:"), 15, 72, Qt::AlignRight | Qt::AlignVCenter);
-    AdvEdit17 =
-        advEdit(GroupBox12, "AdvEdit17", fields.AdvEdit17, QStringLiteral("Leistung:"), {152, 161, 65, 21}, true);
-    AdvEdit18 =
-        advEdit(GroupBox12, "AdvEdit18", fields.AdvEdit18, QStringLiteral("Arbeitsbreite:"), {152, 188, 65, 21}, true);
+    AdvEdit17 = advEdit(GroupBox12, fields, "AdvEdit17", QStringLiteral("Leistung:"), {152, 161, 65, 21}, true);
+    AdvEdit18 = advEdit(GroupBox12, fields, "AdvEdit18", QStringLiteral("Arbeitsbreite:"), {152, 188, 65, 21}, true);
     // Its caption and AdvEdit17's label read as one phrase: "Benötigte Leistung:".
     CheckBox2 = placed(new QCheckBox(QStringLiteral("Benötigte"), GroupBox12), "CheckBox2", {33, 162, 64, 17});
     for (QListWidget* list : {ListBox1, ListBox2})
@@ -416,14 +413,7 @@ void TForm1::createControls()
     // Its flag part opens the menu as well as its arrow, so the whole button answers a click.
     connect(Button2, &QToolButton::clicked, Button2, &QToolButton::showMenu);
 
-    FieldControls::bind(RadioButton1, fields.RadioButton1);
-    FieldControls::bind(RadioButton2, fields.RadioButton2);
-    FieldControls::bind(ListBox1, fields.ListBox1);
-    FieldControls::bind(ComboBox1, fields.ComboBox1);
-    FieldControls::bind(ComboBox2, fields.ComboBox2);
-    FieldControls::bind(ListBox2, fields.ListBox2);
-    FieldControls::bind(CheckBox2, fields.CheckBox2);
-    FieldControls::bind(CheckBox1, fields.CheckBox1);
+    FieldControls::bindAll(this, fields);
 }
 
 void TForm1::bindHandlers()
@@ -461,7 +451,7 @@ void TForm1::FormCreate()
 
     // The stored language, before any list is filled. A text other than the two languages shows
     // on the button as it stands, without a flag and without texts.
-    setButton2Caption(m_settings.ReadString(configSection, QStringLiteral("Language"), TextCatalogue::German));
+    setButton2Caption(m_settings.ReadString(ConfigKeys::Section, ConfigKeys::Language, TextCatalogue::German));
     if (Button2->text() == TextCatalogue::German) {
         setButton2ImageIndex(0);
         ApplyGermanTexts();

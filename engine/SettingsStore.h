@@ -19,7 +19,7 @@ class SettingsStore {
 public:
     explicit SettingsStore(QString filePath);
 
-    const QString& fileName() const { return m_filePath; }
+    const QString& FileName() const { return m_filePath; }
 
     // The value of `key` in `section`, or `defaultValue` when the file, section or key is absent.
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;

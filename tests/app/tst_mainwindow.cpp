@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "app/TAdvEdit.h"
+#include "base/CommaText.h"
 #include "base/Error.h"
 #include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
@@ -212,10 +213,12 @@ private slots:
         QTest::addColumn<QString>("author");
         QTest::addColumn<QString>("error"); // the start of the one error shown, or empty for none
 
+        // The brand list the test writes, sorted; the shipped categories in the settings file's order.
         const QStringList brands = {u"$data/vehicles/store/brand_caseIH.png"_s,
                                     u"$data/vehicles/store/brand_kuhn.png"_s,
                                     u"$data/vehicles/store/brand_newholland.png"_s};
-        const QStringList categories = {u"tractors"_s, u"baling"_s, u"feeding"_s};
+        const QStringList categories = CommaText::split(
+            SettingsStore(shippedData + u"/Config.ini"_s).ReadString(u"Config"_s, u"Categories"_s, QString()));
         const QString designDescription = u" 3. Modbeschreibung "_s;
         const QString designQuestion = u"Ist dieser Mod Multiplayertauglich?"_s;
 
@@ -468,7 +471,7 @@ private slots:
         window.ComboBox1->setEditText(u"brand_kuhn.png"_s);
         QCOMPARE(fields.ComboBox1.text(), u"brand_kuhn.png"_s);
         window.ComboBox2->setCurrentIndex(1);
-        QCOMPARE(fields.ComboBox2.text(), u"baling"_s);
+        QCOMPARE(fields.ComboBox2.text(), window.ComboBox2->itemText(1));
         QCOMPARE(fields.ComboBox1.text(), u"brand_kuhn.png"_s);
 
         window.ListBox1->item(2)->setSelected(true);
