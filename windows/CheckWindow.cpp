@@ -21,6 +21,7 @@ constexpr int severityWidth = 70;
 constexpr int pathWidth = 220;
 
 constexpr int fieldRole = Qt::UserRole;
+constexpr int idRole = Qt::UserRole + 1;
 
 struct WindowTexts {
     const char* title;
@@ -121,6 +122,7 @@ void TForm4::showFindings(const QList<DescriptorCheck::Finding>& findings, bool 
         row->setToolTip(messageColumn, finding.message(inEnglish));
         row->setText(pathColumn, finding.path());
         row->setData(severityColumn, fieldRole, finding.field());
+        row->setData(severityColumn, idRole, finding.id());
     }
     const int warnings = int(findings.size()) - errors;
     Label1->setText(findings.isEmpty() ? text(texts.clean) : text(texts.summary).arg(errors).arg(warnings));
@@ -132,6 +134,11 @@ void TForm4::showFindings(const QList<DescriptorCheck::Finding>& findings, bool 
 QString TForm4::fieldOf(const QTreeWidgetItem* row)
 {
     return row ? row->data(severityColumn, fieldRole).toString() : QString();
+}
+
+QString TForm4::idOf(const QTreeWidgetItem* row)
+{
+    return row ? row->data(severityColumn, idRole).toString() : QString();
 }
 
 void TForm4::ListView1DblClick(QTreeWidgetItem* row)

@@ -33,8 +33,9 @@ public:
     // rows.
     void showFindings(const QList<DescriptorCheck::Finding>& findings, bool inEnglish);
 
-    // The field of the row's finding, or empty.
+    // The field and the rule id of the row's finding; empty for no row.
     static QString fieldOf(const QTreeWidgetItem* row);
+    static QString idOf(const QTreeWidgetItem* row);
 
     // A double-click on a row: closes the window and passes its field on.
     void ListView1DblClick(QTreeWidgetItem* row);
