@@ -12,13 +12,13 @@ namespace {
 
 // The design: the client area and the places within it; the list and the button keep their
 // distances to the edges when the window is resized.
-constexpr int designWidth = 640;
+constexpr int designWidth = 860;
 constexpr int designHeight = 320;
 constexpr int margin = 8;
 constexpr int labelHeight = 17;
 constexpr int buttonHeight = 25;
 constexpr int severityWidth = 70;
-constexpr int pathWidth = 220;
+constexpr int pathWidth = 260;
 
 constexpr int fieldRole = Qt::UserRole;
 constexpr int idRole = Qt::UserRole + 1;
@@ -40,7 +40,7 @@ const WindowTexts germanTexts{"Furrowquill - Prüfen",
                               "Element",
                               "Fehler",
                               "Warnung",
-                              "%1 Fehler, %2 Warnungen. Doppelklick auf einen Befund führt zu seinem Feld.",
+                              "Fehler: %1, Warnungen: %2. Ein Doppelklick auf einen Befund führt zu seinem Feld.",
                               "Keine Befunde: die Modbeschreibung erfüllt alle Regeln."};
 const WindowTexts englishTexts{"Furrowquill - Check",
                                "Kind",
@@ -48,7 +48,7 @@ const WindowTexts englishTexts{"Furrowquill - Check",
                                "Element",
                                "Error",
                                "Warning",
-                               "%1 errors, %2 warnings. Double-click a finding to go to its field.",
+                               "Errors: %1, warnings: %2. Double-click a finding to go to its field.",
                                "No findings: the mod description meets every rule."};
 
 QString text(const char* utf8)

@@ -136,7 +136,7 @@ private slots:
                  qPrintable(german.join('\n')));
         const qsizetype errors = german.filter(" | Fehler | ").size();
         QVERIFY2(check.Label1->text().startsWith(
-                     QString("%1 Fehler, %2 Warnungen.").arg(errors).arg(german.size() - errors)),
+                     QString("Fehler: %1, Warnungen: %2.").arg(errors).arg(german.size() - errors)),
                  qPrintable(check.Label1->text()));
 
         check.Button1->click();

@@ -162,8 +162,8 @@ private slots:
         QTest::newRow("a warning alone")
             << QStringList() << QByteArray("<category>feeding</category>") << QByteArray("<category>own</category>")
             << 1
-            << QString("warning category-unknown /modDesc/storeItems/storeItem/category: Die Kategorie „own“ kennt "
-                       "das Spiel nicht; der Shop zeigt sie nur, wenn ein Mod sie hinzufügt.\n")
+            << QString("warning category-unknown /modDesc/storeItems/storeItem/category: Das Spiel kennt die "
+                       "Kategorie „own“ nicht; nur ein Mod kann sie hinzufügen.\n")
                    .toUtf8();
         QTest::newRow("not XML") << QStringList() << QByteArray("</modDesc>") << QByteArray("</modDes>") << 2
                                  << QByteArray("error document-unreadable /modDesc: Es ist keine Modbeschreibung "
