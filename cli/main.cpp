@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "descriptor/DescriptorWriter.h"
+#include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
 #include "engine/DescriptorCheck.h"
 #include "engine/DocumentCommands.h"
@@ -176,7 +177,8 @@ QByteArray findingsAsLines(const QList<DescriptorCheck::Finding>& findings, bool
 // gives its one finding and counts as unusable input.
 int check(const Workspace& workspace, const SettingsStore& settings, const DataFolder& data, bool json)
 {
-    const bool inEnglish = settings.ReadString("Config", "Language", TextCatalogue::German) == TextCatalogue::English;
+    const bool inEnglish =
+        settings.ReadString(ConfigKeys::Section, ConfigKeys::Language, TextCatalogue::German) == TextCatalogue::English;
     const QList<DescriptorCheck::Finding> findings = DescriptorCheck::check(
         workspace.fields, workspace.document, workspace.currentFileName, DescriptorCheck::knownNames(settings, data));
     print(json ? findingsAsJson(findings, inEnglish) : findingsAsLines(findings, inEnglish));

@@ -3,6 +3,7 @@
 #include "base/CommaText.h"
 #include "descriptor/DescriptorFields.h"
 #include "engine/BrandList.h"
+#include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
 #include "xml/XmlDocument.h"
@@ -343,10 +344,9 @@ QString severityName(Severity severity)
 
 KnownNames knownNames(const SettingsStore& settings, const DataFolder& data)
 {
-    const QString section = QStringLiteral("Config");
     KnownNames known;
-    known.categories = CommaText::split(settings.ReadString(section, QStringLiteral("Categories"), QString()));
-    known.functions = CommaText::split(settings.ReadString(section, QStringLiteral("Functions"), QString()));
+    known.categories = CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Categories, QString()));
+    known.functions = CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Functions, QString()));
     known.brandImages = readBrandList(data.brandList());
     known.fillTypes = DescriptorFields::fillTypes();
     return known;

@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -672,6 +673,10 @@ private slots:
         form.setSetting(u"Config"_s, u"Language"_s, language);
         TForm1& window = form.show();
 
+        // Measured in the design font itself, which the test machine has from fonts-wine.
+        const QFontInfo shownFont(window.AdvEdit1->font());
+        QCOMPARE(shownFont.family(), u"Tahoma"_s);
+        QCOMPARE(shownFont.pixelSize(), 11);
         for (const QAbstractButton* button : window.clientArea->findChildren<QAbstractButton*>()) {
             // A push button's size hint has a minimum width of its own; its caption is what must fit.
             const int needed = qobject_cast<const QPushButton*>(button)
