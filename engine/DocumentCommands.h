@@ -44,12 +44,13 @@ void SaveTo(Workspace& workspace, const QString& path);
 
 // The saved file's bytes for the descriptor's lines: each line without its trailing blanks and
 // control characters and followed by CR LF, the last one too, in UTF-8 without byte-order mark.
+// Throws Error when they would be more than XmlDocument::maxFileSize bytes, a file Open refuses.
 QByteArray savedFileBytes(const QStringList& lines);
 
 // Writes `lines` to `path` as savedFileBytes() gives them, through AtomicFileWrite::writeFile(): a
 // failed save leaves the file that was there whole, a target that is no regular file is refused.
-// Throws Error "Datei "<path>" kann nicht erstellt werden. <reason>" when it cannot, the reason in
-// German.
+// Throws the Error of savedFileBytes() before anything is written, and Error "Datei "<path>" kann
+// nicht erstellt werden. <reason>" (the reason in German) when the file cannot be written.
 void writeSavedFile(const QStringList& lines, const QString& path);
 
 } // namespace DocumentCommands

@@ -5,6 +5,7 @@
 #include "base/FileName.h"
 #include "base/FileRead.h"
 #include "base/TextEncoding.h"
+#include "base/TextLines.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -24,10 +25,6 @@ namespace {
 
 // Delphi's TIniFile reads a value into a buffer of 2,048 characters, one of them the closing NUL.
 constexpr qsizetype maxValueLength = 2047;
-
-const QByteArray utf8Mark("\xEF\xBB\xBF", 3);
-const QByteArray utf16LEMark("\xFF\xFE", 2);
-const QByteArray utf16BEMark("\xFE\xFF", 2);
 
 bool isBlank(QChar c)
 {
@@ -73,6 +70,9 @@ struct FileText {
 FileText decodeFile(const QByteArray& bytes)
 {
     FileText file;
+    const QByteArray utf8Mark = TextEncoding::byteOrderMark(Encoding::Utf8);
+    const QByteArray utf16LEMark = TextEncoding::byteOrderMark(Encoding::Utf16LE);
+    const QByteArray utf16BEMark = TextEncoding::byteOrderMark(Encoding::Utf16BE);
     if (bytes.startsWith(utf16LEMark) || bytes.startsWith(utf16BEMark)) {
         const bool bigEndian = bytes.startsWith(utf16BEMark);
         file.encoding = bigEndian ? Encoding::Utf16BE : Encoding::Utf16LE;
@@ -161,24 +161,11 @@ Line classify(const QString& text, qsizetype start, qsizetype end, qsizetype nex
     return line;
 }
 
-// Lines end in CR LF, LF or CR.
-std::vector<Line> splitLines(const QString& text)
+std::vector<Line> classifyLines(const QString& text)
 {
     std::vector<Line> lines;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
-            ++end;
-        qsizetype next = end;
-        if (next < text.size()) {
-            ++next;
-            if (text.at(end) == u'\r' && next < text.size() && text.at(next) == u'\n')
-                ++next;
-        }
-        lines.push_back(classify(text, start, end, next));
-        start = next;
-    }
+    for (const TextLines::LineSpan& span : TextLines::lineSpans(text))
+        lines.push_back(classify(text, span.start, span.end, span.next));
     return lines;
 }
 
@@ -346,7 +333,7 @@ std::shared_ptr<const SettingsStore::ParsedFile> SettingsStore::parsedFile() con
         return nullptr;
     auto parsed = std::make_shared<ParsedFile>();
     parsed->file = decodeFile(contents->bytes);
-    parsed->lines = splitLines(parsed->file.text);
+    parsed->lines = classifyLines(parsed->file.text);
     parsed->stamp = contents->stamp;
     parsed->settled = readAt - contents->stamp.modifiedNs > settleNs;
     m_parsed = parsed;

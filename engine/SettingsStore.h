@@ -25,7 +25,7 @@ public:
     explicit SettingsStore(QString filePath);
     ~SettingsStore();
 
-    const QString& fileName() const { return m_filePath; }
+    const QString& FileName() const { return m_filePath; }
 
     // The value of `key` in `section`, or `defaultValue` when the file, section or key is absent,
     // or the file cannot be read (a folder, a named pipe, a device, more than 16 MiB).
