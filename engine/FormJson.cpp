@@ -17,6 +17,8 @@ struct Binding {
     const char* key;
     std::function<QJsonValue(const DescriptorFields&)> get;
     std::function<void(DescriptorFields&, const QJsonValue&)> set;
+    // For a text field, its text, which toJson() writes without making a JSON value of it.
+    std::function<QString(const DescriptorFields&)> text = nullptr;
 };
 
 [[noreturn]] void wrongType(const char* key, const char* expected)
@@ -63,13 +65,15 @@ void selectAll(const char* key, const QJsonValue& value, ListField& list)
 Binding text(const char* key, EditField DescriptorFields::*field)
 {
     return {key, [field](const DescriptorFields& f) { return QJsonValue((f.*field).text()); },
-            [key, field](DescriptorFields& f, const QJsonValue& v) { (f.*field).setText(asText(key, v)); }};
+            [key, field](DescriptorFields& f, const QJsonValue& v) { (f.*field).setText(asText(key, v)); },
+            [field](const DescriptorFields& f) { return (f.*field).text(); }};
 }
 
 Binding text(const char* key, ComboField DescriptorFields::*field)
 {
     return {key, [field](const DescriptorFields& f) { return QJsonValue((f.*field).text()); },
-            [key, field](DescriptorFields& f, const QJsonValue& v) { (f.*field).setText(asText(key, v)); }};
+            [key, field](DescriptorFields& f, const QJsonValue& v) { (f.*field).setText(asText(key, v)); },
+            [field](const DescriptorFields& f) { return (f.*field).text(); }};
 }
 
 Binding switchedOn(const char* key, SwitchField DescriptorFields::*field)
@@ -125,11 +129,85 @@ const Binding* find(const QString& key)
     return nullptr;
 }
 
-// One JSON value as compact text, strings escaped as JSON requires.
-QByteArray compact(const QJsonValue& value)
+void appendEscape(QByteArray& json, char16_t code)
+{
+    static const char hexDigits[] = "0123456789abcdef";
+    json += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        json += hexDigits[(code >> shift) & 0xF];
+}
+
+void appendUtf8(QByteArray& json, char32_t code)
+{
+    if (code < 0x80) {
+        json += char(code);
+    } else if (code < 0x800) {
+        json += char(0xC0 | (code >> 6));
+        json += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        json += char(0xE0 | (code >> 12));
+        json += char(0x80 | ((code >> 6) & 0x3F));
+        json += char(0x80 | (code & 0x3F));
+    } else {
+        json += char(0xF0 | (code >> 18));
+        json += char(0x80 | ((code >> 12) & 0x3F));
+        json += char(0x80 | ((code >> 6) & 0x3F));
+        json += char(0x80 | (code & 0x3F));
+    }
+}
+
+// Appends a text as a JSON string, escaped as QJsonDocument escapes it: the short escapes, \u for
+// other control characters and for unpaired surrogates, everything else as UTF-8. Written here
+// because a field may hold a text of many megabytes, of which Qt's JSON classes would make three
+// copies.
+void appendString(QByteArray& json, const QString& text)
+{
+    json += '"';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        switch (c) {
+        case u'"':
+            json += "\\\"";
+            continue;
+        case u'\\':
+            json += "\\\\";
+            continue;
+        case u'\b':
+            json += "\\b";
+            continue;
+        case u'\f':
+            json += "\\f";
+            continue;
+        case u'\n':
+            json += "\\n";
+            continue;
+        case u'\r':
+            json += "\\r";
+            continue;
+        case u'\t':
+            json += "\\t";
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x20) {
+            appendEscape(json, c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            appendUtf8(json, QChar::surrogateToUcs4(c, text.at(++i).unicode()));
+        } else if (QChar::isSurrogate(c)) {
+            appendEscape(json, c);
+        } else {
+            appendUtf8(json, c);
+        }
+    }
+    json += '"';
+}
+
+// Appends one JSON value as compact text.
+void appendCompact(QByteArray& json, const QJsonValue& value)
 {
     const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
+    json += QByteArrayView(wrapped).sliced(1, wrapped.size() - 2);
 }
 
 } // namespace
@@ -139,7 +217,13 @@ QByteArray toJson(const DescriptorFields& fields)
     QByteArray json = "{\n";
     const auto& all = bindings();
     for (size_t i = 0; i < all.size(); ++i) {
-        json += "    \"" + QByteArray(all[i].key) + "\": " + compact(all[i].get(fields));
+        json += "    \"";
+        json += all[i].key;
+        json += "\": ";
+        if (all[i].text)
+            appendString(json, all[i].text(fields));
+        else
+            appendCompact(json, all[i].get(fields));
         json += i + 1 < all.size() ? ",\n" : "\n";
     }
     json += "}\n";

@@ -222,34 +222,44 @@ void XmlDocument::LoadFromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw cannotOpen(file.errorString());
-    const QByteArray bytes = readAtMost(file, maxFileSize + 1);
+    QByteArray bytes = readAtMost(file, maxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         throw cannotOpen(file.errorString());
     if (bytes.size() > maxFileSize)
         throw cannotOpen(QStringLiteral("Die Datei ist größer als 16 MiB."));
-    LoadFromBytes(bytes, path);
+    loadOrClear(std::move(bytes), path);
 }
 
 void XmlDocument::LoadFromBytes(const QByteArray& bytes, const QString& sourceName)
 {
+    loadOrClear(bytes, sourceName);
+}
+
+void XmlDocument::loadOrClear(QByteArray bytes, const QString& sourceName)
+{
     clear();
     try {
-        load(bytes, sourceName);
+        load(std::move(bytes), sourceName);
     } catch (...) {
         clear();
         throw;
     }
 }
 
-void XmlDocument::load(const QByteArray& bytes, const QString& sourceName)
+// The file's bytes and their decoded text are let go before parsing, so that a large file is held
+// only as the UTF-8 text and the tree built from it.
+void XmlDocument::load(QByteArray bytes, const QString& sourceName)
 {
     const Xml::DetectedEncoding detected = Xml::detectEncoding(bytes, sourceName);
-    const QString text = Xml::decodeStrictly(bytes.sliced(detected.byteOrderMarkSize), detected.encoding, sourceName);
+    bytes.remove(0, detected.byteOrderMarkSize);
+    QString text = Xml::decodeStrictly(bytes, detected.encoding, sourceName);
+    bytes = QByteArray();
     Xml::checkCharacters(text, sourceName);
 
     // pugixml is given UTF-8 and told so, so it never guesses; the closing NUL is the one byte its
     // in-place parser overwrites, so no character of the text is lost to it.
     const QByteArray utf8 = text.toUtf8();
+    text = QString();
     m_buffer = utf8;
     m_buffer.append('\0');
     const pugi::xml_parse_result result = m_document.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()),

@@ -126,7 +126,8 @@ public:
     QStringList XML() const;
 
 private:
-    void load(const QByteArray& bytes, const QString& sourceName);
+    void loadOrClear(QByteArray bytes, const QString& sourceName);
+    void load(QByteArray bytes, const QString& sourceName);
 
     // The text pugixml parsed in place, with a closing NUL; the document's unchanged names and
     // values point into it, so it lives as long as the document's content.

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -278,30 +279,40 @@ private:
 
     void checkAttributeNames(pugi::xml_node element, const QString& elementName) const
     {
-        // Most elements carry a few attributes; only a long list is worth a hash set.
-        std::vector<std::string_view> seen;
-        std::unordered_set<std::string_view> seenMany;
+        std::vector<pugi::xml_attribute> attributes;
         for (pugi::xml_attribute attribute : element.attributes()) {
-            const std::string_view name = attribute.name();
             if (!isXmlName(attribute.name())) {
                 fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(QString::fromUtf8(attribute.name())),
                      offsetOf(attribute.name()));
             }
-            bool duplicate = false;
-            if (seen.size() < 16) {
-                duplicate = std::find(seen.begin(), seen.end(), name) != seen.end();
-                seen.push_back(name);
-            } else {
-                if (seenMany.empty())
-                    seenMany.insert(seen.begin(), seen.end());
-                duplicate = !seenMany.insert(name).second;
-            }
-            if (duplicate) {
-                fail(QStringLiteral("das Attribut \"%1\" steht zweimal im Element \"%2\"")
-                         .arg(QString::fromUtf8(attribute.name()), elementName),
-                     offsetOf(attribute.name()));
-            }
+            attributes.push_back(attribute);
         }
+        if (const pugi::xml_attribute duplicate = firstRepeated(std::move(attributes))) {
+            fail(QStringLiteral("das Attribut \"%1\" steht zweimal im Element \"%2\"")
+                     .arg(QString::fromUtf8(duplicate.name()), elementName),
+                 offsetOf(duplicate.name()));
+        }
+    }
+
+    // The first attribute, in document order, whose name an earlier one has, or a null attribute.
+    // Sorting handles with their names in place takes a fraction of the memory a hash set of names
+    // would on an element with a million attributes. The names lie in the parsed buffer in
+    // document order, so the order of their addresses is the document order.
+    static pugi::xml_attribute firstRepeated(std::vector<pugi::xml_attribute> attributes)
+    {
+        const auto byNameThenPlace = [](pugi::xml_attribute a, pugi::xml_attribute b) {
+            const int order = std::strcmp(a.name(), b.name());
+            return order != 0 ? order < 0 : std::less<const char*>()(a.name(), b.name());
+        };
+        std::sort(attributes.begin(), attributes.end(), byNameThenPlace);
+        pugi::xml_attribute first;
+        for (std::size_t i = 1; i < attributes.size(); ++i) {
+            const pugi::xml_attribute repeated = attributes[i];
+            if (std::strcmp(attributes[i - 1].name(), repeated.name()) == 0 &&
+                (!first || std::less<const char*>()(repeated.name(), first.name())))
+                first = repeated;
+        }
+        return first;
     }
 
     void checkText(pugi::xml_node text)
