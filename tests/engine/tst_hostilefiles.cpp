@@ -168,9 +168,9 @@ Row withFaults(Row row, const char* openFault, const char* cliFault)
 }
 
 const char* const bomFault = "a leading U+FEFF is dropped when text leaves the XML parser";
-const char* const quotingFault = "messages quote names in full and pass control characters through";
 const char* const cliKindFault = "the tool says \"No such file\" for a folder, a pipe or a device";
-const char* const textNodeFault = "the message for an element without a single text names no file";
+const char* const loadCopiesFault = "loading holds the file in three copies besides its tree";
+const char* const attributeSetFault = "the duplicate-attribute check keeps a hash set of every name of an element";
 
 const QJsonObject authorA{{"author", "A"}, {"titleEn", "T"}};
 
@@ -210,14 +210,15 @@ const std::vector<Row>& rows()
                             bytes("<!DOCTYPE modDesc [<!ENTITY % p \"<!ENTITY t 'x'>\"> %p;]>\n"
                                   "<modDesc><author>&t;</author></modDesc>\n")));
         r.push_back(reads("200,000 levels outside a text element", bytes(descriptor(nested("x", 200000))), authorA));
-        r.push_back(reads("1,000,000 levels outside a text element", bytes(descriptor(nested("x", 1000000))), authorA));
-        for (const int levels : {200000, 1000000}) {
-            const QByteArray inside = "<version>" + nested("x", levels) + "</version>\n";
-            r.push_back(withFaults(refused(levels == 200000 ? "200,000 levels inside a text element"
-                                                            : "1,000,000 levels inside a text element",
-                                           bytes(descriptor(inside)), "version"),
-                                   textNodeFault, textNodeFault));
-        }
+        r.push_back(withFaults(
+            reads("1,000,000 levels outside a text element", bytes(descriptor(nested("x", 1000000))), authorA), nullptr,
+            loadCopiesFault));
+        r.push_back(refused("200,000 levels inside a text element",
+                            bytes(descriptor("<version>" + nested("x", 200000) + "</version>\n")), "version"));
+        r.push_back(
+            withFaults(refused("1,000,000 levels inside a text element",
+                               bytes(descriptor("<version>" + nested("x", 1000000) + "</version>\n")), "version"),
+                       nullptr, loadCopiesFault));
         r.push_back(reads("exactly 16 MiB", bytes(descriptorOfSize(16 * MiB)), authorA));
         r.push_back(refused("16 MiB and one byte", bytes(descriptorOfSize(16 * MiB + 1)), "16 MiB"));
         r.push_back(refused("random binary", bytes(randomBytes(64 * 1024))));
@@ -247,18 +248,16 @@ const std::vector<Row>& rows()
         r.push_back(reads("byte-order mark contradicting the declaration",
                           bytes("\xEF\xBB\xBF" + descriptor({}, {}, "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n")),
                           authorA));
-        r.push_back(withFaults(refused("unknown encoding name with control characters",
-                                       bytes(descriptor({}, {}, "<?xml version=\"1.0\" encoding=\"x\x1B[2J\x07\"?>\n")),
-                                       "U+001B"),
-                               quotingFault, quotingFault));
-        r.push_back(reads("1,000,000 attributes", bytes(descriptor({}, manyAttributes(1000000))), authorA));
+        r.push_back(refused("unknown encoding name with control characters",
+                            bytes(descriptor({}, {}, "<?xml version=\"1.0\" encoding=\"x\x1B[2J\x07\"?>\n")),
+                            "U+001B"));
+        r.push_back(withFaults(reads("1,000,000 attributes", bytes(descriptor({}, manyAttributes(1000000))), authorA),
+                               nullptr, attributeSetFault));
         r.push_back(reads("10 MiB attribute value",
                           bytes(descriptor("<storeItems><storeItem><image brand=\"" + QByteArray(10 * MiB, 'b') +
                                            "\"/></storeItem></storeItems>\n")),
                           {{"author", "A"}, {"brandImage", QString(10 * MiB, u'b')}}));
-        r.push_back(
-            withFaults(refused("10 MiB element name", bytes(descriptor({}) + "<" + QByteArray(10 * MiB, 'n') + "/>")),
-                       quotingFault, quotingFault));
+        r.push_back(refused("10 MiB element name", bytes(descriptor({}) + "<" + QByteArray(10 * MiB, 'n') + "/>")));
         r.push_back(reads("100,000 storeItem siblings", bytes(descriptor(storeItems(100000))),
                           {{"author", "A"}, {"price", "1"}}));
         r.push_back(withFaults(reads("text and attribute names starting with U+FEFF",
