@@ -88,7 +88,8 @@ QByteArray descriptorOfSize(qsizetype size)
 {
     const QByteArray frame = descriptor("<!---->\n");
     QByteArray bytes = descriptor("<!--" + QByteArray(size - frame.size(), 'x') + "-->\n");
-    Q_ASSERT(bytes.size() == size);
+    if (bytes.size() != size)
+        qFatal("the descriptor is %lld bytes, not %lld", qlonglong(bytes.size()), qlonglong(size));
     return bytes;
 }
 
