@@ -1,6 +1,7 @@
 #include "xml/XmlDocument.h"
 
 #include "base/Error.h"
+#include "base/FileRead.h"
 #include "base/MessageText.h"
 #include "xml/XmlCharacters.h"
 #include "xml/XmlEncoding.h"
@@ -9,8 +10,6 @@
 #include "xml/XmlTree.h"
 #include "xml/XmlWellFormedness.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -197,28 +196,7 @@ XmlDocument::XmlDocument() = default;
 void XmlDocument::LoadFromFile(const QString& path)
 {
     clear();
-    auto cannotOpen = [&path](const QString& reason) {
-        return Error(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, reason));
-    };
-    // Checked before opening: opening a FIFO would block, and a device never ends.
-    const QFileInfo info(path);
-    if (info.exists()) {
-        if (info.isDir())
-            throw cannotOpen(QStringLiteral("Der Pfad ist ein Ordner, keine Datei."));
-        if (!info.isFile())
-            throw cannotOpen(QStringLiteral("Es ist keine gewöhnliche Datei."));
-        if (info.size() > maxFileSize)
-            throw cannotOpen(QStringLiteral("Die Datei ist größer als 16 MiB."));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw cannotOpen(file.errorString());
-    const QByteArray bytes = file.read(maxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw cannotOpen(file.errorString());
-    if (bytes.size() > maxFileSize)
-        throw cannotOpen(QStringLiteral("Die Datei ist größer als 16 MiB."));
-    LoadFromBytes(bytes, path);
+    LoadFromBytes(FileRead::readFile(path), path);
 }
 
 void XmlDocument::LoadFromBytes(const QByteArray& bytes, const QString& sourceName)

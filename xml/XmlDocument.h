@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Error.h"
+#include "base/FileRead.h"
 #include "xml/XmlLoadError.h"
 
 #include <QByteArray>
@@ -29,6 +30,11 @@ public:
     XmlNodeList ChildNodes() const;
     XmlNode ParentNode() const;
 
+    // The first child node and the next node under the same parent, or a null node: a walk over
+    // the children that visits each once, where Count() and item() each walk the list again.
+    XmlNode firstChild() const { return XmlNode(m_node.first_child()); }
+    XmlNode nextSibling() const { return XmlNode(m_node.next_sibling()); }
+
     // Appends an element named `name` as the last child, with the line breaks and tabs that keep the
     // text indented: when this element had no children yet, first a line break and indent(this) tabs;
     // then one tab; then the new element; then a line break and indent(this) tabs, so that this
@@ -54,8 +60,6 @@ public:
     // Sets the attribute, adding it after the existing ones when new. Throws Error as setText does,
     // and for a name that is not an XML name.
     void setAttribute(const QString& name, const QString& value);
-
-    pugi::xml_node pugiNode() const { return m_node; }
 
 private:
     friend class XmlDocument;
@@ -108,7 +112,7 @@ private:
 class XmlDocument {
 public:
     // The largest file LoadFromFile reads, and so the largest the program may save.
-    static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+    static constexpr qint64 maxFileSize = FileRead::maxFileSize;
 
     XmlDocument();
     XmlDocument(const XmlDocument&) = delete;

@@ -10,6 +10,8 @@
 
 namespace Xml {
 
+using TextEncoding::Encoding;
+
 namespace {
 
 enum class DeclaredEncoding { Utf8, Utf16, Latin1, Windows1252, Ascii };
@@ -93,15 +95,15 @@ LoadResult<DetectedEncoding> detectEncoding(const QByteArray& bytes)
     if (startsWithBytes(bytes, {0x00, 0x00, 0xFE, 0xFF}) || startsWithBytes(bytes, {0xFF, 0xFE, 0x00, 0x00}))
         return LoadError::unsupportedEncoding(QStringLiteral("UTF-32"));
     if (startsWithBytes(bytes, {0xEF, 0xBB, 0xBF}))
-        return DetectedEncoding{SourceEncoding::Utf8, 3, true, std::nullopt};
+        return DetectedEncoding{Encoding::Utf8, 3, true, std::nullopt};
     if (startsWithBytes(bytes, {0xFF, 0xFE}))
-        return DetectedEncoding{SourceEncoding::Utf16LE, 2, true, std::nullopt};
+        return DetectedEncoding{Encoding::Utf16LE, 2, true, std::nullopt};
     if (startsWithBytes(bytes, {0xFE, 0xFF}))
-        return DetectedEncoding{SourceEncoding::Utf16BE, 2, true, std::nullopt};
+        return DetectedEncoding{Encoding::Utf16BE, 2, true, std::nullopt};
     if (startsWithBytes(bytes, {0x3C, 0x00, 0x3F, 0x00}))
-        return DetectedEncoding{SourceEncoding::Utf16LE, 0, true, std::nullopt};
+        return DetectedEncoding{Encoding::Utf16LE, 0, true, std::nullopt};
     if (startsWithBytes(bytes, {0x00, 0x3C, 0x00, 0x3F}))
-        return DetectedEncoding{SourceEncoding::Utf16BE, 0, true, std::nullopt};
+        return DetectedEncoding{Encoding::Utf16BE, 0, true, std::nullopt};
 
     const std::optional<QString> name = declaredEncodingName(bytes);
     if (!name)
@@ -111,23 +113,23 @@ LoadResult<DetectedEncoding> detectEncoding(const QByteArray& bytes)
         return LoadError::unsupportedEncoding(*name);
     switch (*declared) {
     case DeclaredEncoding::Utf8:
-        return DetectedEncoding{SourceEncoding::Utf8, 0, false, name};
+        return DetectedEncoding{Encoding::Utf8, 0, false, name};
     case DeclaredEncoding::Latin1:
-        return DetectedEncoding{SourceEncoding::Latin1, 0, false, name};
+        return DetectedEncoding{Encoding::Latin1, 0, false, name};
     case DeclaredEncoding::Windows1252:
-        return DetectedEncoding{SourceEncoding::Windows1252, 0, false, name};
+        return DetectedEncoding{Encoding::Windows1252, 0, false, name};
     case DeclaredEncoding::Ascii:
-        return DetectedEncoding{SourceEncoding::Ascii, 0, false, name};
+        return DetectedEncoding{Encoding::Ascii, 0, false, name};
     case DeclaredEncoding::Utf16:
         break;
     }
     return LoadError{LoadError::Kind::Utf16InSingleBytes, *name, {}};
 }
 
-LoadResult<QByteArray> decodeStrictly(const QByteArray& bytes, SourceEncoding encoding)
+LoadResult<QByteArray> decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding)
 {
     switch (encoding) {
-    case SourceEncoding::Utf8: {
+    case Encoding::Utf8: {
         const qsizetype invalid = TextEncoding::firstInvalidUtf8(bytes);
         if (invalid >= 0) {
             return LoadError::notWellFormed(
@@ -136,10 +138,10 @@ LoadResult<QByteArray> decodeStrictly(const QByteArray& bytes, SourceEncoding en
         }
         return bytes;
     }
-    case SourceEncoding::Utf16LE:
-    case SourceEncoding::Utf16BE: {
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
         qsizetype invalid = -1;
-        const QString text = TextEncoding::decodeUtf16(bytes, encoding == SourceEncoding::Utf16BE, &invalid);
+        const QString text = TextEncoding::decodeUtf16(bytes, encoding == Encoding::Utf16BE, &invalid);
         if (invalid >= 0) {
             const QString reason = text[invalid] == QChar(QChar::ReplacementCharacter)
                                        ? QStringLiteral("die Datei endet mitten in einem UTF-16-Zeichen")
@@ -149,11 +151,11 @@ LoadResult<QByteArray> decodeStrictly(const QByteArray& bytes, SourceEncoding en
         }
         return text.toUtf8();
     }
-    case SourceEncoding::Latin1:
+    case Encoding::Latin1:
         return QString::fromLatin1(bytes).toUtf8();
-    case SourceEncoding::Windows1252:
+    case Encoding::Windows1252:
         return TextEncoding::decodeWindows1252(bytes).toUtf8();
-    case SourceEncoding::Ascii:
+    case Encoding::Ascii:
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             if (uchar(bytes[i]) > 0x7F) {
                 return LoadError::notWellFormed(

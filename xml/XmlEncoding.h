@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TextEncoding.h"
 #include "xml/XmlLoadError.h"
 
 #include <QByteArray>
@@ -9,11 +10,8 @@
 // Telling the encoding of a descriptor file from its bytes, and decoding it strictly.
 namespace Xml {
 
-// The encodings a descriptor may be written in, as the file's declaration names them.
-enum class SourceEncoding { Utf8, Utf16LE, Utf16BE, Latin1, Windows1252, Ascii };
-
 struct DetectedEncoding {
-    SourceEncoding encoding = SourceEncoding::Utf8;
+    TextEncoding::Encoding encoding = TextEncoding::Encoding::Utf8;
     qsizetype byteOrderMarkSize = 0;
     // Decided by the bytes (a byte-order mark or UTF-16's pattern), not by the declaration.
     bool fromBytes = false;
@@ -28,7 +26,7 @@ LoadResult<DetectedEncoding> detectEncoding(const QByteArray& bytes);
 
 // The text of the bytes in UTF-8 (bytes in UTF-8 or US-ASCII as they are), or the load error at the
 // first byte sequence their encoding does not allow.
-LoadResult<QByteArray> decodeStrictly(const QByteArray& bytes, SourceEncoding encoding);
+LoadResult<QByteArray> decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding);
 
 // Whether `name` is one of the encoding names a descriptor may declare (case does not matter).
 bool isSupportedEncodingName(const QString& name);

@@ -1,9 +1,9 @@
 #include "xml/XmlTextForm.h"
 
 #include "base/ByteScan.h"
+#include "base/TextLines.h"
 #include "xml/XmlCharacters.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -233,32 +233,6 @@ void appendNode(std::string& out, pugi::xml_node top)
     }
 }
 
-// The lines of UTF-8 text; CR LF, LF and CR each end one.
-QStringList splitLines(std::string_view text)
-{
-    QStringList lines;
-    const auto nextOf = [&text](char c, size_t from) {
-        const size_t found = text.find(c, from);
-        return found == std::string_view::npos ? text.size() : found;
-    };
-    size_t start = 0;
-    size_t lineFeed = nextOf('\n', 0);
-    size_t carriageReturn = nextOf('\r', 0);
-    while (true) {
-        const size_t end = std::min(lineFeed, carriageReturn);
-        lines.append(fromUtf8(text.data() + start, qsizetype(end - start)));
-        if (end == text.size())
-            return lines;
-        start = end + 1;
-        if (end == carriageReturn && lineFeed == start)
-            ++start;
-        if (lineFeed < start)
-            lineFeed = nextOf('\n', start);
-        if (carriageReturn < start)
-            carriageReturn = nextOf('\r', start);
-    }
-}
-
 } // namespace
 
 QStringList textLines(const pugi::xml_document& document, const QString& version, const QString& encoding,
@@ -282,7 +256,9 @@ QStringList textLines(const pugi::xml_document& document, const QString& version
         text += '\n';
         appendNode(text, node);
     }
-    return splitLines(text);
+    // The text ends in the last node's closing '>', never in a line break, so no empty last line
+    // is lost.
+    return TextLines::splitLines(fromUtf8(text.data(), qsizetype(text.size())));
 }
 
 } // namespace Xml

@@ -45,6 +45,19 @@ struct Program {
     Workspace workspace;
 };
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+QString savedText(const QString& path)
+{
+    return QString::fromUtf8(fileBytes(path));
+}
+
 // The fields as JSON text, one per line; with `asSaved`, each text as a save keeps it: without the
 // blanks and tabs right before its line breaks, which the saved file leaves out.
 QString fieldsText(const Program& program, bool asSaved = false)
@@ -140,6 +153,90 @@ private slots:
         QFile first(path), second(again);
         QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
         QCOMPARE(second.readAll(), first.readAll());
+    }
+
+    // The game looks fill types up by their exact name; the list item is written as the game
+    // spells it, also when the opened descriptor spelled it in other case.
+    void fillTypesAreWrittenAsTheGameSpellsThem()
+    {
+        QTemporaryDir folder;
+        const QString opened = folder.filePath("opened.xml");
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<modDesc descVersion=\"23\"><storeItems><storeItem><specs><fillTypes>liquidmanure</fillTypes>"
+                   "</specs></storeItem></storeItems></modDesc>");
+        file.close();
+
+        Program program;
+        QCOMPARE(program.open(opened), QString());
+        const QString saved = folder.filePath("saved.xml");
+        DocumentCommands::SaveTo(program.workspace, saved);
+        QVERIFY(savedText(saved).contains("<fillTypes>liquidManure</fillTypes>"));
+    }
+
+    // Names the lists lack come back on Save, stay in the lists for the rest of the run, and never
+    // reach the settings file.
+    void namesTheListsLackSurviveASave()
+    {
+        QTemporaryDir folder;
+        const QString opened = folder.filePath("opened.xml");
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<modDesc descVersion=\"23\"><storeItems><storeItem><specs><fillTypes>wheat oat</fillTypes>"
+                   "</specs><functions><function>$l10n_function_ownKey</function></functions></storeItem>"
+                   "</storeItems></modDesc>");
+        file.close();
+        const QByteArray settingsBefore = fileBytes(shippedData.settingsFile());
+
+        Program program;
+        QCOMPARE(program.open(opened), QString());
+        const QString saved = folder.filePath("saved.xml");
+        DocumentCommands::SaveTo(program.workspace, saved);
+        const QString text = savedText(saved);
+        QVERIFY2(text.contains("<fillTypes>wheat oat</fillTypes>"), qPrintable(text));
+        QVERIFY2(text.contains("<function>$l10n_function_ownKey</function>"), qPrintable(text));
+
+        DocumentCommands::New(program.workspace, program.settings, shippedData);
+        const DescriptorFields& fields = program.workspace.fields;
+        QCOMPARE(fields.ListBox1.items().last(), QString("$l10n_function_ownKey"));
+        QCOMPARE(fields.ListBox2.items().last(), QString("oat"));
+        QVERIFY(fields.ListBox1.selectedItems().isEmpty());
+        QCOMPARE(fileBytes(shippedData.settingsFile()), settingsBefore);
+    }
+
+    // A fill-type text with quotes reads as comma text; whatever names that gives, Save writes them
+    // so that they read back the same.
+    void oddFillTypeNamesReadBackAfterASave_data()
+    {
+        QTest::addColumn<QByteArray>("fillTypes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("quote left open over blanks and commas")
+            << QByteArray("whseat  \"n  encbrey,griss") << QString("whseat \"n,,encbrey,griss\"");
+        QTest::newRow("doubled quote in a quoted name") << QByteArray("\"a\"\"b\" c") << QString("\"a\"\"b\" c");
+        QTest::newRow("tab in a quoted name") << QByteArray("\"x\ty\"") << QString("\"x\ty\"");
+    }
+
+    void oddFillTypeNamesReadBackAfterASave()
+    {
+        QFETCH(QByteArray, fillTypes);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        const QString opened = folder.filePath("opened.xml");
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<modDesc><storeItems><storeItem><specs><fillTypes>" + fillTypes +
+                   "</fillTypes></specs></storeItem></storeItems></modDesc>");
+        file.close();
+
+        Program first;
+        QCOMPARE(first.open(opened), QString());
+        const QString saved = folder.filePath("saved.xml");
+        DocumentCommands::SaveTo(first.workspace, saved);
+        QVERIFY2(savedText(saved).contains("<fillTypes>" + expected + "</fillTypes>"), qPrintable(savedText(saved)));
+
+        Program second;
+        QCOMPARE(second.open(saved), QString());
+        QCOMPARE(second.fieldsAsJson(), first.fieldsAsJson());
     }
 
     // A descriptor larger than Open reads is not saved: the file that was there stays as it was.

@@ -194,6 +194,9 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
             input += " a" + QByteArray::number(i) + "=''";
         return input + " a39='x'/>";
     }() << notWellFormed(u"das Attribut \"a39\" steht zweimal im Element \"a\" (Zeile 1, Spalte 274)"_s);
+    QTest::newRow("first repeated name in document order")
+        << QByteArray("<a z='' y='' z='' y=''/>")
+        << notWellFormed(u"das Attribut \"z\" steht zweimal im Element \"a\" (Zeile 1, Spalte 14)"_s);
     QTest::newRow("less-than in an attribute value")
         << QByteArray("<a x='1<2'/>") << notWellFormed(u"ein \"<\" im Wert des Attributs \"x\" (Zeile 1, Spalte 8)"_s);
     QTest::newRow("]]> in text") << QByteArray("<a>\r\nb]]>c</a>")
@@ -502,7 +505,7 @@ void TstXmldocument::loadFromFileRefuses_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing file") << u"missing"_s << u"No such file or directory"_s;
+    QTest::newRow("missing file") << u"missing"_s << u"Die Datei oder der Ordner existiert nicht."_s;
     QTest::newRow("folder") << u"folder"_s << u"Der Pfad ist ein Ordner, keine Datei."_s;
     QTest::newRow("FIFO, refused without blocking") << u"fifo"_s << u"Es ist keine gewöhnliche Datei."_s;
     QTest::newRow("file over 16 MiB") << u"huge"_s << u"Die Datei ist größer als 16 MiB."_s;
