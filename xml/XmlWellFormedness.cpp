@@ -10,10 +10,10 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -288,10 +288,10 @@ private:
 
     bool checkAttributeNames(pugi::xml_node element)
     {
-        // A name is compared with the names before it; only a long list is worth a hash set.
+        // A name is compared with the names before it; a long list is sorted once instead.
         constexpr int comparedOneByOne = 16;
-        std::optional<std::unordered_set<std::string_view>> seenMany;
         const pugi::xml_attribute first = element.first_attribute();
+        const char* firstRepeated = nullptr;
         int index = 0;
         for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute(), ++index) {
             const char* const name = attribute.name();
@@ -303,12 +303,9 @@ private:
                      before = before.next_attribute())
                     duplicate = std::strcmp(before.name(), name) == 0;
             } else {
-                if (!seenMany) {
-                    seenMany.emplace();
-                    for (pugi::xml_attribute before = first; before != attribute; before = before.next_attribute())
-                        seenMany->insert(before.name());
-                }
-                duplicate = !seenMany->insert(name).second;
+                if (index == comparedOneByOne)
+                    firstRepeated = firstRepeatedName(first);
+                duplicate = name == firstRepeated;
             }
             if (duplicate) {
                 return fail(QStringLiteral("das Attribut \"%1\" steht zweimal im Element \"%2\"")
@@ -317,6 +314,27 @@ private:
             }
         }
         return true;
+    }
+
+    // The name of the first attribute from `first` on that repeats the name of one before it, or
+    // null. The names are sorted, without copies: the parser left them in the text in document
+    // order, so among equal names the lower address comes first.
+    static const char* firstRepeatedName(pugi::xml_attribute first)
+    {
+        std::vector<const char*> names;
+        for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute())
+            names.push_back(attribute.name());
+        std::sort(names.begin(), names.end(), [](const char* a, const char* b) {
+            const int order = std::strcmp(a, b);
+            return order != 0 ? order < 0 : std::less<const char*>()(a, b);
+        });
+        const char* firstRepeated = nullptr;
+        for (size_t i = 1; i < names.size(); ++i) {
+            const bool repeats = std::strcmp(names[i - 1], names[i]) == 0;
+            if (repeats && (!firstRepeated || std::less<const char*>()(names[i], firstRepeated)))
+                firstRepeated = names[i];
+        }
+        return firstRepeated;
     }
 
     bool checkText(pugi::xml_node text)

@@ -161,18 +161,6 @@ Row refused(const char* name, Maker make, QString messagePart = {})
     return {name, std::move(make), Outcome::Refused, {}, std::move(messagePart)};
 }
 
-Row withFaults(Row row, const char* openFault, const char* cliFault)
-{
-    row.openFault = openFault;
-    row.cliFault = cliFault;
-    return row;
-}
-
-const char* const bomFault = "a leading U+FEFF is dropped when text leaves the XML parser";
-const char* const cliKindFault = "the tool says \"No such file\" for a folder, a pipe or a device";
-const char* const loadCopiesFault = "loading holds the file in three copies besides its tree";
-const char* const attributeSetFault = "the duplicate-attribute check keeps a hash set of every name of an element";
-
 const QJsonObject authorA{{"author", "A"}, {"titleEn", "T"}};
 
 const std::vector<Row>& rows()
@@ -211,15 +199,11 @@ const std::vector<Row>& rows()
                             bytes("<!DOCTYPE modDesc [<!ENTITY % p \"<!ENTITY t 'x'>\"> %p;]>\n"
                                   "<modDesc><author>&t;</author></modDesc>\n")));
         r.push_back(reads("200,000 levels outside a text element", bytes(descriptor(nested("x", 200000))), authorA));
-        r.push_back(withFaults(
-            reads("1,000,000 levels outside a text element", bytes(descriptor(nested("x", 1000000))), authorA), nullptr,
-            loadCopiesFault));
+        r.push_back(reads("1,000,000 levels outside a text element", bytes(descriptor(nested("x", 1000000))), authorA));
         r.push_back(refused("200,000 levels inside a text element",
                             bytes(descriptor("<version>" + nested("x", 200000) + "</version>\n")), "version"));
-        r.push_back(
-            withFaults(refused("1,000,000 levels inside a text element",
-                               bytes(descriptor("<version>" + nested("x", 1000000) + "</version>\n")), "version"),
-                       nullptr, loadCopiesFault));
+        r.push_back(refused("1,000,000 levels inside a text element",
+                            bytes(descriptor("<version>" + nested("x", 1000000) + "</version>\n")), "version"));
         r.push_back(reads("exactly 16 MiB", bytes(descriptorOfSize(16 * MiB)), authorA));
         r.push_back(refused("16 MiB and one byte", bytes(descriptorOfSize(16 * MiB + 1)), "16 MiB"));
         r.push_back(refused("random binary", bytes(randomBytes(64 * 1024))));
@@ -252,8 +236,7 @@ const std::vector<Row>& rows()
         r.push_back(refused("unknown encoding name with control characters",
                             bytes(descriptor({}, {}, "<?xml version=\"1.0\" encoding=\"x\x1B[2J\x07\"?>\n")),
                             "U+001B"));
-        r.push_back(withFaults(reads("1,000,000 attributes", bytes(descriptor({}, manyAttributes(1000000))), authorA),
-                               nullptr, attributeSetFault));
+        r.push_back(reads("1,000,000 attributes", bytes(descriptor({}, manyAttributes(1000000))), authorA));
         r.push_back(reads("10 MiB attribute value",
                           bytes(descriptor("<storeItems><storeItem><image brand=\"" + QByteArray(10 * MiB, 'b') +
                                            "\"/></storeItem></storeItems>\n")),
@@ -261,31 +244,24 @@ const std::vector<Row>& rows()
         r.push_back(refused("10 MiB element name", bytes(descriptor({}) + "<" + QByteArray(10 * MiB, 'n') + "/>")));
         r.push_back(reads("100,000 storeItem siblings", bytes(descriptor(storeItems(100000))),
                           {{"author", "A"}, {"price", "1"}}));
-        r.push_back(withFaults(reads("text and attribute names starting with U+FEFF",
-                                     bytes(descriptor("<version>\xEF\xBB\xBF"
-                                                      "1</version>\n",
-                                                      " \xEF\xBB\xBF"
-                                                      "descVersion=\"99\"")),
-                                     {{"author", "A"}, {"version", u"\uFEFF1"_s}}),
-                               bomFault, bomFault));
-        r.push_back(withFaults(refused("a folder",
-                                       [](const Files& files) {
-                                           if (!QDir().mkpath(files.descriptor()))
-                                               qFatal("cannot make a folder");
-                                       }),
-                               nullptr, cliKindFault));
-        r.push_back(withFaults(refused("a named pipe",
-                                       [](const Files& files) {
-                                           if (mkfifo(QFile::encodeName(files.descriptor()).constData(), 0600) != 0)
-                                               qFatal("cannot make a named pipe");
-                                       }),
-                               nullptr, cliKindFault));
-        r.push_back(withFaults(refused("a link to /dev/zero",
-                                       [](const Files& files) {
-                                           if (!QFile::link("/dev/zero", files.descriptor()))
-                                               qFatal("cannot make a link");
-                                       }),
-                               nullptr, cliKindFault));
+        r.push_back(reads("text and attribute names starting with U+FEFF",
+                          bytes(descriptor("<version>\xEF\xBB\xBF"
+                                           "1</version>\n",
+                                           " \xEF\xBB\xBF"
+                                           "descVersion=\"99\"")),
+                          {{"author", "A"}, {"version", u"\uFEFF1"_s}}));
+        r.push_back(refused("a folder", [](const Files& files) {
+            if (!QDir().mkpath(files.descriptor()))
+                qFatal("cannot make a folder");
+        }));
+        r.push_back(refused("a named pipe", [](const Files& files) {
+            if (mkfifo(QFile::encodeName(files.descriptor()).constData(), 0600) != 0)
+                qFatal("cannot make a named pipe");
+        }));
+        r.push_back(refused("a link to /dev/zero", [](const Files& files) {
+            if (!QFile::link("/dev/zero", files.descriptor()))
+                qFatal("cannot make a link");
+        }));
         return r;
     }();
     return all;
@@ -302,7 +278,8 @@ qsizetype fileSize(const QString& path)
 // Whether the reading gave every expected field; the differences otherwise.
 QString missingFields(const QByteArray& json, const QJsonObject& expected)
 {
-    const QJsonObject fields = QJsonDocument::fromJson(json).object();
+    // Qt's JSON reader drops a U+FEFF that begins a string; written as an escape it is kept.
+    const QJsonObject fields = QJsonDocument::fromJson(QByteArray(json).replace("\xEF\xBB\xBF", "\\ufeff")).object();
     QStringList wrong;
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         if (fields.value(it.key()) != it.value())

@@ -197,6 +197,12 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
     QTest::newRow("first repeated name in document order")
         << QByteArray("<a z='' y='' z='' y=''/>")
         << notWellFormed(u"das Attribut \"z\" steht zweimal im Element \"a\" (Zeile 1, Spalte 14)"_s);
+    QTest::newRow("first repeated name in document order among many") << [] {
+        QByteArray input = "<a";
+        for (int i = 0; i < 20; ++i)
+            input += " b" + QByteArray::number(i) + "=''";
+        return input + " b3='' c='' c=''/>";
+    }() << notWellFormed(u"das Attribut \"b3\" steht zweimal im Element \"a\" (Zeile 1, Spalte 134)"_s);
     QTest::newRow("less-than in an attribute value")
         << QByteArray("<a x='1<2'/>") << notWellFormed(u"ein \"<\" im Wert des Attributs \"x\" (Zeile 1, Spalte 8)"_s);
     QTest::newRow("]]> in text") << QByteArray("<a>\r\nb]]>c</a>")
