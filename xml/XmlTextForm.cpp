@@ -258,7 +258,10 @@ QStringList textLines(const pugi::xml_document& document, const QString& version
     }
     // The text ends in the last node's closing '>', never in a line break, so no empty last line
     // is lost.
-    return TextLines::splitLines(fromUtf8(text.data(), qsizetype(text.size())));
+    QStringList lines;
+    for (const TextLines::LineSpan& line : TextLines::lineSpans(QByteArrayView(text.data(), qsizetype(text.size()))))
+        lines.append(fromUtf8(text.data() + line.start, line.end - line.start));
+    return lines;
 }
 
 } // namespace Xml
