@@ -4,7 +4,6 @@
 #include "base/TextLines.h"
 #include "xml/XmlCharacters.h"
 
-#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -41,15 +40,8 @@ void appendCharacterReference(std::string& out, char c)
     out += ';';
 }
 
-// The bytes that escaping a text looks at; it copies the others in runs.
-constexpr std::array<bool, 256> textNeedsALook = [] {
-    std::array<bool, 256> needs{};
-    for (const char c : {'\n', '&', '<', '>', '\r'})
-        needs[uchar(c)] = true;
-    return needs;
-}();
-
-// The same for sixteen bytes at once.
+// Which of sixteen bytes escaping a text looks at: those appendEscapedText() handles. It copies the
+// others in runs.
 auto needALook(ByteScan::Sixteen sixteen)
 {
     return (sixteen == '\n') | (sixteen == '&') | (sixteen == '<') | (sixteen == '>') | (sixteen == '\r');
@@ -82,8 +74,6 @@ void appendEscapedText(std::string& out, std::string_view text, bool endsBeforeL
         if (i == size)
             break;
         const char c = text[i];
-        if (!textNeedsALook[uchar(c)])
-            continue;
         const char* escaped = nullptr;
         switch (c) {
         case '\n':

@@ -452,10 +452,6 @@ private:
     std::optional<LoadError> m_fault;
 };
 
-} // namespace
-
-namespace {
-
 // Which of sixteen bytes the character check looks at: control characters and the lead byte 0xEF.
 auto needALook(ByteScan::Sixteen sixteen)
 {
