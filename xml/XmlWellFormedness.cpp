@@ -321,7 +321,11 @@ private:
     // order, so among equal names the lower address comes first.
     static const char* firstRepeatedName(pugi::xml_attribute first)
     {
+        size_t count = 0;
+        for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute())
+            ++count;
         std::vector<const char*> names;
+        names.reserve(count);
         for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute())
             names.push_back(attribute.name());
         std::sort(names.begin(), names.end(), [](const char* a, const char* b) {
