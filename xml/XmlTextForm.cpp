@@ -248,8 +248,11 @@ QStringList textLines(const pugi::xml_document& document, const QString& version
     }
     // The text ends in the last node's closing '>', never in a line break, so no empty last line
     // is lost.
+    const std::vector<TextLines::LineSpan> spans =
+        TextLines::lineSpans(QByteArrayView(text.data(), qsizetype(text.size())));
     QStringList lines;
-    for (const TextLines::LineSpan& line : TextLines::lineSpans(QByteArrayView(text.data(), qsizetype(text.size()))))
+    lines.reserve(qsizetype(spans.size()));
+    for (const TextLines::LineSpan& line : spans)
         lines.append(fromUtf8(text.data() + line.start, line.end - line.start));
     return lines;
 }
