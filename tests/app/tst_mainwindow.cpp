@@ -10,6 +10,7 @@
 #include "shell/ErrorReport.h"
 #include "shell/FileDialog.h"
 #include "shell/SkyStyle.h"
+#include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
 
 #include <QAction>
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -36,8 +36,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString shippedData = QStringLiteral(FURROWQUILL_BIN_DIR "/Data");
 const QString germanTitle = u"Furrowquill :: modDesc Generator für LS15"_s;
+const QStringList gameFillTypes = {u"barley"_s,     u"barley_windrow"_s, u"chaff"_s,         u"dryGrass_windrow"_s,
+                                   u"fertilizer"_s, u"grass"_s,          u"liquidmanure"_s,  u"maize"_s,
+                                   u"manure"_s,     u"potato"_s,         u"rape"_s,          u"silage"_s,
+                                   u"sugarBeet"_s,  u"wheat"_s,          u"wheat_windrow"_s, u"woodChips"_s};
 const QString englishTitle = u"Furrowquill :: modDesc Generator for LS15"_s;
 
 QByteArray contents(const QString& path)
@@ -68,24 +71,16 @@ QByteArray bitmapBytes(QSize size, QColor colour)
 // The window on its own copy of the shipped data folder. Change the copy before start().
 class Form {
 public:
-    Form() : m_data(m_folder.path())
-    {
-        for (const QString& name : QDir(shippedData).entryList(QDir::Files)) {
-            if (!QFile::copy(shippedData + u'/' + name, m_data.filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
-    }
-
-    const DataFolder& data() const { return m_data; }
+    const DataFolder& data() const { return m_copy.data(); }
     void setSetting(const QString& section, const QString& key, const QString& value)
     {
-        SettingsStore(m_data.settingsFile()).WriteString(section, key, value);
+        SettingsStore(data().settingsFile()).WriteString(section, key, value);
     }
 
     TForm1& start()
     {
-        m_settings = std::make_unique<SettingsStore>(m_data.settingsFile());
-        m_window = std::make_unique<TForm1>(*m_settings, m_data, germanFlag, englishFlag, dialogs);
+        m_settings = std::make_unique<SettingsStore>(data().settingsFile());
+        m_window = std::make_unique<TForm1>(*m_settings, data(), germanFlag, englishFlag, dialogs);
         return *m_window;
     }
 
@@ -106,8 +101,7 @@ public:
     QPixmap englishFlag;
 
 private:
-    QTemporaryDir m_folder;
-    DataFolder m_data;
+    DataFolderCopy m_copy;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<TForm1> m_window;
 };
@@ -315,7 +309,7 @@ private slots:
         QCOMPARE(itemsOf(window.ComboBox1), brands);
         QCOMPARE(itemsOf(window.ComboBox2), categories);
         QCOMPARE(window.ListBox1->count(), functionCount);
-        QCOMPARE(itemsOf(window.ListBox2), DescriptorFields::fillTypes());
+        QCOMPARE(itemsOf(window.ListBox2), gameFillTypes);
         QCOMPARE(window.AdvEdit1->text(), author);
         QCOMPARE(window.currentFileName(), QString());
         QCOMPARE(window.ComboBox1->currentText(), QString());

@@ -3,6 +3,7 @@
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -52,7 +53,7 @@ struct Saved {
 // What the program's Save writes after opening `path`, computed in this process.
 Saved savedAfterOpen(const QString& path)
 {
-    const DataFolder data(binDir + "/Data");
+    const DataFolder data = shippedDataFolder();
     const SettingsStore settings(data.settingsFile());
     Workspace workspace;
     DocumentCommands::fillAtStart(workspace, settings, data);
@@ -150,13 +151,11 @@ private slots:
 
     void writeStartsFromTheLastAuthorOfTheGivenDataFolder()
     {
-        QTemporaryDir data;
-        for (const QString& name : QDir(binDir + "/Data").entryList(QDir::Files))
-            QVERIFY(QFile::copy(binDir + "/Data/" + name, data.filePath(name)));
-        SettingsStore(data.filePath("Config.ini")).WriteString("Config", "LastAuthor", "Erika");
+        const DataFolderCopy copy;
+        SettingsStore(copy.data().settingsFile()).WriteString("Config", "LastAuthor", "Erika");
 
         QTemporaryDir folder;
-        const Run run = runCli({"--data", data.path(), "write", writeFile(folder, "form.json", "{}")});
+        const Run run = runCli({"--data", copy.data().folder(), "write", writeFile(folder, "form.json", "{}")});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains("<author>Erika</author>"), run.out.constData());
     }

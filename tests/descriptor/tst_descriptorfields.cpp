@@ -96,8 +96,13 @@ private slots:
     void fillTypesAreSortedAndSelectedInListOrder()
     {
         DescriptorFields fields;
-        QCOMPARE(fields.ListBox2.items(), DescriptorFields::fillTypes());
-        QCOMPARE(fields.ListBox2.count(), 16);
+        // The sixteen fill types the game knows, in the list's alphabetical order.
+        const QStringList fillTypes =
+            QStringList{"barley",       "barley_windrow", "chaff",         "dryGrass_windrow", "fertilizer", "grass",
+                        "liquidmanure", "maize",          "manure",        "potato",           "rape",       "silage",
+                        "sugarBeet",    "wheat",          "wheat_windrow", "woodChips"};
+        QCOMPARE(fields.ListBox2.items(), fillTypes);
+        QCOMPARE(DescriptorFields::fillTypes(), fillTypes);
 
         fields.ListBox2.select(fields.ListBox2.indexOf("wheat"));
         fields.ListBox2.select(fields.ListBox2.indexOf("barley"));

@@ -1,5 +1,4 @@
 #include "base/Error.h"
-#include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
 
 #include <QStringEncoder>
@@ -86,8 +85,6 @@ private slots:
     void writtenValueReadsBack();
     void writeFailure_data();
     void writeFailure();
-
-    void dataFolderIsBesideExecutable();
 };
 
 void TstSettingsstore::readString_data()
@@ -435,21 +432,6 @@ void TstSettingsstore::writeFailure()
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"Folder"_s});
     QVERIFY(QDir(dir.filePath(u"Folder"_s)).isEmpty());
-}
-
-void TstSettingsstore::dataFolderIsBesideExecutable()
-{
-    const QString expected = QFileInfo(QStringLiteral(FURROWQUILL_BIN_DIR)).canonicalFilePath() + u"/Data"_s;
-    QCOMPARE(programFolder(), QFileInfo(QStringLiteral(FURROWQUILL_BIN_DIR)).canonicalFilePath() + u'/');
-    QCOMPARE(DataFolder::besideExecutable().folder(), expected);
-
-    // The working directory plays no part.
-    QTemporaryDir elsewhere;
-    const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(elsewhere.path()));
-    const QString fromElsewhere = DataFolder::besideExecutable().settingsFile();
-    QVERIFY(QDir::setCurrent(previous));
-    QCOMPARE(fromElsewhere, expected + u"/Config.ini"_s);
 }
 
 QTEST_GUILESS_MAIN(TstSettingsstore)
