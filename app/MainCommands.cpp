@@ -83,7 +83,7 @@ void TForm1::ffnen1Click()
 {
     if (!OpenDialog1.Execute(m_dialogs, this))
         return;
-    DocumentCommands::Open(m_workspace, m_settings, m_data, OpenDialog1.FileName());
+    openDescriptor(OpenDialog1.FileName());
 }
 
 void TForm1::Speichern1Click()

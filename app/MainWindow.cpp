@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 
 #include "app/FieldControls.h"
+#include "app/PlatformTranslation.h"
 #include "app/TAdvEdit.h"
 #include "base/Error.h"
 #include "descriptor/FieldTable.h"
@@ -20,19 +21,26 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -46,8 +54,9 @@ const QString itemFileFilter = QStringLiteral("XML-Dateien|*.xml");
 constexpr QSize clientSize(822, 504);
 constexpr QSize flagSize(20, 12);
 
-// The window font. The form is laid out for Tahoma 8 pt, 11 pixels high at 96 dots per inch. Where
-// Tahoma is missing, the desktop's sans font takes its place at the pixel size below, which is
+// The window font. The form is laid out for Tahoma 8 pt, 11 pixels high at 96 dots per inch; Wine's
+// Tahoma, which the program adds where the desktop has none, has the same metrics. Where no Tahoma
+// is to be had at all, the desktop's sans font takes its place at the pixel size below, which is
 // chosen so that every caption still fits its fixed place: the usual replacements (DejaVu Sans
 // first) run a good deal wider than Tahoma. Pixel sizes, because the places are in pixels.
 constexpr int tahomaPixelSize = 11;
@@ -55,7 +64,7 @@ constexpr int replacementPixelSize = 9;
 
 // The gap between a check box or radio button and its caption, as narrow as the form was designed
 // with; the usual styles leave twice as much, and "Nein" or "Benötigte" would then be cut off.
-const QString captionSpacing = QStringLiteral("spacing: 3px");
+const QString captionSpacing = QStringLiteral("spacing: 2px");
 
 QFont windowFont()
 {
@@ -86,11 +95,20 @@ TAdvEdit* advEdit(QWidget* parent, DescriptorFields& fields, const char* name, c
 
 // Marks a label that takes the width of its text, as the form's one-line labels do.
 const char* const fitsTextProperty = "fitsText";
+// A centred label's place on the form, whose centre it keeps.
+const char* const centredPlaceProperty = "centredPlace";
 
 // Sizes such a label to its text. A right-aligned label keeps its right edge, so that it stays
-// next to the control it names; any other keeps its left edge.
+// next to the control it names; a centred one keeps the centre of its place and grows beyond the
+// place only as far as its text needs; any other keeps its left edge.
 void fitToText(QLabel* label)
 {
+    if (label->alignment() & Qt::AlignHCenter) {
+        const QRect place = label->property(centredPlaceProperty).toRect();
+        const int width = std::max(place.width(), label->sizeHint().width());
+        label->setGeometry(place.x() - (width - place.width()) / 2, place.y(), width, place.height());
+        return;
+    }
     const QRect old = label->geometry();
     QRect fitted(old.topLeft(), QSize(label->sizeHint().width(), old.height()));
     if (label->alignment() & Qt::AlignRight)
@@ -113,6 +131,15 @@ QLabel* fittingLabel(QWidget* parent, const char* name, const QString& caption, 
 {
     QLabel* result = label(parent, name, caption, QRect(left, top, 0, 13), alignment);
     result->setProperty(fitsTextProperty, true);
+    return result;
+}
+
+// A label centred in `place` that widens about the same centre when its text needs more room.
+QLabel* centredLabel(QWidget* parent, const char* name, const QString& caption, const QRect& place)
+{
+    QLabel* result = label(parent, name, caption, place, Qt::AlignCenter);
+    result->setProperty(fitsTextProperty, true);
+    result->setProperty(centredPlaceProperty, place);
     return result;
 }
 
@@ -171,6 +198,30 @@ void loadFlag(QPixmap& flag, const QString& path)
         throw cannotOpen(path, QStringLiteral("Die Datei ist keine gültige Bitmap."));
 }
 
+// A flag as an icon that stays sharp at any scale factor: the list's picture and its enlargements
+// for the usual factors, each pixel repeated rather than blended with its neighbours.
+QIcon flagIcon(const QPixmap& flag)
+{
+    QIcon icon(flag);
+    for (const qreal scale : {1.25, 1.5, 1.75, 2.0, 2.5, 3.0})
+        icon.addPixmap(flag.scaled(flag.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    return icon;
+}
+
+// The descriptor file a drag carries: the path of its one local file when that is a file named
+// modDesc.xml, as the Open dialog lists only those (the name compared without regard to case, as
+// the game's own file system does); else empty.
+QString draggedDescriptor(const QMimeData& data)
+{
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return {};
+    const QFileInfo file(urls.first().toLocalFile());
+    if (!file.isFile() || file.fileName().compare(descriptorFileName, Qt::CaseInsensitive) != 0)
+        return {};
+    return file.absoluteFilePath();
+}
+
 // A flag as the image list holds it: 20 × 12 pixels.
 QPixmap listImage(const QPixmap& flag)
 {
@@ -208,13 +259,18 @@ TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFl
     // The labels that take the width of their text, measured in the window font.
     for (QLabel* fitting : {Label4, Label5, Label6})
         fitting->resize(fitting->sizeHint().width(), fitting->height());
+    fitToText(Label3);
     bindHandlers();
 
     // The menu bar above a client area of fixed size, and the window exactly around them.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
-    if (const QScreen* shownOn = screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), shownOn->availableGeometry()));
+    placeOnScreen();
+
+    setAcceptDrops(true);
+    for (QWidget* widget : findChildren<QWidget*>())
+        widget->installEventFilter(this);
+    nameListsForScreenReaders();
 
     ErrorReport::run(m_dialogs, this, [this] { FormCreate(); });
 }
@@ -275,8 +331,8 @@ void TForm1::createControls()
     AdvEdit1 = advEdit(GroupBox1, fields, "AdvEdit1", QStringLiteral("Autor:"), {56, 24, 145, 21});
     AdvEdit2 = advEdit(GroupBox1, fields, "AdvEdit2", QStringLiteral("Version:"), {56, 51, 65, 21}, true);
     Label1 = label(GroupBox1, "Label1", QString(46, u'-'), {17, 85, 184, 13});
-    Label3 = label(GroupBox1, "Label3", QStringLiteral("Ist dieser Mod Multiplayertauglich?"), {27, 100, 165, 13},
-                   Qt::AlignCenter);
+    Label3 =
+        centredLabel(GroupBox1, "Label3", QStringLiteral("Ist dieser Mod Multiplayertauglich?"), {27, 100, 165, 13});
     RadioButton1 = placed(new QRadioButton(QStringLiteral("Ja"), GroupBox1), "RadioButton1", {27, 119, 41, 17});
     RadioButton2 = placed(new QRadioButton(QStringLiteral("Nein"), GroupBox1), "RadioButton2", {151, 119, 41, 17});
 
@@ -347,13 +403,15 @@ void TForm1::createControls()
     Label2->setWordWrap(true);
 
     GroupBox7 = groupBox(clientArea, "GroupBox7", QStringLiteral(" Sprache/Language "), {607, 423, 207, 73});
-    // A split button: its main part does nothing, its arrow opens the language menu.
+    // A split button showing the language and its flag; either part opens the language menu.
     Button2 = placed(new QToolButton(GroupBox7), "Button2", {40, 30, 129, 25});
     Button2->setText(TextCatalogue::German);
     Button2->setPopupMode(QToolButton::MenuButtonPopup);
     Button2->setMenu(PopupMenu1);
     Button2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Button2->setIconSize(flagSize);
+    // Its flag part opens the menu as well as its arrow, so the whole button answers a click.
+    connect(Button2, &QToolButton::clicked, Button2, &QToolButton::showMenu);
 
     FieldControls::bindAll(this, fields);
 }
@@ -388,8 +446,8 @@ void TForm1::FormCreate()
     loadFlag(m_englishFlag, m_data.englishFlag());
     ImageList1.append(listImage(m_germanFlag));
     ImageList1.append(listImage(m_englishFlag));
-    Deutsch1->setIcon(QIcon(ImageList1.at(0)));
-    English1->setIcon(QIcon(ImageList1.at(1)));
+    Deutsch1->setIcon(flagIcon(ImageList1.at(0)));
+    English1->setIcon(flagIcon(ImageList1.at(1)));
 
     // The stored language, before any list is filled. A text other than the two languages shows
     // on the button as it stands, without a flag and without texts.
@@ -458,9 +516,11 @@ void TForm1::ApplyEnglishTexts()
     applyTexts(TextCatalogue::English);
 }
 
-// Every step runs, whatever it reads: a missing key leaves only the fixed part of its text.
+// Every step runs, whatever it reads: a missing key leaves only the fixed part of its text. Qt's own
+// texts follow the language too; without Qt's German catalogue they stay English, which is no error.
 void TForm1::applyTexts(const QString& language)
 {
+    PlatformTranslation::use(language);
     setWindowTitle(TextCatalogue::windowTitle(language));
     for (const TextCatalogue::Step& step : TextCatalogue::keyedSteps()) {
         const QString value = m_settings.ReadString(language, QString::fromLatin1(step.key), QString());
@@ -483,6 +543,7 @@ void TForm1::applyTexts(const QString& language)
             item->setText(text);
     }
     m_workspace.fields.AdvEdit17.setSuffix(TextCatalogue::powerSuffix(language));
+    nameListsForScreenReaders();
 }
 
 void TForm1::setButton2Caption(const QString& language)
@@ -495,7 +556,116 @@ void TForm1::setButton2ImageIndex(int index)
 {
     m_button2ImageIndex = index;
     const bool held = index >= 0 && index < ImageList1.size();
-    Button2->setIcon(held ? QIcon(ImageList1.at(index)) : QIcon());
+    Button2->setIcon(held ? flagIcon(ImageList1.at(index)) : QIcon());
+}
+
+// The frame centred on the screen's available area. Along a side where the frame is larger than the
+// area, it starts at the area's edge instead, so that the title bar and the menus stay on screen.
+// The frame's margins are known once the window has its platform window (placed again when first
+// shown); until then the window is placed as if it had none.
+void TForm1::placeOnScreen()
+{
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return;
+    const QRect area = shownOn->availableGeometry();
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize frame = size().grownBy(margins);
+    const auto start = [](int areaStart, int areaLength, int length) {
+        return length <= areaLength ? areaStart + (areaLength - length) / 2 : areaStart;
+    };
+    const QPoint frameTopLeft(start(area.left(), area.width(), frame.width()),
+                              start(area.top(), area.height(), frame.height()));
+    setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), size()));
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    if (!m_placedWhenShown && !event->spontaneous()) {
+        m_placedWhenShown = true;
+        placeOnScreen();
+    }
+    QMainWindow::showEvent(event);
+}
+
+// The lists have their labels beside them rather than bound to them, as the edit fields do; the
+// function list is named by its box.
+void TForm1::nameListsForScreenReaders()
+{
+    ComboBox1->setAccessibleName(spokenLabel(Label4->text()));
+    ComboBox2->setAccessibleName(spokenLabel(Label5->text()));
+    ListBox2->setAccessibleName(spokenLabel(Label6->text()));
+    ListBox1->setAccessibleName(spokenLabel(GroupBox11->title()));
+}
+
+void TForm1::openDescriptor(const QString& path)
+{
+    DocumentCommands::Open(m_workspace, m_settings, m_data, path);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!decideOnFileDrag(event))
+        event->ignore();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!decideOnFileDrag(event))
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    if (!decideOnFileDrag(event))
+        event->ignore();
+}
+
+// Takes a drag of files and returns true: a descriptor is accepted and, when dropped, opened; other
+// files are refused. Returns false, deciding nothing, for a drag without files.
+bool TForm1::decideOnFileDrag(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data || !data->hasUrls())
+        return false;
+    const QString path = draggedDescriptor(*data);
+    if (path.isEmpty()) {
+        event->ignore();
+        return true;
+    }
+    event->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        ErrorReport::run(m_dialogs, this, [this, path] { openDescriptor(path); });
+    return true;
+}
+
+// The language button opens its menu from the keyboard by Enter or Alt+Down as well as by Space,
+// which clicks it.
+bool TForm1::opensLanguageMenu(const QKeyEvent& key) const
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        return modifiers == Qt::NoModifier;
+    return key.key() == Qt::Key_Down && modifiers == Qt::AltModifier;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return decideOnFileDrag(static_cast<QDropEvent*>(event));
+    case QEvent::KeyPress:
+        if (watched == Button2 && opensLanguageMenu(*static_cast<QKeyEvent*>(event))) {
+            Button2->showMenu();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

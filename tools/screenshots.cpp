@@ -3,7 +3,10 @@
 // the about window. Runs on the offscreen platform; the windows are those the program shows, built
 // on a copy of the shipped data folder.
 //
-// Usage: furrowquill-screenshots OUTPUT_FOLDER
+// Usage: furrowquill-screenshots [--main-only NAME] OUTPUT_FOLDER
+//
+// With --main-only it writes the German main window alone, as OUTPUT_FOLDER/NAME.png: run under
+// QT_SCALE_FACTOR=2, that is the picture of the window at scale factor 2.
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
@@ -99,11 +102,17 @@ void setShop(TForm1& form, bool on)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: furrowquill-screenshots OUTPUT_FOLDER\n");
+    QStringList arguments = QApplication::arguments().mid(1);
+    QString mainOnly;
+    if (arguments.size() == 3 && arguments.first() == "--main-only") {
+        mainOnly = arguments.at(1);
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() != 1 || mainOnly.contains(u'/')) {
+        std::fprintf(stderr, "Usage: furrowquill-screenshots [--main-only NAME] OUTPUT_FOLDER\n");
         return 2;
     }
-    const QString output = QString::fromLocal8Bit(argv[1]);
+    const QString output = arguments.first();
     QDir().mkpath(output);
 
     NoDialogs dialogs;
@@ -117,6 +126,10 @@ int main(int argc, char* argv[])
     TForm1& form = *program.Form1;
     form.show();
     fillExample(form);
+    if (!mainOnly.isEmpty()) {
+        form.Deutsch1Click();
+        return save(&form, output + "/" + mainOnly + ".png") ? 0 : 1;
+    }
 
     bool ok = true;
     for (const QString& language : {QStringLiteral("de"), QStringLiteral("en")}) {

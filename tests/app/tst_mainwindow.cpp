@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "app/TAdvEdit.h"
+#include "base/CommaText.h"
 #include "base/Error.h"
 #include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
@@ -12,12 +13,14 @@
 #include "shell/SkyStyle.h"
 #include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/FormFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -38,7 +41,7 @@ namespace {
 
 const QString germanTitle = u"Furrowquill :: modDesc Generator für LS15"_s;
 const QStringList gameFillTypes = {u"barley"_s,     u"barley_windrow"_s, u"chaff"_s,         u"dryGrass_windrow"_s,
-                                   u"fertilizer"_s, u"grass"_s,          u"liquidmanure"_s,  u"maize"_s,
+                                   u"fertilizer"_s, u"grass"_s,          u"liquidManure"_s,  u"maize"_s,
                                    u"manure"_s,     u"potato"_s,         u"rape"_s,          u"silage"_s,
                                    u"sugarBeet"_s,  u"wheat"_s,          u"wheat_windrow"_s, u"woodChips"_s};
 const QString englishTitle = u"Furrowquill :: modDesc Generator for LS15"_s;
@@ -68,43 +71,7 @@ QByteArray bitmapBytes(QSize size, QColor colour)
     return bytes;
 }
 
-// The window on its own copy of the shipped data folder. Change the copy before start().
-class Form {
-public:
-    const DataFolder& data() const { return m_copy.data(); }
-    void setSetting(const QString& section, const QString& key, const QString& value)
-    {
-        SettingsStore(data().settingsFile()).WriteString(section, key, value);
-    }
-
-    TForm1& start()
-    {
-        m_settings = std::make_unique<SettingsStore>(data().settingsFile());
-        m_window = std::make_unique<TForm1>(*m_settings, data(), germanFlag, englishFlag, dialogs);
-        return *m_window;
-    }
-
-    // Started and shown, as the user sees it.
-    TForm1& show()
-    {
-        start().show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
-            qWarning("the main window was not exposed");
-        return *m_window;
-    }
-
-    TForm1& window() { return *m_window; }
-    DescriptorFields& fields() { return m_window->workspace().fields; }
-
-    FakeDialogs dialogs;
-    QPixmap germanFlag;
-    QPixmap englishFlag;
-
-private:
-    DataFolderCopy m_copy;
-    std::unique_ptr<SettingsStore> m_settings;
-    std::unique_ptr<TForm1> m_window;
-};
+using Form = FormFixture;
 
 template <typename Control> Control* control(TForm1& window, const QString& name)
 {
@@ -205,10 +172,12 @@ private slots:
         QTest::addColumn<QString>("author");
         QTest::addColumn<QString>("error"); // the start of the one error shown, or empty for none
 
+        // The brand list the test writes, sorted; the shipped categories in the settings file's order.
         const QStringList brands = {u"$data/vehicles/store/brand_caseIH.png"_s,
                                     u"$data/vehicles/store/brand_kuhn.png"_s,
                                     u"$data/vehicles/store/brand_newholland.png"_s};
-        const QStringList categories = {u"tractors"_s, u"baling"_s, u"feeding"_s};
+        const QStringList categories = CommaText::split(
+            SettingsStore(shippedDataFolder().settingsFile()).ReadString(u"Config"_s, u"Categories"_s, QString()));
         const QString designDescription = u" 3. Modbeschreibung "_s;
         const QString designQuestion = u"Ist dieser Mod Multiplayertauglich?"_s;
 
@@ -461,7 +430,7 @@ private slots:
         window.ComboBox1->setEditText(u"brand_kuhn.png"_s);
         QCOMPARE(fields.ComboBox1.text(), u"brand_kuhn.png"_s);
         window.ComboBox2->setCurrentIndex(1);
-        QCOMPARE(fields.ComboBox2.text(), u"baling"_s);
+        QCOMPARE(fields.ComboBox2.text(), window.ComboBox2->itemText(1));
         QCOMPARE(fields.ComboBox1.text(), u"brand_kuhn.png"_s);
 
         window.ListBox1->item(2)->setSelected(true);
@@ -663,6 +632,10 @@ private slots:
         form.setSetting(u"Config"_s, u"Language"_s, language);
         TForm1& window = form.show();
 
+        // Measured in the design font itself, which the test machine has from fonts-wine.
+        const QFontInfo shownFont(window.AdvEdit1->font());
+        QCOMPARE(shownFont.family(), u"Tahoma"_s);
+        QCOMPARE(shownFont.pixelSize(), 11);
         for (const QAbstractButton* button : window.clientArea->findChildren<QAbstractButton*>()) {
             // A push button's size hint has a minimum width of its own; its caption is what must fit.
             const int needed = qobject_cast<const QPushButton*>(button)

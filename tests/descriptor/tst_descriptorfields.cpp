@@ -99,7 +99,7 @@ private slots:
         // The sixteen fill types the game knows, in the list's alphabetical order.
         const QStringList fillTypes =
             QStringList{"barley",       "barley_windrow", "chaff",         "dryGrass_windrow", "fertilizer", "grass",
-                        "liquidmanure", "maize",          "manure",        "potato",           "rape",       "silage",
+                        "liquidManure", "maize",          "manure",        "potato",           "rape",       "silage",
                         "sugarBeet",    "wheat",          "wheat_windrow", "woodChips"};
         QCOMPARE(fields.ListBox2.items(), fillTypes);
         QCOMPARE(DescriptorFields::fillTypes(), fillTypes);
