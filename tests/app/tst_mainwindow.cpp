@@ -14,6 +14,7 @@
 #include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/GameFillTypes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,10 +41,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString germanTitle = u"Furrowquill :: modDesc Generator für LS15"_s;
-const QStringList gameFillTypes = {u"barley"_s,     u"barley_windrow"_s, u"chaff"_s,         u"dryGrass_windrow"_s,
-                                   u"fertilizer"_s, u"grass"_s,          u"liquidManure"_s,  u"maize"_s,
-                                   u"manure"_s,     u"potato"_s,         u"rape"_s,          u"silage"_s,
-                                   u"sugarBeet"_s,  u"wheat"_s,          u"wheat_windrow"_s, u"woodChips"_s};
 const QString englishTitle = u"Furrowquill :: modDesc Generator for LS15"_s;
 
 QByteArray contents(const QString& path)

@@ -1,4 +1,5 @@
 #include "descriptor/DescriptorFields.h"
+#include "tests/support/GameFillTypes.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -96,13 +97,8 @@ private slots:
     void fillTypesAreSortedAndSelectedInListOrder()
     {
         DescriptorFields fields;
-        // The sixteen fill types the game knows, in the list's alphabetical order.
-        const QStringList fillTypes =
-            QStringList{"barley",       "barley_windrow", "chaff",         "dryGrass_windrow", "fertilizer", "grass",
-                        "liquidManure", "maize",          "manure",        "potato",           "rape",       "silage",
-                        "sugarBeet",    "wheat",          "wheat_windrow", "woodChips"};
-        QCOMPARE(fields.ListBox2.items(), fillTypes);
-        QCOMPARE(DescriptorFields::fillTypes(), fillTypes);
+        QCOMPARE(fields.ListBox2.items(), gameFillTypes);
+        QCOMPARE(DescriptorFields::fillTypes(), gameFillTypes);
 
         fields.ListBox2.select(fields.ListBox2.indexOf("wheat"));
         fields.ListBox2.select(fields.ListBox2.indexOf("barley"));
