@@ -97,12 +97,11 @@ LoadResult<DetectedEncoding> detectEncoding(const QByteArray& bytes)
 {
     if (startsWithBytes(bytes, {0x00, 0x00, 0xFE, 0xFF}) || startsWithBytes(bytes, {0xFF, 0xFE, 0x00, 0x00}))
         return LoadError::unsupportedEncoding(QStringLiteral("UTF-32"));
-    if (startsWithBytes(bytes, {0xEF, 0xBB, 0xBF}))
-        return DetectedEncoding{Encoding::Utf8, 3, true, std::nullopt};
-    if (startsWithBytes(bytes, {0xFF, 0xFE}))
-        return DetectedEncoding{Encoding::Utf16LE, 2, true, std::nullopt};
-    if (startsWithBytes(bytes, {0xFE, 0xFF}))
-        return DetectedEncoding{Encoding::Utf16BE, 2, true, std::nullopt};
+    for (const Encoding encoding : {Encoding::Utf8, Encoding::Utf16LE, Encoding::Utf16BE}) {
+        const QByteArray mark = TextEncoding::byteOrderMark(encoding);
+        if (bytes.startsWith(mark))
+            return DetectedEncoding{encoding, mark.size(), true, std::nullopt};
+    }
     if (startsWithBytes(bytes, {0x3C, 0x00, 0x3F, 0x00}))
         return DetectedEncoding{Encoding::Utf16LE, 0, true, std::nullopt};
     if (startsWithBytes(bytes, {0x00, 0x3C, 0x00, 0x3F}))
