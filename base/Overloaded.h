@@ -4,3 +4,6 @@
 template <typename... Lambdas> struct Overloaded : Lambdas... {
     using Lambdas::operator()...;
 };
+
+// Clang before 17 does not deduce an aggregate's template arguments without a guide.
+template <typename... Lambdas> Overloaded(Lambdas...) -> Overloaded<Lambdas...>;
