@@ -1,5 +1,6 @@
 #include "tests/support/FakeDialogs.h"
 #include "windows/AboutWindow.h"
+#include "windows/CheckWindow.h"
 #include "windows/PreviewWindow.h"
 #include "windows/TAdvMemo.h"
 
@@ -13,9 +14,9 @@
 
 namespace {
 
-enum class Window { About, Preview };
+enum class Window { About, Preview, Check };
 
-// One of the two windows shown over the main window, over a plain stand-in for the main window,
+// One of the windows shown over the main window, over a plain stand-in for the main window,
 // as the program creates them, holding a text of its own as its command leaves it.
 struct Shown {
     explicit Shown(Window kind)
@@ -25,6 +26,11 @@ struct Shown {
             about->Label1->setText("Furrowquill :: modDesc Generator for LS15");
             ownText = [form = about.get()] { return form->Label1->text(); };
             window = std::move(about);
+        } else if (kind == Window::Check) {
+            auto check = std::make_unique<TForm4>(&mainWindow, dialogs);
+            check->showFindings({}, true);
+            ownText = [form = check.get()] { return form->windowTitle() + u'\n' + form->Label1->text(); };
+            window = std::move(check);
         } else {
             auto preview = std::make_unique<TForm3>(
                 &mainWindow, [] { return QString(); }, dialogs);
@@ -36,7 +42,7 @@ struct Shown {
         textBefore = ownText();
     }
 
-    // What the About and Preview commands do once the texts are in place.
+    // What the About, Preview and Check commands do once the texts are in place.
     void open()
     {
         mainWindow.setEnabled(false);
@@ -55,7 +61,15 @@ enum class Closing { Button1Click, ClickOnButton1, EscapeOnWindow, EscapeInEdito
 
 const char* nameOf(Window window)
 {
-    return window == Window::About ? "about" : "preview";
+    switch (window) {
+    case Window::About:
+        return "about";
+    case Window::Preview:
+        return "preview";
+    case Window::Check:
+        return "check";
+    }
+    return "";
 }
 
 } // namespace
@@ -70,6 +84,7 @@ void addWindowRows()
     QTest::addColumn<Window>("window");
     QTest::newRow("about") << Window::About;
     QTest::newRow("preview") << Window::Preview;
+    QTest::newRow("check") << Window::Check;
 }
 
 } // namespace
@@ -83,7 +98,7 @@ private slots:
         QTest::addColumn<Window>("window");
         QTest::addColumn<Closing>("closing");
 
-        for (const Window window : {Window::About, Window::Preview}) {
+        for (const Window window : {Window::About, Window::Preview, Window::Check}) {
             const char* name = nameOf(window);
             QTest::addRow("%s: Button1Click", name) << window << Closing::Button1Click;
             QTest::addRow("%s: a mouse click on Button1", name) << window << Closing::ClickOnButton1;
@@ -159,6 +174,7 @@ private slots:
         QTest::addColumn<QRect>("mainWindow");
         QTest::addColumn<bool>("atTheRightEdge");
 
+        // The check window is wider than the offscreen screen (800 pixels), so no centre fits it there.
         const QRect middle(40, 30, 640, 520);
         const QRect nearTheRightEdge(500, 100, 300, 300);
         QTest::newRow("about: centred on the main window") << Window::About << QSize(513, 152) << middle << false;
