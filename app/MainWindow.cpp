@@ -625,10 +625,10 @@ void TForm1::dropEvent(QDropEvent* event)
 // files are refused. Returns false, deciding nothing, for a drag without files.
 bool TForm1::decideOnFileDrag(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (!data || !data->hasUrls())
+    const QMimeData* dragged = event->mimeData();
+    if (!dragged || !dragged->hasUrls())
         return false;
-    const QString path = draggedDescriptor(*data);
+    const QString path = draggedDescriptor(*dragged);
     if (path.isEmpty()) {
         event->ignore();
         return true;
