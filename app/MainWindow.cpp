@@ -410,7 +410,6 @@ void TForm1::createControls()
     Button2->setMenu(PopupMenu1);
     Button2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Button2->setIconSize(flagSize);
-    // Its flag part opens the menu as well as its arrow, so the whole button answers a click.
     connect(Button2, &QToolButton::clicked, Button2, &QToolButton::showMenu);
 
     FieldControls::bindAll(this, fields);
