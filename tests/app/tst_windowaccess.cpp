@@ -241,6 +241,25 @@ private slots:
         QCOMPARE(form.dialogs.shown.size(), 0);
     }
 
+    // While the preview or the about window is open the main window is disabled, and a descriptor
+    // dropped on it then changes nothing under the open window.
+    void dropOnTheDisabledWindowIsRefused()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"modDesc.xml"_s);
+        writeContents(path, contents(sample));
+        FormFixture form;
+        TForm1& window = form.show();
+        fillSomething(form.fields());
+        const QByteArray before = FormJson::toJson(form.fields());
+        window.setEnabled(false);
+
+        QVERIFY(!dragAndDrop(&window, *filesData({QUrl::fromLocalFile(path)})));
+        QVERIFY(!dragAndDrop(window.AdvEdit3, *filesData({QUrl::fromLocalFile(path)})));
+        QCOMPARE(FormJson::toJson(form.fields()), before);
+        QCOMPARE(window.currentFileName(), QString());
+    }
+
     // Dragged text still goes into an edit field, as it always did.
     void draggedTextStillReachesEditFields()
     {
