@@ -4,3 +4,5 @@
 template <typename... Lambdas> struct Overloaded : Lambdas... {
     using Lambdas::operator()...;
 };
+// Clang before 17 does not deduce an aggregate's template arguments by itself.
+template <typename... Lambdas> Overloaded(Lambdas...) -> Overloaded<Lambdas...>;
