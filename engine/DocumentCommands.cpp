@@ -1,5 +1,6 @@
 #include "engine/DocumentCommands.h"
 
+#include "base/AtomicFileWrite.h"
 #include "base/CommaText.h"
 #include "base/Error.h"
 #include "descriptor/DescriptorReader.h"
@@ -10,7 +11,7 @@
 #include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
 
-#include <QSaveFile>
+#include <QLocale>
 
 namespace DocumentCommands {
 
@@ -39,10 +40,24 @@ QString withoutTrailingBlanks(const QString& line)
     return line.left(end);
 }
 
+// A descriptor larger than Open reads could not be opened again, by this program or by its author:
+// such a save is refused before anything is written.
+void refuseWhatCannotBeReopened(const QByteArray& bytes)
+{
+    if (bytes.size() <= XmlDocument::maxFileSize)
+        return;
+    const QLocale german(QLocale::German);
+    throw Error(
+        QStringLiteral("Der Deskriptor wird nicht gespeichert: Mit %1 Bytes wäre die Datei größer als %2 MiB "
+                       "und ließe sich nicht wieder öffnen. Kürzen Sie die langen Texte.")
+            .arg(german.toString(qlonglong(bytes.size())), QString::number(XmlDocument::maxFileSize / (1024 * 1024))));
+}
+
 } // namespace
 
 void fillAtStart(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
 {
+    settings.removeLeftoversOfInterruptedWrites();
     DescriptorFields& fields = workspace.fields;
     fields.ComboBox1.setItems(readBrandList(data.brandList()));
     fields.ComboBox2.setItems(
@@ -89,15 +104,14 @@ QByteArray savedFileBytes(const QStringList& lines)
         bytes += withoutTrailingBlanks(line).toUtf8();
         bytes += "\r\n";
     }
+    refuseWhatCannotBeReopened(bytes);
     return bytes;
 }
 
 void writeSavedFile(const QStringList& lines, const QString& path)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = savedFileBytes(lines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, file.errorString()));
+    if (const std::optional<QString> reason = AtomicFileWrite::writeFile(path, savedFileBytes(lines)))
+        throw Error(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, *reason));
 }
 
 } // namespace DocumentCommands

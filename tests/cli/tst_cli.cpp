@@ -5,10 +5,14 @@
 #include "engine/SettingsStore.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +71,19 @@ Saved savedAfterOpen(const QString& path)
     return saved;
 }
 
+// A copy of the mod folder of the check's fixture, which meets every rule, under `root`.
+QString copyOfGoodMod(const QTemporaryDir& root)
+{
+    const QString from = QStringLiteral(FURROWQUILL_TEST_DATA "/check/FS15_goodMod");
+    const QString to = root.filePath("FS15_goodMod");
+    for (const QString name : {"modDesc.xml", "store.png", "vehicles/item.xml"}) {
+        QDir().mkpath(QFileInfo(to + u'/' + name).absolutePath());
+        if (!QFile::copy(from + u'/' + name, to + u'/' + name))
+            qFatal("cannot copy %s", qPrintable(name));
+    }
+    return to;
+}
+
 } // namespace
 
 class TstCli : public QObject {
@@ -99,14 +116,17 @@ private slots:
                                         << QString();
         QTest::newRow("read: the reader stops on a localized function")
             << "read" << QByteArray() << sample("fs15-silobaler.xml") << 1
-            << "Element \"function\" enthält keinen einzelnen Textknoten";
+            << "Element \"function\" enthält keinen einzelnen Textknoten (Datei " + sample("fs15-silobaler.xml") +
+                   ", Zeile 55)";
         QTest::newRow("read: not well-formed") << "read" << QByteArray() << sample("fs15-vojvodina-map-latin1bytes.xml")
                                                << 1 << "fs15-vojvodina-map-latin1bytes.xml";
         QTest::newRow("read: missing file") << "read" << QByteArray() << sample("none.xml") << 2 << "none.xml";
         QTest::newRow("roundtrip: a sample")
             << "roundtrip" << QByteArray() << sample("fs15-mrlight.xml") << 0 << QString();
-        QTest::newRow("roundtrip: the reader stops") << "roundtrip" << QByteArray() << sample("fs15-mrgearboxaddon.xml")
-                                                     << 1 << "Element \"en\" enthält keinen einzelnen Textknoten";
+        QTest::newRow("roundtrip: the reader stops")
+            << "roundtrip" << QByteArray() << sample("fs15-mrgearboxaddon.xml") << 1
+            << "Element \"en\" enthält keinen einzelnen Textknoten (Datei " + sample("fs15-mrgearboxaddon.xml") +
+                   ", Zeile 10)";
         QTest::newRow("roundtrip: not well-formed")
             << "roundtrip" << QByteArray() << sample("fs13-morerealisticdlcs.xml") << 1 << "fs13-morerealisticdlcs.xml";
         QTest::newRow("unknown command") << "print" << QByteArray() << sample("fs15-mrlight.xml") << 2 << "print";
@@ -128,6 +148,86 @@ private slots:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         if (exitCode == 0)
             QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    }
+
+    // check: one finding a line, or a JSON array; 0 clean, 1 findings of either kind, 2 a file the
+    // form cannot hold. The descriptor is a copy of a mod folder that meets every rule, changed.
+    void checkReportsFindings_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("output");
+
+        QTest::newRow("clean") << QStringList() << QByteArray() << QByteArray() << 0 << QByteArray();
+        QTest::newRow("clean as JSON") << QStringList{"--json"} << QByteArray() << QByteArray() << 0
+                                       << QByteArray("[\n]\n");
+        QTest::newRow("an error") << QStringList() << QByteArray("<author>A</author>") << QByteArray("<author/>") << 1
+                                  << QByteArray("error author-empty /modDesc/author: Der Autor fehlt.\n");
+        QTest::newRow("a warning alone")
+            << QStringList() << QByteArray("<category>feeding</category>") << QByteArray("<category>own</category>")
+            << 1
+            << QString("warning category-unknown /modDesc/storeItems/storeItem/category: Das Spiel kennt die "
+                       "Kategorie „own“ nicht; nur ein Mod kann sie hinzufügen.\n")
+                   .toUtf8();
+        QTest::newRow("not XML") << QStringList() << QByteArray("</modDesc>") << QByteArray("</modDes>") << 2
+                                 << QByteArray("error document-unreadable /modDesc: Es ist keine Modbeschreibung "
+                                               "geladen.\n");
+    }
+
+    void checkReportsFindings()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, output);
+
+        const QTemporaryDir root;
+        const QString mod = copyOfGoodMod(root);
+        QFile descriptor(mod + "/modDesc.xml");
+        QVERIFY(descriptor.open(QIODevice::ReadOnly));
+        QByteArray text = descriptor.readAll();
+        descriptor.close();
+        text.replace(from, to);
+        QVERIFY(descriptor.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        descriptor.write(text);
+        descriptor.close();
+
+        const Run run = runCli(QStringList{"check"} + options + QStringList{descriptor.fileName()});
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(QString::fromUtf8(run.out), QString::fromUtf8(output));
+    }
+
+    // The JSON form: one object per finding with exactly these keys; the messages in the language
+    // the settings file names.
+    void checkAsJsonInTheSettingsLanguage()
+    {
+        QTemporaryDir data;
+        for (const QString& name : QDir(binDir + "/Data").entryList(QDir::Files))
+            QVERIFY(QFile::copy(binDir + "/Data/" + name, data.filePath(name)));
+        SettingsStore(data.filePath("Config.ini")).WriteString("Config", "Language", "English");
+        const QTemporaryDir root;
+        const QString mod = copyOfGoodMod(root);
+        QVERIFY(QFile::remove(mod + "/store.png"));
+
+        const Run run = runCli({"--data", data.path(), "check", "--json", mod + "/modDesc.xml"});
+        QCOMPARE(run.exitCode, 1);
+        const QJsonArray findings = QJsonDocument::fromJson(run.out).array();
+        QCOMPARE(findings.size(), 1);
+        const QJsonObject finding = findings.first().toObject();
+        QCOMPARE(finding.keys(), (QStringList{"id", "message", "path", "severity"}));
+        QCOMPARE(finding.value("id").toString(), QString("icon-missing"));
+        QCOMPARE(finding.value("severity").toString(), QString("error"));
+        QCOMPARE(finding.value("path").toString(), QString("/modDesc/iconFilename"));
+        QCOMPARE(finding.value("message").toString(), QString("The icon file \"store.png\" is not in the mod folder."));
+    }
+
+    void checkOptionsAreChecked()
+    {
+        QCOMPARE(runCli({"read", "--json", sample("fs15-mrlight.xml")}).exitCode, 2);
+        QCOMPARE(runCli({"check", sample("none.xml")}).exitCode, 2);
     }
 
     void writePrintsWhatSaveWrites()
@@ -197,6 +297,107 @@ private slots:
         QCOMPARE(run.exitCode, expected.readerStopped ? 1 : 0);
         QCOMPARE(run.err.isEmpty(), !expected.readerStopped);
         QCOMPARE(run.out, expected.bytes);
+    }
+
+    // What is at the path, said as it is: not "No such file" for what is there.
+    void notAFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message"); // %1 is the path
+
+        QTest::newRow("nothing") << "nothing"
+                                 << "No such file: %1";
+        QTest::newRow("folder") << "folder"
+                                << "%1 is a folder, not a file.";
+        QTest::newRow("named pipe, without blocking") << "pipe"
+                                                      << "%1 is a named pipe, not a file.";
+        QTest::newRow("link to a device") << "device"
+                                          << "%1 is a device, not a file.";
+        QTest::newRow("looping link") << "loop"
+                                      << "%1 is a symbolic link that loops.";
+        QTest::newRow("dangling link") << "dangling"
+                                       << "%1 is a symbolic link to nothing.";
+    }
+
+    void notAFileIsNamed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath("modDesc.xml");
+        if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "device")
+            QVERIFY(QFile::link("/dev/null", path));
+        else if (kind == "loop")
+            QVERIFY(QFile::link(path, path));
+        else if (kind == "dangling")
+            QVERIFY(QFile::link(folder.filePath("gone.xml"), path));
+        for (const QString command : {"read", "roundtrip", "write"}) {
+            const Run run = runCli({command, path});
+            QCOMPARE(run.exitCode, 2);
+            QCOMPARE(run.err.section('\n', 0, 0), message.arg(path));
+            QCOMPARE(run.out, QByteArray());
+        }
+    }
+
+    // A name that is no UTF-8 (here a Latin-1 "ü", byte 0xFC, and a byte 0xFF), given as the system
+    // passes it on: the file is found and read. The shell makes the name from octal escapes, since
+    // QProcess passes its arguments as text.
+    void fileNameThatIsNoUtf8Opens()
+    {
+        QTemporaryDir folder;
+        const QByteArray name = QFile::encodeName(folder.path()) + "/M\xFCller\xFF.xml";
+        const QByteArray sampleBytes = [] {
+            QFile file(sample("fs15-gearbox-samplemod1.xml"));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        // QTemporaryDir cannot remove it either, for the same reason.
+        const auto removeFile = qScopeGuard([&] { ::unlink(name.constData()); });
+        QCOMPARE(::write(fd, sampleBytes.constData(), size_t(sampleBytes.size())), ssize_t(sampleBytes.size()));
+        ::close(fd);
+
+        QProcess process;
+        process.start("sh", {"-c", "exec \"$0\" read \"$1/M$(printf '\\374')ller$(printf '\\377').xml\"",
+                             binDir + "/furrowquill-cli", folder.path()});
+        QVERIFY(process.waitForFinished(30000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        const QJsonObject fields = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        const Run fromSample = runCli({"read", sample("fs15-gearbox-samplemod1.xml")});
+        QCOMPARE(fields, QJsonDocument::fromJson(fromSample.out).object());
+        QVERIFY(!fields.isEmpty());
+    }
+
+    // Output larger than Open reads is refused: exit status 1, the reason, and nothing printed.
+    void outputOpenCouldNotReadIsNotPrinted_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("input");
+
+        QTest::newRow("write: a 17 MiB description")
+            << "write"
+            << "{\"descriptionDe\":\"" + QByteArray(17 * 1024 * 1024, 'd') + "\"}";
+        // 9 MiB of Latin-1 letters open, and are 18 MiB in UTF-8.
+        QTest::newRow("roundtrip: a file that grows in UTF-8")
+            << "roundtrip"
+            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><modDesc><description><de>" +
+                   QByteArray(9 * 1024 * 1024, '\xE4') + "</de></description></modDesc>";
+    }
+
+    void outputOpenCouldNotReadIsNotPrinted()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, input);
+        QTemporaryDir folder;
+        const Run run = runCli({command, writeFile(folder, "input", input)});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("nicht gespeichert"), qPrintable(run.err.left(300)));
+        QCOMPARE(run.out, QByteArray());
     }
 
     void helpExplainsTheCommands()
