@@ -274,6 +274,10 @@ void TstSafesave::unwritableTargets()
     if (root && setpriv.isEmpty())
         QSKIP("Runs as root and setpriv (util-linux) is missing: cannot drop to an unprivileged user, so "
               "permission checks would not apply.");
+    if (root &&
+        QProcess::execute(setpriv, {u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, u"true"_s}) != 0)
+        QSKIP("Runs as root and setpriv cannot become the user nobody here (no such user, or no right to "
+              "change users): permission checks would not apply.");
 
     // A world-readable place for the helper and its files; the test's own temporary folder is
     // private to root.
