@@ -238,6 +238,9 @@ void TForm1::createMenus()
     Speichern1 = menuItem(Datei1, "Speichern1", QStringLiteral("Speichern"), QKeySequence(Qt::CTRL | Qt::Key_S));
     Speichernals1 =
         menuItem(Datei1, "Speichernals1", QStringLiteral("Speichern als..."), QKeySequence(Qt::ALT | Qt::Key_S));
+    Elementebehalten1 =
+        menuItem(Datei1, "Elementebehalten1", TextCatalogue::keepOtherElementsCaption(TextCatalogue::German));
+    Elementebehalten1->setCheckable(true);
     N2 = separator(Datei1, "N2");
     Beenden1 = menuItem(Datei1, "Beenden1", QStringLiteral("Beenden"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     MainMenu1->addMenu(Datei1);
@@ -378,6 +381,7 @@ void TForm1::bindHandlers()
     onTriggered(Speichern1, &TForm1::Speichern1Click);
     onTriggered(Speichernals1, &TForm1::Speichernals1Click);
     onTriggered(Beenden1, &TForm1::Beenden1Click);
+    onTriggered(Elementebehalten1, &TForm1::Elementebehalten1Click);
     onTriggered(Vorschau1, &TForm1::Vorschau1Click);
     onTriggered(Update1, &TForm1::Update1Click);
     onTriggered(Info1, &TForm1::Info1Click);
@@ -386,8 +390,9 @@ void TForm1::bindHandlers()
 
     ErrorReport::bind(Button1, &QPushButton::clicked, m_dialogs, this, [this] { Button1Click(); });
     ErrorReport::bind(Button3, &QPushButton::clicked, m_dialogs, this, [this] { Button3Click(); });
-    ErrorReport::bind(CheckBox1, &QCheckBox::clicked, m_dialogs, this, [this] { CheckBox1Click(); });
     // Every change of state, the reader's and New's included, not only the user's click.
+    ErrorReport::bind(&m_workspace.fields.CheckBox1, &SwitchField::toggled, m_dialogs, this,
+                      [this] { CheckBox1Click(); });
     ErrorReport::bind(&m_workspace.fields.CheckBox2, &SwitchField::toggled, m_dialogs, this,
                       [this] { CheckBox2Click(); });
 }
@@ -412,6 +417,8 @@ void TForm1::FormCreate()
         ApplyEnglishTexts();
     }
 
+    Elementebehalten1->setChecked(
+        m_settings.ReadString(configSection, QStringLiteral("KeepOtherElements"), QString()) == QLatin1String("1"));
     DocumentCommands::fillAtStart(m_workspace, m_settings, m_data);
 }
 
@@ -493,6 +500,7 @@ void TForm1::applyTexts(const QString& language)
             item->setText(text);
     }
     m_workspace.fields.AdvEdit17.setSuffix(TextCatalogue::powerSuffix(language));
+    Elementebehalten1->setText(TextCatalogue::keepOtherElementsCaption(language));
 }
 
 void TForm1::setButton2Caption(const QString& language)

@@ -8,6 +8,7 @@
 #include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace DocumentCommands {
@@ -54,6 +55,7 @@ void fillAtStart(Workspace& workspace, const SettingsStore& settings, const Data
 void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
 {
     workspace.currentFileName.clear();
+    workspace.readerError.clear();
     workspace.document.clear();
     workspace.document.LoadFromFile(data.templateDescriptor());
 
@@ -70,13 +72,37 @@ void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& 
 void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path)
 {
     New(workspace, settings, data);
-    Extra::readDescriptor(path, workspace.fields, workspace.document, workspace.currentFileName);
+    try {
+        Extra::readDescriptor(path, workspace.fields, workspace.document, workspace.currentFileName);
+    } catch (const Error& error) {
+        if (workspace.document.isLoaded())
+            workspace.readerError = error.message();
+        throw;
+    }
 }
 
-void SaveTo(Workspace& workspace, const QString& path)
+QStringList writeDescriptor(Workspace& workspace, Extra::OtherElements mode)
 {
-    Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
+    return Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines, mode);
+}
+
+void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode)
+{
+    writeDescriptor(workspace, mode);
     writeSavedFile(workspace.descriptorLines, path);
+}
+
+QStringList elementsSaveWouldRemove(const Workspace& workspace, const QString& path)
+{
+    if (!workspace.document.isLoaded() || !QFileInfo(path).isFile())
+        return {};
+    XmlDocument target;
+    try {
+        target.LoadFromFile(path);
+    } catch (const Error&) {
+        return {}; // nothing the form could keep of it: it is replaced as any other file
+    }
+    return Extra::elementsLeftOut(workspace.fields, target.DocumentElement());
 }
 
 QByteArray savedFileBytes(const QStringList& lines)

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace {
 
 constexpr qint64 maxFileSize = 16 * 1024 * 1024;
@@ -39,6 +41,61 @@ int indentOf(pugi::xml_node element)
 void appendText(pugi::xml_node parent, const QByteArray& text)
 {
     parent.append_child(pugi::node_pcdata).set_value(text.constData(), size_t(text.size()));
+}
+
+QByteArray lineBreakAndTabs(int tabs)
+{
+    return "\r\n" + QByteArray(tabs, '\t');
+}
+
+bool isTextNode(pugi::xml_node node)
+{
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// An element whose children are elements, comments or processing instructions, and no text.
+bool holdsOnlyMarkup(pugi::xml_node element)
+{
+    if (!element.first_child())
+        return false;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (isTextNode(child))
+            return false;
+    }
+    return true;
+}
+
+// The line breaks and tabs AddChild puts between the children, given to an element that holds
+// only markup: white space that loading drops again, so the tree stays the same.
+void layOutChildren(pugi::xml_node element)
+{
+    const int indent = indentOf(element);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        element.insert_child_before(pugi::node_pcdata, child).set_value((lineBreakAndTabs(indent) + '\t').constData());
+    appendText(element, lineBreakAndTabs(indent));
+}
+
+// Lays out `top` and every element below it that holds only markup. The elements are gathered
+// first, as laying out adds nodes to the tree being walked.
+void layOutCopy(pugi::xml_node top)
+{
+    if (top.type() != pugi::node_element)
+        return;
+    std::vector<pugi::xml_node> elements{top};
+    Xml::forEachDescendant(top, [&elements](pugi::xml_node node) {
+        if (node.type() == pugi::node_element)
+            elements.push_back(node);
+    });
+    for (pugi::xml_node element : elements) {
+        if (holdsOnlyMarkup(element))
+            layOutChildren(element);
+    }
+}
+
+void checkCopySource(const XmlNode& source)
+{
+    if (source.isNull())
+        throw Error(QStringLiteral("Der Knoten fehlt; es gibt nichts, das kopiert werden kann."));
 }
 
 } // namespace
@@ -80,7 +137,7 @@ XmlNode XmlNode::AddChild(const QString& name)
     if (!isElement())
         throwNotAnElement(*this);
     checkName(name, QStringLiteral("ein XML-Element"));
-    const QByteArray closingLayout = "\r\n" + QByteArray(indentOf(m_node), '\t');
+    const QByteArray closingLayout = lineBreakAndTabs(indentOf(m_node));
     if (!m_node.first_child())
         appendText(m_node, closingLayout);
     appendText(m_node, "\t");
@@ -89,17 +146,51 @@ XmlNode XmlNode::AddChild(const QString& name)
     return XmlNode(child);
 }
 
+XmlNode XmlNode::appendCopy(const XmlNode& source)
+{
+    if (!isElement())
+        throwNotAnElement(*this);
+    checkCopySource(source);
+    if (source.isText())
+        return XmlNode(m_node.append_copy(source.m_node));
+    const QByteArray closingLayout = lineBreakAndTabs(indentOf(m_node));
+    if (!m_node.first_child())
+        appendText(m_node, closingLayout);
+    appendText(m_node, "\t");
+    const pugi::xml_node copy = m_node.append_copy(source.m_node);
+    appendText(m_node, closingLayout);
+    layOutCopy(copy);
+    return XmlNode(copy);
+}
+
+XmlNode XmlNode::replaceWithCopy(const XmlNode& source)
+{
+    checkCopySource(source);
+    pugi::xml_node parent = m_node.parent();
+    if (!parent)
+        throwNotAnElement(*this);
+    const pugi::xml_node copy = parent.insert_copy_before(source.m_node, m_node);
+    Xml::removeAllChildren(m_node);
+    parent.remove_child(m_node);
+    m_node = {};
+    layOutCopy(copy);
+    return XmlNode(copy);
+}
+
+bool XmlNode::holdsText() const
+{
+    const pugi::xml_node first = m_node.first_child();
+    return !first || (!first.next_sibling() && isTextNode(first));
+}
+
 QString XmlNode::Text() const
 {
     if (isNull())
         throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
     if (!isElement())
         return QString::fromUtf8(m_node.value());
-    const pugi::xml_node first = m_node.first_child();
-    if (!first)
-        return {};
-    if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
-        return QString::fromUtf8(first.value());
+    if (holdsText())
+        return QString::fromUtf8(m_node.first_child().value());
     throw Error(QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(NodeName()));
 }
 
@@ -122,6 +213,14 @@ std::optional<QString> XmlNode::attribute(const QString& name) const
     if (!found)
         return std::nullopt;
     return QString::fromUtf8(found.value());
+}
+
+QStringList XmlNode::attributeNames() const
+{
+    QStringList names;
+    for (const pugi::xml_attribute attribute : m_node.attributes())
+        names << QString::fromUtf8(attribute.name());
+    return names;
 }
 
 void XmlNode::setAttribute(const QString& name, const QString& value)
@@ -253,6 +352,7 @@ void XmlDocument::load(const QByteArray& bytes, const QString& sourceName)
     m_version = declaration.version;
     m_encoding = declaration.encoding;
     m_standalone = declaration.standalone;
+    m_loadedCopy.append_copy(m_document.document_element());
     m_fileName = sourceName;
     m_loaded = true;
 }
@@ -260,6 +360,7 @@ void XmlDocument::load(const QByteArray& bytes, const QString& sourceName)
 void XmlDocument::clear()
 {
     m_document.reset();
+    m_loadedCopy.reset();
     m_buffer.clear();
     m_loaded = false;
     m_fileName.clear();
@@ -273,6 +374,13 @@ XmlNode XmlDocument::DocumentElement() const
     if (!m_loaded)
         return {};
     return XmlNode(m_document.document_element());
+}
+
+XmlNode XmlDocument::loadedDocumentElement() const
+{
+    if (!m_loaded)
+        return {};
+    return XmlNode(m_loadedCopy.document_element());
 }
 
 void XmlDocument::setDeclaration(const QString& version, const QString& encoding, const QString& standalone)

@@ -26,6 +26,13 @@ public:
     XmlNodeList ChildNodes() const;
     XmlNode ParentNode() const;
 
+    // The first child and the next sibling, in document order; null when there is none.
+    XmlNode firstChild() const { return XmlNode(m_node.first_child()); }
+    XmlNode nextSibling() const { return XmlNode(m_node.next_sibling()); }
+
+    // Whether this is a text or a character-data node.
+    bool isText() const { return m_node.type() == pugi::node_pcdata || m_node.type() == pugi::node_cdata; }
+
     // Appends an element named `name` as the last child, with the line breaks and tabs that keep the
     // text indented: when this element had no children yet, first a line break and indent(this) tabs;
     // then one tab; then the new element; then a line break and indent(this) tabs, so that this
@@ -34,10 +41,27 @@ public:
     // is not an XML name.
     XmlNode AddChild(const QString& name);
 
+    // Appends a copy of `source` (any node, with everything below it, from any document) as the
+    // last child, laid out as AddChild lays out a new element; inside the copy, every element that
+    // holds elements and no text gets the same line breaks and tabs, so the copy reads as indented
+    // text and loads back as the same tree. Text and character data are appended without layout,
+    // as any white space beside them would become part of them. Throws Error when this node is not
+    // an element or `source` is null.
+    XmlNode appendCopy(const XmlNode& source);
+
+    // Puts a copy of `source` in this node's place, laid out inside as appendCopy() does, and
+    // removes this node; this handle is then null. Throws Error as appendCopy() does, and when
+    // this node has no parent.
+    XmlNode replaceWithCopy(const XmlNode& source);
+
     // An element's text: empty when it has no children, the content of its one text or CDATA node,
     // and otherwise Error "Element \"<name>\" enthält keinen einzelnen Textknoten". For a text,
     // CDATA, comment or processing-instruction node, its content. A null node throws Error.
     QString Text() const;
+
+    // Whether Text() can take the element's content: it holds nothing, or one text or
+    // character-data node.
+    bool holdsText() const;
 
     // Replaces all children of the element by one text node holding `text` (none when empty text:
     // the element then has one empty text node, written as start and end tag). Throws Error naming
@@ -47,6 +71,9 @@ public:
 
     // The attribute's value, or nothing when the element has no attribute of that name.
     std::optional<QString> attribute(const QString& name) const;
+
+    // The names of the element's attributes, in document order.
+    QStringList attributeNames() const;
 
     // Sets the attribute, adding it after the existing ones when new. Throws Error as setText does,
     // and for a name that is not an XML name.
@@ -113,6 +140,11 @@ public:
     // The document element, or a null node when nothing is loaded.
     XmlNode DocumentElement() const;
 
+    // The document element as the file held it when it was loaded, with everything inside it:
+    // later changes of the document leave it alone, so what a rebuilt document no longer holds
+    // can still be taken from it. A null node when nothing is loaded.
+    XmlNode loadedDocumentElement() const;
+
     // Sets the values of the XML declaration written as the text's first line.
     void setDeclaration(const QString& version, const QString& encoding, const QString& standalone);
 
@@ -132,6 +164,7 @@ private:
     // values point into it, so it lives as long as the document's content.
     QByteArray m_buffer;
     pugi::xml_document m_document;
+    pugi::xml_document m_loadedCopy;
     bool m_loaded = false;
     QString m_fileName;
     QString m_version;
