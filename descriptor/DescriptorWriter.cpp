@@ -321,6 +321,12 @@ void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStr
 QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines,
                             OtherElements mode)
 {
+    return writeDescriptor(fields, document, previewLines, mode, document.loadedDocumentElement());
+}
+
+QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines,
+                            OtherElements mode, XmlNode others)
+{
     if (!document.isLoaded())
         throw Error(QStringLiteral("Es ist kein Deskriptor geladen, auf dem die Datei aufgebaut werden "
                                    "könnte. Wählen Sie \"Neu\" oder öffnen Sie eine andere Datei."));
@@ -330,7 +336,8 @@ QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& documen
     root.ChildNodes().Clear();
     appendDescriptor(root, fields);
     OtherElementsWalk walk(mode);
-    walk.mergeChildren(document.loadedDocumentElement(), root, descriptorShape, QString());
+    if (!others.isNull())
+        walk.mergeChildren(others, root, descriptorShape, QString());
 
     previewLines = document.XML();
     return mode == OtherElements::Keep ? QStringList() : walk.leftOut();

@@ -39,6 +39,28 @@ QString withoutTrailingBlanks(const QString& line)
     return line.left(end);
 }
 
+bool isFileLoadedFrom(const Workspace& workspace, const QString& path)
+{
+    const QFileInfo loaded(workspace.document.FileName());
+    const QFileInfo target(path);
+    return loaded.exists() && target.exists() ? loaded.canonicalFilePath() == target.canonicalFilePath()
+                                              : loaded.absoluteFilePath() == target.absoluteFilePath();
+}
+
+// A file that a save would replace, loaded to compare with or keep from. False when there is none,
+// or it does not load as XML: nothing of it can be kept, and it is replaced as any other file.
+bool loadTarget(XmlDocument& target, const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    try {
+        target.LoadFromFile(path);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 } // namespace
 
 void fillAtStart(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
@@ -88,20 +110,20 @@ QStringList writeDescriptor(Workspace& workspace, Extra::OtherElements mode)
 
 void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode)
 {
-    writeDescriptor(workspace, mode);
+    XmlDocument target;
+    if (mode == Extra::OtherElements::Keep && !isFileLoadedFrom(workspace, path) && loadTarget(target, path))
+        Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines, mode,
+                               target.DocumentElement());
+    else
+        writeDescriptor(workspace, mode);
     writeSavedFile(workspace.descriptorLines, path);
 }
 
 QStringList elementsSaveWouldRemove(const Workspace& workspace, const QString& path)
 {
-    if (!workspace.document.isLoaded() || !QFileInfo(path).isFile())
-        return {};
     XmlDocument target;
-    try {
-        target.LoadFromFile(path);
-    } catch (const Error&) {
-        return {}; // nothing the form could keep of it: it is replaced as any other file
-    }
+    if (!workspace.document.isLoaded() || !loadTarget(target, path))
+        return {};
     return Extra::elementsLeftOut(workspace.fields, target.DocumentElement());
 }
 

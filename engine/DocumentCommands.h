@@ -47,7 +47,8 @@ void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder&
 QStringList writeDescriptor(Workspace& workspace, Extra::OtherElements mode);
 
 // Save: writeDescriptor(), then the lines written to `path` by writeSavedFile(). The current file
-// name does not change.
+// name does not change. Keeping over a file other than the one the descriptor was loaded from
+// keeps what that file holds beyond the form, since that is what the save replaces.
 void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode = Extra::OtherElements::Remove);
 
 // What the file at `path` holds that saving the form there without keeping would remove, by path
