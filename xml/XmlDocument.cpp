@@ -75,17 +75,29 @@ void layOutChildren(pugi::xml_node element)
     appendText(element, lineBreakAndTabs(indent));
 }
 
-// Lays out `top` and every element below it that holds only markup. The elements are gathered
-// first, as laying out adds nodes to the tree being walked.
+// Elements nested deeper than this are copied without layout: the indentation grows with the depth,
+// and a hostile file's deep tree would otherwise grow into lines of millions of tabs.
+constexpr int maxLaidOutIndent = 32;
+
+// Lays out `top` and every element below it that holds only markup, down to maxLaidOutIndent. The
+// elements are gathered first, as laying out adds nodes to the tree being walked.
 void layOutCopy(pugi::xml_node top)
 {
     if (top.type() != pugi::node_element)
         return;
-    std::vector<pugi::xml_node> elements{top};
-    Xml::forEachDescendant(top, [&elements](pugi::xml_node node) {
-        if (node.type() == pugi::node_element)
-            elements.push_back(node);
-    });
+    std::vector<pugi::xml_node> elements;
+    std::vector<std::pair<pugi::xml_node, int>> pending{{top, indentOf(top)}};
+    while (!pending.empty()) {
+        const auto [element, indent] = pending.back();
+        pending.pop_back();
+        if (indent > maxLaidOutIndent)
+            continue;
+        elements.push_back(element);
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_element)
+                pending.push_back({child, indent + 1});
+        }
+    }
     for (pugi::xml_node element : elements) {
         if (holdsOnlyMarkup(element))
             layOutChildren(element);

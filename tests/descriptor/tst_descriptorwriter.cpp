@@ -221,6 +221,29 @@ private slots:
             QVERIFY2(!text.contains(notKept), qPrintable(text));
     }
 
+    // A hostile file's deep tree is kept whole, laid out only near the top, so that the saved text
+    // does not grow with the square of the depth.
+    void aDeepElementIsKeptWithoutGrowing()
+    {
+        constexpr int depth = 100000;
+        const QByteArray deep = QByteArray("<x>").repeated(depth) + "y" + QByteArray("</x>").repeated(depth);
+        DescriptorFields fields;
+        XmlDocument document;
+        document.LoadFromBytes(descriptor(deep), "modDesc.xml");
+        QStringList lines;
+        Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep);
+        const QByteArray saved = DocumentCommands::savedFileBytes(lines);
+        QVERIFY2(saved.size() < 2 * deep.size(), qPrintable(QString::number(saved.size())));
+        XmlDocument reloaded;
+        reloaded.LoadFromBytes(saved, "saved");
+        XmlNode innermost = reloaded.DocumentElement().ChildNodes().FindNode("x");
+        int levels = 0;
+        for (; !innermost.isNull() && innermost.isElement(); innermost = innermost.firstChild())
+            ++levels;
+        QCOMPARE(levels, depth);
+        QCOMPARE(innermost.Text(), QString("y"));
+    }
+
     void withoutDocumentRaisesAndKeepsTheText()
     {
         DescriptorFields fields;
