@@ -136,16 +136,16 @@ constexpr OwnedChild descriptorChildren[] = {{F::Author, &textShape},          {
                                              {F::StoreItems, &storeItemsShape}};
 constexpr Shape descriptorShape{Part::Record, descriptorChildren};
 
-// The shape of `child` when the form owns it: its name is one the form writes under `parent`, and it
-// is the first child of that name, the one the reader takes. Null otherwise.
-const Shape* ownedShape(XmlNode parent, XmlNode child, const Shape& parentShape)
+// The shape of a child element when the form owns it: its name is one the form writes under the
+// parent, and it is the first child of that name (`position` 1), the one the reader takes. Null
+// otherwise.
+const Shape* ownedShape(const Shape& parentShape, const QString& name, int position)
 {
-    if (!child.isElement())
+    if (position != 1)
         return nullptr;
-    const QString name = child.NodeName();
     for (const OwnedChild& owned : parentShape.children) {
         if (name == QLatin1String(owned.name))
-            return parent.ChildNodes().FindNode(name).pugiNode() == child.pugiNode() ? owned.shape : nullptr;
+            return owned.shape;
     }
     return nullptr;
 }
@@ -159,24 +159,32 @@ bool holdsTextDirectly(XmlNode element)
     return false;
 }
 
-// The element's name with its position among the siblings of that name when it is not the first:
-// "storeItem", "storeItem[2]".
-class PathNames {
+// The child elements of one element in turn, each with its position among the siblings of its
+// name and its path: "storeItems/storeItem", "storeItems/storeItem[2]".
+class ChildPaths {
 public:
-    QString next(const QString& name)
+    explicit ChildPaths(const QString& parentPath) : m_parentPath(parentPath) {}
+
+    struct Child {
+        QString name;
+        int position;
+        QString path;
+    };
+
+    Child next(XmlNode element)
     {
-        const int position = ++m_seen[name];
-        return position == 1 ? name : QStringLiteral("%1[%2]").arg(name).arg(position);
+        Child child{element.NodeName(), 0, {}};
+        child.position = ++m_seen[child.name];
+        const QString step =
+            child.position == 1 ? child.name : QStringLiteral("%1[%2]").arg(child.name).arg(child.position);
+        child.path = m_parentPath.isEmpty() ? step : m_parentPath + u'/' + step;
+        return child;
     }
 
 private:
+    QString m_parentPath;
     QHash<QString, int> m_seen;
 };
-
-QString joinPath(const QString& parent, const QString& name)
-{
-    return parent.isEmpty() ? name : parent + u'/' + name;
-}
 
 // Walks the opened descriptor beside the tree the writer built from the form and finds what the
 // written tree leaves out: children the form does not own, further elements of a name the form
@@ -191,24 +199,23 @@ public:
 
     void mergeChildren(XmlNode opened, XmlNode written, const Shape& shape, const QString& path)
     {
-        PathNames names;
+        ChildPaths children(path);
         for (XmlNode child = opened.firstChild(); !child.isNull(); child = child.nextSibling()) {
             if (!child.isElement()) {
                 keepQuietly(child, written);
                 continue;
             }
-            const QString name = child.NodeName();
-            const QString childPath = joinPath(path, names.next(name));
-            const Shape* owned = ownedShape(opened, child, shape);
+            const ChildPaths::Child at = children.next(child);
+            const Shape* owned = ownedShape(shape, at.name, at.position);
             if (!owned) {
-                keep(child, written, childPath);
+                keep(child, written, at.path);
                 continue;
             }
-            XmlNode counterpart = written.ChildNodes().FindNode(name);
+            XmlNode counterpart = written.ChildNodes().FindNode(at.name);
             if (counterpart.isNull())
-                keepWhatTheFormDropped(child, written, *owned, childPath);
+                keepWhatTheFormDropped(child, written, *owned, at.path);
             else
-                merge(child, counterpart, *owned, childPath);
+                merge(child, counterpart, *owned, at.path);
         }
     }
 
@@ -225,12 +232,15 @@ private:
                 written.replaceWithCopy(opened);
             return;
         }
-        for (const QString& attribute : opened.attributeNames()) {
-            if (written.attribute(attribute))
+        QStringList writtenAttributes; // the writer sets two at most
+        for (const auto& [name, value] : written.attributes())
+            writtenAttributes << name;
+        for (const auto& [name, value] : opened.attributes()) {
+            if (writtenAttributes.contains(name))
                 continue;
-            m_leftOut << path + QStringLiteral("/@") + attribute;
+            m_leftOut << path + QStringLiteral("/@") + name;
             if (m_keep)
-                written.setAttribute(attribute, *opened.attribute(attribute));
+                written.appendAttribute(name, value);
         }
         if (shape.part == Part::FunctionList)
             keepUntakenFunctions(opened, written, path);
@@ -242,11 +252,11 @@ private:
     // are kept behind the written ones.
     void keepUntakenFunctions(XmlNode opened, XmlNode written, const QString& path)
     {
-        PathNames names;
+        ChildPaths children(path);
         for (XmlNode child = opened.firstChild(); !child.isNull(); child = child.nextSibling()) {
             if (!child.isElement())
                 keepQuietly(child, written);
-            else if (const QString childPath = joinPath(path, names.next(child.NodeName())); !child.holdsText())
+            else if (const QString childPath = children.next(child).path; !child.holdsText())
                 keep(child, written, childPath);
         }
     }
@@ -263,13 +273,17 @@ private:
         }
         QList<std::pair<XmlNode, QString>> others; // with their paths; empty for other nodes
         bool ownsAny = false;
-        PathNames names;
+        ChildPaths children(path);
         for (XmlNode child = opened.firstChild(); !child.isNull(); child = child.nextSibling()) {
-            const QString childPath = child.isElement() ? joinPath(path, names.next(child.NodeName())) : QString();
-            const bool owned = ownedShape(opened, child, shape) != nullptr;
+            if (!child.isElement()) {
+                others.append({child, QString()});
+                continue;
+            }
+            const ChildPaths::Child at = children.next(child);
+            const bool owned = ownedShape(shape, at.name, at.position) != nullptr;
             ownsAny = ownsAny || owned;
             if (!owned)
-                others.append({child, childPath});
+                others.append({child, at.path});
         }
         if (!ownsAny) {
             keep(opened, written, path);
@@ -287,8 +301,8 @@ private:
         if (!m_keep)
             return;
         XmlNode shell = written.AddChild(opened.NodeName());
-        for (const QString& attribute : opened.attributeNames())
-            shell.setAttribute(attribute, *opened.attribute(attribute));
+        for (const auto& [name, value] : opened.attributes())
+            shell.appendAttribute(name, value);
         for (const auto& other : others)
             shell.appendCopy(other.first);
     }

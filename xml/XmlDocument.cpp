@@ -227,15 +227,33 @@ std::optional<QString> XmlNode::attribute(const QString& name) const
     return QString::fromUtf8(found.value());
 }
 
-QStringList XmlNode::attributeNames() const
+QList<std::pair<QString, QString>> XmlNode::attributes() const
 {
-    QStringList names;
+    QList<std::pair<QString, QString>> attributes;
     for (const pugi::xml_attribute attribute : m_node.attributes())
-        names << QString::fromUtf8(attribute.name());
-    return names;
+        attributes.append({QString::fromUtf8(attribute.name()), QString::fromUtf8(attribute.value())});
+    return attributes;
 }
 
 void XmlNode::setAttribute(const QString& name, const QString& value)
+{
+    checkAttribute(name, value);
+    const QByteArray utf8Name = name.toUtf8();
+    pugi::xml_attribute existing = m_node.attribute(utf8Name.constData());
+    if (!existing)
+        existing = m_node.append_attribute(utf8Name.constData());
+    const QByteArray utf8Value = value.toUtf8();
+    existing.set_value(utf8Value.constData(), size_t(utf8Value.size()));
+}
+
+void XmlNode::appendAttribute(const QString& name, const QString& value)
+{
+    checkAttribute(name, value);
+    const QByteArray utf8Value = value.toUtf8();
+    m_node.append_attribute(name.toUtf8().constData()).set_value(utf8Value.constData(), size_t(utf8Value.size()));
+}
+
+void XmlNode::checkAttribute(const QString& name, const QString& value) const
 {
     if (!isElement())
         throwNotAnElement(*this);
@@ -245,12 +263,6 @@ void XmlNode::setAttribute(const QString& name, const QString& value)
         throw Error(QStringLiteral("Das Attribut \"%1\" des Elements \"%2\" kann das Zeichen %3 nicht enthalten.")
                         .arg(name, NodeName(), Xml::codePointLabel(found)));
     }
-    const QByteArray utf8Name = name.toUtf8();
-    pugi::xml_attribute existing = m_node.attribute(utf8Name.constData());
-    if (!existing)
-        existing = m_node.append_attribute(utf8Name.constData());
-    const QByteArray utf8Value = value.toUtf8();
-    existing.set_value(utf8Value.constData(), size_t(utf8Value.size()));
 }
 
 int XmlNodeList::Count() const

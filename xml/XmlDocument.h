@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -72,16 +73,23 @@ public:
     // The attribute's value, or nothing when the element has no attribute of that name.
     std::optional<QString> attribute(const QString& name) const;
 
-    // The names of the element's attributes, in document order.
-    QStringList attributeNames() const;
+    // The element's attributes, names and values, in document order.
+    QList<std::pair<QString, QString>> attributes() const;
 
     // Sets the attribute, adding it after the existing ones when new. Throws Error as setText does,
     // and for a name that is not an XML name.
     void setAttribute(const QString& name, const QString& value);
 
+    // Appends the attribute after the existing ones without looking for one of that name, so that
+    // copying many attributes takes no longer than their number: for an attribute the element is
+    // known not to have. Throws Error as setAttribute() does.
+    void appendAttribute(const QString& name, const QString& value);
+
     pugi::xml_node pugiNode() const { return m_node; }
 
 private:
+    void checkAttribute(const QString& name, const QString& value) const;
+
     pugi::xml_node m_node;
 };
 

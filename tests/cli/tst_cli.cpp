@@ -132,9 +132,9 @@ QString withoutBlanksBeforeLineBreaks(QString text)
 QString ownContent(XmlNode element, const QString& path)
 {
     QStringList attributes;
-    for (const QString& name : element.attributeNames()) {
+    for (const auto& [name, value] : element.attributes()) {
         if (!formAttributes.contains(path + "/@" + name))
-            attributes << name + "=" + *element.attribute(name);
+            attributes << name + "=" + value;
     }
     attributes.sort();
     QString text;
