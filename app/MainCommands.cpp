@@ -149,8 +149,7 @@ void TForm1::Speichern1Click()
 {
     if (m_workspace.currentFileName.isEmpty()) {
         saveAs();
-    } else if (savingOverAHalfReadFileConfirmed()) {
-        saveTo(m_workspace.currentFileName);
+    } else if (savingOverAHalfReadFileConfirmed() && saveTo(m_workspace.currentFileName)) {
         m_workspace.readerError.clear(); // the file now holds what the form holds
     }
 }
@@ -233,14 +232,16 @@ void TForm1::saveAs()
     saveTo(SaveDialog1.FileName());
 }
 
-void TForm1::saveTo(const QString& path)
+// False when the user cancelled; an error is thrown on.
+bool TForm1::saveTo(const QString& path)
 {
     const std::optional<Extra::OtherElements> mode = otherElementsWhenSaving(path);
     if (!mode)
-        return;
+        return false;
     // The editor holds the new descriptor also when the file cannot be written.
     const auto showLines = qScopeGuard([this] { showDescriptorLines(); });
     DocumentCommands::SaveTo(m_workspace, path, *mode);
+    return true;
 }
 
 // When the reader stopped, the form holds only part of the opened file: Save over that file only

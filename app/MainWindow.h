@@ -119,7 +119,7 @@ private:
     void runWriter();
     void showDescriptorLines();
     void saveAs();
-    void saveTo(const QString& path);
+    bool saveTo(const QString& path);
     bool savingOverAHalfReadFileConfirmed();
     std::optional<Extra::OtherElements> otherElementsWhenSaving(const QString& path);
     Extra::OtherElements previewedOtherElements() const;

@@ -386,6 +386,8 @@ private slots:
 
         QTest::newRow("Escape") << QList<int>{} << QStringList{"Speichern?"} << false;
         QTest::newRow("No") << QList<int>{1} << QStringList{"Speichern?"} << false;
+        QTest::newRow("Yes, then cancel at the question on what the form does not show")
+            << QList<int>{0, 2} << QStringList{"Speichern?", "Elemente behalten?"} << false;
         QTest::newRow("Yes, then remove what the form does not show")
             << QList<int>{0, 1} << QStringList{"Speichern?", "Elemente behalten?"} << true;
     }
@@ -423,6 +425,9 @@ private slots:
         const QByteArray saved = contents(opened);
         if (!written) {
             QCOMPARE(saved, original);
+            session.dialogs.choicesAsked.clear();
+            session.press(Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(session.dialogs.choicesAsked.first().caption, QString("Speichern?"));
             return;
         }
         QCOMPARE(saved, DocumentCommands::savedFileBytes(session.preview().AdvMemo1->Lines()));
