@@ -1,13 +1,16 @@
-// The main window's commands: the document commands of the "Datei" menu, the preview, the about
-// window and the update link. Each runs through the error report (MainWindow.cpp binds them), so
+// The main window's commands: the document commands of the "Datei" menu, the preview, the check,
+// the about window and the update link. Each runs through the error report (MainWindow.cpp binds them), so
 // an error thrown here ends the command at that step and is shown; nothing is caught here.
 
 #include "app/MainWindow.h"
 
+#include "engine/ConfigKeys.h"
+#include "engine/DescriptorCheck.h"
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
 #include "shell/UserDialogs.h"
 #include "windows/AboutWindow.h"
+#include "windows/CheckWindow.h"
 #include "windows/PreviewWindow.h"
 #include "windows/TAdvMemo.h"
 
@@ -21,21 +24,18 @@ const char* const TForm1::homepageAddress = "https://www.farming-simulator.com/m
 
 namespace {
 
-const QString configSection = QStringLiteral("Config");
-
 // The fixed texts an auxiliary window takes from the current language; the Close caption comes
 // from the language's section of the settings file.
 struct LanguageTexts {
     QString locationPrefix;
     QString sizePrefix;
     QString noFileText;
-    const char* const* aboutTitle; // one of the about window's own title lines
 };
 
 const LanguageTexts germanTexts{QStringLiteral("Speicherort: "), QStringLiteral("Dateigröße: "),
-                                QStringLiteral("<kein>"), &TForm2::germanTitleLine};
+                                QStringLiteral("<kein>")};
 const LanguageTexts englishTexts{QStringLiteral("File Location: "), QStringLiteral("File Size: "),
-                                 QStringLiteral("<none>"), &TForm2::englishTitleLine};
+                                 QStringLiteral("<none>")};
 
 // The texts for the language button's caption, compared exactly; none for any other caption, and
 // the windows then keep the texts they hold.
@@ -46,6 +46,11 @@ const LanguageTexts* textsForLanguage(const QString& caption)
     if (caption == TextCatalogue::English)
         return &englishTexts;
     return nullptr;
+}
+
+bool isInterfaceLanguage(const QString& caption)
+{
+    return textsForLanguage(caption) != nullptr;
 }
 
 QString closeCaption(const SettingsStore& settings, const QString& language)
@@ -125,10 +130,11 @@ UserDialogs::Choice halfReadQuestion(const QString& language, const QString& pat
     return choice;
 }
 
-void applyAboutTexts(TForm2& about, const SettingsStore& settings, const QString& language, const LanguageTexts& texts)
+// The title line is the window title of the language.
+void applyAboutTexts(TForm2& about, const SettingsStore& settings, const QString& language)
 {
     about.Button1->setText(closeCaption(settings, language));
-    about.Label1->setText(QString::fromUtf8(*texts.aboutTitle));
+    about.Label1->setText(TextCatalogue::windowTitle(language));
 }
 
 } // namespace
@@ -142,7 +148,7 @@ void TForm1::ffnen1Click()
 {
     if (!OpenDialog1.Execute(m_dialogs, this))
         return;
-    DocumentCommands::Open(m_workspace, m_settings, m_data, OpenDialog1.FileName());
+    openDescriptor(OpenDialog1.FileName());
 }
 
 void TForm1::Speichern1Click()
@@ -165,14 +171,14 @@ void TForm1::Beenden1Click()
         m_dialogs.askYesNo(this, QStringLiteral("Save? | Speichern?"),
                            QStringLiteral("Do you want to save the file?\nMöchten Sie die Datei speichern?")))
         saveAs(); // a cancelled dialog saves nothing, and Exit goes on all the same
-    m_settings.WriteString(configSection, QStringLiteral("Language"), Button2->text());
-    m_settings.WriteString(configSection, QStringLiteral("LastAuthor"), m_workspace.fields.AdvEdit1.text());
+    m_settings.WriteString(ConfigKeys::Section, ConfigKeys::Language, Button2->text());
+    m_settings.WriteString(ConfigKeys::Section, ConfigKeys::LastAuthor, m_workspace.fields.AdvEdit1.text());
     QCoreApplication::quit();
 }
 
 void TForm1::Elementebehalten1Click()
 {
-    m_settings.WriteString(configSection, QStringLiteral("KeepOtherElements"),
+    m_settings.WriteString(ConfigKeys::Section, ConfigKeys::KeepOtherElements,
                            Elementebehalten1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
@@ -186,6 +192,30 @@ void TForm1::Vorschau1Click()
     Form3->showCentred();
 }
 
+// The check looks at the form as Save would write it, beside the current file.
+void TForm1::Pruefen1Click()
+{
+    if (!Form4)
+        return;
+    const QString language = Button2->text();
+    if (textsForLanguage(language))
+        Form4->Button1->setText(closeCaption(m_settings, language));
+    const QList<DescriptorCheck::Finding> findings =
+        DescriptorCheck::check(m_workspace.fields, m_workspace.document, m_workspace.currentFileName,
+                               DescriptorCheck::knownNames(m_settings, m_data));
+    Form4->showFindings(findings, language == TextCatalogue::English);
+    setEnabled(false);
+    Form4->showCentred();
+}
+
+void TForm1::focusField(const QString& field)
+{
+    if (auto* control = findChild<QWidget*>(field)) {
+        activateWindow();
+        control->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void TForm1::Update1Click()
 {
     m_dialogs.showInformation(this, QStringLiteral("Update..."),
@@ -197,8 +227,8 @@ void TForm1::Update1Click()
 void TForm1::Info1Click()
 {
     const QString language = Button2->text();
-    if (const LanguageTexts* texts = textsForLanguage(language))
-        applyAboutTexts(*Form2, m_settings, language, *texts);
+    if (isInterfaceLanguage(language))
+        applyAboutTexts(*Form2, m_settings, language);
     setEnabled(false);
     Form2->showCentred();
 }

@@ -1,6 +1,8 @@
 #include "xml/XmlDocument.h"
 
 #include "base/Error.h"
+#include "base/FileRead.h"
+#include "base/MessageText.h"
 #include "xml/XmlCharacters.h"
 #include "xml/XmlEncoding.h"
 #include "xml/XmlLoadError.h"
@@ -8,26 +10,21 @@
 #include "xml/XmlTree.h"
 #include "xml/XmlWellFormedness.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <vector>
 
 namespace {
-
-constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 
 [[noreturn]] void throwNotAnElement(const XmlNode& node)
 {
     if (node.isNull())
         throw Error(QStringLiteral("Der Knoten fehlt; es gibt kein Element, das bearbeitet werden kann."));
-    throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(node.NodeName()));
+    throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(MessageText::excerpt(node.NodeName())));
 }
 
 void checkName(const QString& name, const QString& what)
 {
     if (!Xml::isXmlName(name))
-        throw Error(QStringLiteral("\"%1\" ist kein gültiger Name für %2.").arg(name, what));
+        throw Error(QStringLiteral("\"%1\" ist kein gültiger Name für %2.").arg(MessageText::excerpt(name), what));
 }
 
 int indentOf(pugi::xml_node element)
@@ -118,7 +115,7 @@ QString XmlNode::NodeName() const
     case pugi::node_element:
     case pugi::node_pi:
     case pugi::node_declaration:
-        return QString::fromUtf8(m_node.name());
+        return Xml::fromUtf8(m_node.name());
     case pugi::node_pcdata:
         return QStringLiteral("#text");
     case pugi::node_cdata:
@@ -200,10 +197,12 @@ QString XmlNode::Text() const
     if (isNull())
         throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
     if (!isElement())
-        return QString::fromUtf8(m_node.value());
+        return Xml::fromUtf8(m_node.value());
     if (holdsText())
-        return QString::fromUtf8(m_node.first_child().value());
-    throw Error(QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(NodeName()));
+        return Xml::fromUtf8(m_node.first_child().value());
+    throw XmlNodeError(
+        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())),
+        *this);
 }
 
 void XmlNode::setText(const QString& text)
@@ -213,7 +212,7 @@ void XmlNode::setText(const QString& text)
     char32_t found = 0;
     if (Xml::firstNonXmlChar(text, &found) >= 0) {
         throw Error(QStringLiteral("Das Element \"%1\" kann das Zeichen %2 nicht enthalten.")
-                        .arg(NodeName(), Xml::codePointLabel(found)));
+                        .arg(MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
     }
     Xml::removeAllChildren(m_node);
     appendText(m_node, text.toUtf8());
@@ -224,14 +223,14 @@ std::optional<QString> XmlNode::attribute(const QString& name) const
     const pugi::xml_attribute found = m_node.attribute(name.toUtf8().constData());
     if (!found)
         return std::nullopt;
-    return QString::fromUtf8(found.value());
+    return Xml::fromUtf8(found.value());
 }
 
 QList<std::pair<QString, QString>> XmlNode::attributes() const
 {
     QList<std::pair<QString, QString>> attributes;
     for (const pugi::xml_attribute attribute : m_node.attributes())
-        attributes.append({QString::fromUtf8(attribute.name()), QString::fromUtf8(attribute.value())});
+        attributes.append({Xml::fromUtf8(attribute.name()), Xml::fromUtf8(attribute.value())});
     return attributes;
 }
 
@@ -260,8 +259,9 @@ void XmlNode::checkAttribute(const QString& name, const QString& value) const
     checkName(name, QStringLiteral("ein XML-Attribut"));
     char32_t found = 0;
     if (Xml::firstNonXmlChar(value, &found) >= 0) {
-        throw Error(QStringLiteral("Das Attribut \"%1\" des Elements \"%2\" kann das Zeichen %3 nicht enthalten.")
-                        .arg(name, NodeName(), Xml::codePointLabel(found)));
+        throw Error(
+            QStringLiteral("Das Attribut \"%1\" des Elements \"%2\" kann das Zeichen %3 nicht enthalten.")
+                .arg(MessageText::excerpt(name), MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
     }
 }
 
@@ -314,71 +314,57 @@ XmlDocument::XmlDocument() = default;
 void XmlDocument::LoadFromFile(const QString& path)
 {
     clear();
-    auto cannotOpen = [&path](const QString& reason) {
-        return Error(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, reason));
-    };
-    // Checked before opening: opening a FIFO would block, and a device never ends.
-    const QFileInfo info(path);
-    if (info.exists()) {
-        if (info.isDir())
-            throw cannotOpen(QStringLiteral("Der Pfad ist ein Ordner, keine Datei."));
-        if (!info.isFile())
-            throw cannotOpen(QStringLiteral("Es ist keine gewöhnliche Datei."));
-        if (info.size() > maxFileSize)
-            throw cannotOpen(QStringLiteral("Die Datei ist größer als 16 MiB."));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw cannotOpen(file.errorString());
-    const QByteArray bytes = file.read(maxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw cannotOpen(file.errorString());
-    if (bytes.size() > maxFileSize)
-        throw cannotOpen(QStringLiteral("Die Datei ist größer als 16 MiB."));
-    LoadFromBytes(bytes, path);
+    LoadFromBytes(FileRead::readFile(path), path);
 }
 
 void XmlDocument::LoadFromBytes(const QByteArray& bytes, const QString& sourceName)
 {
     clear();
-    try {
-        load(bytes, sourceName);
-    } catch (...) {
+    if (const std::optional<Xml::LoadError> error = load(bytes)) {
         clear();
-        throw;
+        throw Error(error->message(sourceName));
     }
+    m_fileName = sourceName;
+    m_loaded = true;
 }
 
-void XmlDocument::load(const QByteArray& bytes, const QString& sourceName)
+std::optional<Xml::LoadError> XmlDocument::load(const QByteArray& bytes)
 {
-    const Xml::DetectedEncoding detected = Xml::detectEncoding(bytes, sourceName);
-    const QString text = Xml::decodeStrictly(bytes.sliced(detected.byteOrderMarkSize), detected.encoding, sourceName);
-    Xml::checkCharacters(text, sourceName);
+    Xml::LoadResult<Xml::DetectedEncoding> detected = Xml::detectEncoding(bytes);
+    if (!detected)
+        return detected.error();
+    Xml::LoadResult<QString> text = Xml::decodeStrictly(bytes.sliced(detected->byteOrderMarkSize), detected->encoding);
+    if (!text)
+        return text.error();
+    if (std::optional<Xml::LoadError> error = Xml::checkCharacters(*text))
+        return error;
 
     // pugixml is given UTF-8 and told so, so it never guesses; the closing NUL is the one byte its
     // in-place parser overwrites, so no character of the text is lost to it.
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = text->toUtf8();
     m_buffer = utf8;
     m_buffer.append('\0');
     const pugi::xml_parse_result result = m_document.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()),
                                                                          Xml::parseOptions, pugi::encoding_utf8);
     if (!result)
-        Xml::throwParseFailure(result, utf8, sourceName);
+        return Xml::parseFailure(result, utf8);
 
-    const Xml::DeclarationValues declaration = Xml::checkParsedTree(m_document, utf8, m_buffer.constData(), sourceName);
-    if (detected.fromBytes) {
-        if (!declaration.encoding.isEmpty() && !Xml::isSupportedEncodingName(declaration.encoding))
-            Xml::throwUnsupportedEncoding(sourceName, declaration.encoding);
-    } else if (declaration.encoding != detected.declaredName.value_or(QString())) {
-        Xml::throwNotWellFormed(sourceName, QStringLiteral("die Kodierungsangabe der XML-Deklaration ist nicht lesbar"),
-                                {});
+    Xml::LoadResult<Xml::DeclarationValues> declaration = Xml::checkParsedTree(m_document, utf8, m_buffer.constData());
+    if (!declaration)
+        return declaration.error();
+    if (detected->fromBytes) {
+        if (!declaration->encoding.isEmpty() && !Xml::isSupportedEncodingName(declaration->encoding))
+            return Xml::LoadError::unsupportedEncoding(declaration->encoding);
+    } else if (declaration->encoding != detected->declaredName.value_or(QString())) {
+        return Xml::LoadError::notWellFormed(
+            QStringLiteral("die Kodierungsangabe der XML-Deklaration ist nicht lesbar"), {});
     }
-    m_version = declaration.version;
-    m_encoding = declaration.encoding;
-    m_standalone = declaration.standalone;
+    m_lines = Xml::LineIndex(utf8);
+    m_version = declaration->version;
+    m_encoding = declaration->encoding;
+    m_standalone = declaration->standalone;
     m_loadedCopy.append_copy(m_document.document_element());
-    m_fileName = sourceName;
-    m_loaded = true;
+    return std::nullopt;
 }
 
 void XmlDocument::clear()
@@ -386,6 +372,7 @@ void XmlDocument::clear()
     m_document.reset();
     m_loadedCopy.reset();
     m_buffer.clear();
+    m_lines = {};
     m_loaded = false;
     m_fileName.clear();
     m_version.clear();
@@ -405,6 +392,17 @@ XmlNode XmlDocument::loadedDocumentElement() const
     if (!m_loaded)
         return {};
     return XmlNode(m_loadedCopy.document_element());
+}
+
+qsizetype XmlDocument::lineOf(XmlNode node) const
+{
+    const pugi::xml_node handle = node.m_node;
+    const bool named = handle.type() == pugi::node_element || handle.type() == pugi::node_pi;
+    const char* markup = named ? handle.name() : handle.value();
+    const qsizetype offset = markup - m_buffer.constData();
+    if (!m_loaded || offset < 0 || offset >= m_buffer.size())
+        return 0;
+    return m_lines.lineAt(offset);
 }
 
 void XmlDocument::setDeclaration(const QString& version, const QString& encoding, const QString& standalone)

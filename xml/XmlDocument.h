@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/Error.h"
+#include "xml/XmlLoadError.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,7 +30,8 @@ public:
     XmlNodeList ChildNodes() const;
     XmlNode ParentNode() const;
 
-    // The first child and the next sibling, in document order; null when there is none.
+    // The first child node and the next node under the same parent, or a null node: a walk over
+    // the children that visits each once, where Count() and item() each walk the list again.
     XmlNode firstChild() const { return XmlNode(m_node.first_child()); }
     XmlNode nextSibling() const { return XmlNode(m_node.next_sibling()); }
 
@@ -56,7 +60,7 @@ public:
     XmlNode replaceWithCopy(const XmlNode& source);
 
     // An element's text: empty when it has no children, the content of its one text or CDATA node,
-    // and otherwise Error "Element \"<name>\" enthält keinen einzelnen Textknoten". For a text,
+    // and otherwise XmlNodeError "Element \"<name>\" enthält keinen einzelnen Textknoten". For a text,
     // CDATA, comment or processing-instruction node, its content. A null node throws Error.
     QString Text() const;
 
@@ -85,12 +89,24 @@ public:
     // known not to have. Throws Error as setAttribute() does.
     void appendAttribute(const QString& name, const QString& value);
 
-    pugi::xml_node pugiNode() const { return m_node; }
-
 private:
+    friend class XmlDocument;
+
     void checkAttribute(const QString& name, const QString& value) const;
 
     pugi::xml_node m_node;
+};
+
+// An error about the content of one node, such as an element that holds no single text. Whoever
+// loaded the document can tell the user where the node stands (XmlDocument::lineOf()).
+class XmlNodeError : public Error {
+public:
+    XmlNodeError(QString message, XmlNode node) : Error(std::move(message)), m_node(node) {}
+
+    XmlNode node() const { return m_node; }
+
+private:
+    XmlNode m_node;
 };
 
 // The children of one node, in document order.
@@ -125,6 +141,9 @@ private:
 // comments, processing instructions and CDATA sections are kept.
 class XmlDocument {
 public:
+    // The largest file LoadFromFile reads, and so the largest the program may save.
+    static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+
     XmlDocument();
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
@@ -152,6 +171,8 @@ public:
     // later changes of the document leave it alone, so what a rebuilt document no longer holds
     // can still be taken from it. A null node when nothing is loaded.
     XmlNode loadedDocumentElement() const;
+    // The line of the file where the node's markup begins, or 0 for a node the file did not hold.
+    qsizetype lineOf(XmlNode node) const;
 
     // Sets the values of the XML declaration written as the text's first line.
     void setDeclaration(const QString& version, const QString& encoding, const QString& standalone);
@@ -160,19 +181,22 @@ public:
     // <?xml version="…" encoding="…" standalone="…"?> with the encoding in lower case and only the
     // values the document has; then every node outside the document element on a line of its own,
     // in document order, the document element among them. Characters that XML reserves are
-    // escaped, and text is written so that it reads back unchanged even from a file whose lines
-    // lost their trailing blanks. Line breaks inside the text (from text nodes) split lines. Empty
-    // when nothing is loaded.
+    // escaped, and text is written so that it reads back unchanged, even from a file whose lines
+    // lost their trailing blanks, but for blanks and tabs right before a line break inside it: they
+    // are left out, as the saved file trims them. Line breaks inside the text (from text nodes) split
+    // lines. Empty when nothing is loaded.
     QStringList XML() const;
 
 private:
-    void load(const QByteArray& bytes, const QString& sourceName);
+    // Loads the bytes; the error, named by no file, when they are not a document this class loads.
+    std::optional<Xml::LoadError> load(const QByteArray& bytes);
 
     // The text pugixml parsed in place, with a closing NUL; the document's unchanged names and
     // values point into it, so it lives as long as the document's content.
     QByteArray m_buffer;
     pugi::xml_document m_document;
     pugi::xml_document m_loadedCopy;
+    Xml::LineIndex m_lines;
     bool m_loaded = false;
     QString m_fileName;
     QString m_version;

@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "app/TAdvEdit.h"
+#include "base/CommaText.h"
 #include "base/Error.h"
 #include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
@@ -17,6 +18,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -211,10 +213,12 @@ private slots:
         QTest::addColumn<QString>("author");
         QTest::addColumn<QString>("error"); // the start of the one error shown, or empty for none
 
+        // The brand list the test writes, sorted; the shipped categories in the settings file's order.
         const QStringList brands = {u"$data/vehicles/store/brand_caseIH.png"_s,
                                     u"$data/vehicles/store/brand_kuhn.png"_s,
                                     u"$data/vehicles/store/brand_newholland.png"_s};
-        const QStringList categories = {u"tractors"_s, u"baling"_s, u"feeding"_s};
+        const QStringList categories = CommaText::split(
+            SettingsStore(shippedData + u"/Config.ini"_s).ReadString(u"Config"_s, u"Categories"_s, QString()));
         const QString designDescription = u" 3. Modbeschreibung "_s;
         const QString designQuestion = u"Ist dieser Mod Multiplayertauglich?"_s;
 
@@ -467,7 +471,7 @@ private slots:
         window.ComboBox1->setEditText(u"brand_kuhn.png"_s);
         QCOMPARE(fields.ComboBox1.text(), u"brand_kuhn.png"_s);
         window.ComboBox2->setCurrentIndex(1);
-        QCOMPARE(fields.ComboBox2.text(), u"baling"_s);
+        QCOMPARE(fields.ComboBox2.text(), window.ComboBox2->itemText(1));
         QCOMPARE(fields.ComboBox1.text(), u"brand_kuhn.png"_s);
 
         window.ListBox1->item(2)->setSelected(true);
@@ -669,6 +673,10 @@ private slots:
         form.setSetting(u"Config"_s, u"Language"_s, language);
         TForm1& window = form.show();
 
+        // Measured in the design font itself, which the test machine has from fonts-wine.
+        const QFontInfo shownFont(window.AdvEdit1->font());
+        QCOMPARE(shownFont.family(), u"Tahoma"_s);
+        QCOMPARE(shownFont.pixelSize(), 11);
         for (const QAbstractButton* button : window.clientArea->findChildren<QAbstractButton*>()) {
             // A push button's size hint has a minimum width of its own; its caption is what must fit.
             const int needed = qobject_cast<const QPushButton*>(button)
@@ -999,7 +1007,7 @@ private slots:
         QCOMPARE(actionNames(window.Datei1),
                  (QStringList{u"Neu1"_s, u"ffnen1"_s, u"N1"_s, u"Speichern1"_s, u"Speichernals1"_s,
                               u"Elementebehalten1"_s, u"N2"_s, u"Beenden1"_s}));
-        QCOMPARE(actionNames(window.Ansicht1), QStringList{u"Vorschau1"_s});
+        QCOMPARE(actionNames(window.Ansicht1), (QStringList{u"Vorschau1"_s, u"Pruefen1"_s}));
         QCOMPARE(actionNames(window.Hilfe1), (QStringList{u"Update1"_s, u"N3"_s, u"Info1"_s}));
         for (const QAction* separator : {window.N1, window.N2, window.N3})
             QVERIFY(separator->isSeparator());
@@ -1020,8 +1028,10 @@ private slots:
         QTest::newRow("ffnen1") << u"ffnen1"_s << QKeySequence(u"Ctrl+O"_s);
         QTest::newRow("Speichern1") << u"Speichern1"_s << QKeySequence(u"Ctrl+S"_s);
         QTest::newRow("Speichernals1") << u"Speichernals1"_s << QKeySequence(u"Alt+S"_s);
+        QTest::newRow("Elementebehalten1") << u"Elementebehalten1"_s << QKeySequence(u"Ctrl+E"_s);
         QTest::newRow("Beenden1") << u"Beenden1"_s << QKeySequence(u"Ctrl+Q"_s);
         QTest::newRow("Vorschau1") << u"Vorschau1"_s << QKeySequence(u"F5"_s);
+        QTest::newRow("Pruefen1") << u"Pruefen1"_s << QKeySequence(u"F6"_s);
         QTest::newRow("Update1") << u"Update1"_s << QKeySequence(u"F2"_s);
         QTest::newRow("Info1") << u"Info1"_s << QKeySequence(u"F1"_s);
     }

@@ -403,7 +403,8 @@ private slots:
         const QByteArray original = contents(opened);
         session.dialogs.fileAnswers = {opened};
         session.press(Qt::Key_O, Qt::ControlModifier);
-        const QString readerError = "Element \"function\" enthält keinen einzelnen Textknoten";
+        const QString readerError =
+            "Element \"function\" enthält keinen einzelnen Textknoten (Datei " + opened + ", Zeile 55)";
         QCOMPARE(session.dialogs.errors(), QStringList({readerError}));
         QCOMPARE(session.form().currentFileName(), opened);
         QCOMPARE(session.form().AdvEdit1->text(), QString("agp8x"));

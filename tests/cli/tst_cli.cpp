@@ -9,6 +9,7 @@
 #include "xml/XmlDocument.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -204,6 +205,19 @@ void findLostElements(XmlNode original, XmlNode saved, const QString& path, QStr
     }
 }
 
+// A copy of the mod folder of the check's fixture, which meets every rule, under `root`.
+QString copyOfGoodMod(const QTemporaryDir& root)
+{
+    const QString from = QStringLiteral(FURROWQUILL_TEST_DATA "/check/FS15_goodMod");
+    const QString to = root.filePath("FS15_goodMod");
+    for (const QString name : {"modDesc.xml", "store.png", "vehicles/item.xml"}) {
+        QDir().mkpath(QFileInfo(to + u'/' + name).absolutePath());
+        if (!QFile::copy(from + u'/' + name, to + u'/' + name))
+            qFatal("cannot copy %s", qPrintable(name));
+    }
+    return to;
+}
+
 } // namespace
 
 class TstCli : public QObject {
@@ -236,7 +250,8 @@ private slots:
                                         << QString();
         QTest::newRow("read: the reader stops on a localized function")
             << "read" << QByteArray() << sample("fs15-silobaler.xml") << 1
-            << "Element \"function\" enthält keinen einzelnen Textknoten";
+            << "Element \"function\" enthält keinen einzelnen Textknoten (Datei " + sample("fs15-silobaler.xml") +
+                   ", Zeile 55)";
         QTest::newRow("read: not well-formed") << "read" << QByteArray() << sample("fs15-vojvodina-map-latin1bytes.xml")
                                                << 1 << "fs15-vojvodina-map-latin1bytes.xml";
         QTest::newRow("read: missing file") << "read" << QByteArray() << sample("none.xml") << 2 << "none.xml";
@@ -248,8 +263,10 @@ private slots:
             << "--keep roundtrip" << QByteArray() << sample("fs15-mrlight.xml") << 0 << QString();
         QTest::newRow("--keep with another command")
             << "--keep read" << QByteArray() << sample("fs15-mrlight.xml") << 2 << "--keep";
-        QTest::newRow("roundtrip: the reader stops") << "roundtrip" << QByteArray() << sample("fs15-mrgearboxaddon.xml")
-                                                     << 1 << "Element \"en\" enthält keinen einzelnen Textknoten";
+        QTest::newRow("roundtrip: the reader stops")
+            << "roundtrip" << QByteArray() << sample("fs15-mrgearboxaddon.xml") << 1
+            << "Element \"en\" enthält keinen einzelnen Textknoten (Datei " + sample("fs15-mrgearboxaddon.xml") +
+                   ", Zeile 10)";
         QTest::newRow("roundtrip: not well-formed")
             << "roundtrip" << QByteArray() << sample("fs13-morerealisticdlcs.xml") << 1 << "fs13-morerealisticdlcs.xml";
         QTest::newRow("roundtrip --keep: not well-formed")
@@ -276,6 +293,86 @@ private slots:
             QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
         if (exitCode != 0 && run.err.contains("kein Deskriptor"))
             QCOMPARE(run.out, QByteArray());
+    }
+
+    // check: one finding a line, or a JSON array; 0 clean, 1 findings of either kind, 2 a file the
+    // form cannot hold. The descriptor is a copy of a mod folder that meets every rule, changed.
+    void checkReportsFindings_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("output");
+
+        QTest::newRow("clean") << QStringList() << QByteArray() << QByteArray() << 0 << QByteArray();
+        QTest::newRow("clean as JSON") << QStringList{"--json"} << QByteArray() << QByteArray() << 0
+                                       << QByteArray("[\n]\n");
+        QTest::newRow("an error") << QStringList() << QByteArray("<author>A</author>") << QByteArray("<author/>") << 1
+                                  << QByteArray("error author-empty /modDesc/author: Der Autor fehlt.\n");
+        QTest::newRow("a warning alone")
+            << QStringList() << QByteArray("<category>feeding</category>") << QByteArray("<category>own</category>")
+            << 1
+            << QString("warning category-unknown /modDesc/storeItems/storeItem/category: Das Spiel kennt die "
+                       "Kategorie „own“ nicht; nur ein Mod kann sie hinzufügen.\n")
+                   .toUtf8();
+        QTest::newRow("not XML") << QStringList() << QByteArray("</modDesc>") << QByteArray("</modDes>") << 2
+                                 << QByteArray("error document-unreadable /modDesc: Es ist keine Modbeschreibung "
+                                               "geladen.\n");
+    }
+
+    void checkReportsFindings()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, output);
+
+        const QTemporaryDir root;
+        const QString mod = copyOfGoodMod(root);
+        QFile descriptor(mod + "/modDesc.xml");
+        QVERIFY(descriptor.open(QIODevice::ReadOnly));
+        QByteArray text = descriptor.readAll();
+        descriptor.close();
+        text.replace(from, to);
+        QVERIFY(descriptor.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        descriptor.write(text);
+        descriptor.close();
+
+        const Run run = runCli(QStringList{"check"} + options + QStringList{descriptor.fileName()});
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(QString::fromUtf8(run.out), QString::fromUtf8(output));
+    }
+
+    // The JSON form: one object per finding with exactly these keys; the messages in the language
+    // the settings file names.
+    void checkAsJsonInTheSettingsLanguage()
+    {
+        QTemporaryDir data;
+        for (const QString& name : QDir(binDir + "/Data").entryList(QDir::Files))
+            QVERIFY(QFile::copy(binDir + "/Data/" + name, data.filePath(name)));
+        SettingsStore(data.filePath("Config.ini")).WriteString("Config", "Language", "English");
+        const QTemporaryDir root;
+        const QString mod = copyOfGoodMod(root);
+        QVERIFY(QFile::remove(mod + "/store.png"));
+
+        const Run run = runCli({"--data", data.path(), "check", "--json", mod + "/modDesc.xml"});
+        QCOMPARE(run.exitCode, 1);
+        const QJsonArray findings = QJsonDocument::fromJson(run.out).array();
+        QCOMPARE(findings.size(), 1);
+        const QJsonObject finding = findings.first().toObject();
+        QCOMPARE(finding.keys(), (QStringList{"id", "message", "path", "severity"}));
+        QCOMPARE(finding.value("id").toString(), QString("icon-missing"));
+        QCOMPARE(finding.value("severity").toString(), QString("error"));
+        QCOMPARE(finding.value("path").toString(), QString("/modDesc/iconFilename"));
+        QCOMPARE(finding.value("message").toString(), QString("The icon file \"store.png\" is not in the mod folder."));
+    }
+
+    void checkOptionsAreChecked()
+    {
+        QCOMPARE(runCli({"read", "--json", sample("fs15-mrlight.xml")}).exitCode, 2);
+        QCOMPARE(runCli({"check", sample("none.xml")}).exitCode, 2);
     }
 
     void writePrintsWhatSaveWrites()
@@ -392,6 +489,33 @@ private slots:
             });
             QVERIFY2(named, qPrintable(path + " is lost but not listed:\n" + removed.err));
         }
+    }
+
+    // Output larger than Open reads is refused: exit status 1, the reason, and nothing printed.
+    void outputOpenCouldNotReadIsNotPrinted_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("input");
+
+        QTest::newRow("write: a 17 MiB description")
+            << "write"
+            << "{\"descriptionDe\":\"" + QByteArray(17 * 1024 * 1024, 'd') + "\"}";
+        // 9 MiB of Latin-1 letters open, and are 18 MiB in UTF-8.
+        QTest::newRow("roundtrip: a file that grows in UTF-8")
+            << "roundtrip"
+            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><modDesc><description><de>" +
+                   QByteArray(9 * 1024 * 1024, '\xE4') + "</de></description></modDesc>";
+    }
+
+    void outputOpenCouldNotReadIsNotPrinted()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, input);
+        QTemporaryDir folder;
+        const Run run = runCli({command, writeFile(folder, "input", input)});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("nicht gespeichert"), qPrintable(run.err.left(300)));
+        QCOMPARE(run.out, QByteArray());
     }
 
     void helpExplainsTheCommands()
