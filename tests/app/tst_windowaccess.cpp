@@ -59,9 +59,10 @@ void fillSomething(DescriptorFields& fields)
 }
 
 // Offers `data` to `target` as a drag entering and, when the target accepts, drops it there.
-// Returns whether the drag was accepted.
+// Returns whether the drag was accepted. Takes `data` over: the events do not own it.
 bool dragAndDrop(QWidget* target, QMimeData* data)
 {
+    const std::unique_ptr<QMimeData> owned(data);
     const QPointF point = QPointF(target->rect().center());
     QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
