@@ -58,7 +58,6 @@ public:
     QStringList errors() const { return textsOf("error"); }
     QStringList informations() const { return textsOf("information"); }
     QStringList questions() const { return textsOf("question"); }
-    QStringList choices() const { return textsOf("choice"); }
     QStringList urls() const { return textsOf("url"); }
 
     // The open and save dialogs, in order.
