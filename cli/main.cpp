@@ -3,6 +3,7 @@
 // the one given by --data.
 
 #include "base/Error.h"
+#include "base/FileName.h"
 #include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
 #include "engine/DescriptorCheck.h"
@@ -13,12 +14,16 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +75,35 @@ void printError(const QString& message)
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+// Why `path` is no file the tool can open, said as what is there; empty for a regular file or a
+// link to one. Looked at before opening, so that a named pipe never blocks the tool.
+QString notAFile(const QString& path)
+{
+    const QByteArray name = FileName::encode(path);
+    struct stat info;
+    if (::stat(name.constData(), &info) == 0) {
+        if (S_ISREG(info.st_mode))
+            return {};
+        if (S_ISDIR(info.st_mode))
+            return QStringLiteral("%1 is a folder, not a file.").arg(path);
+        if (S_ISFIFO(info.st_mode))
+            return QStringLiteral("%1 is a named pipe, not a file.").arg(path);
+        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+            return QStringLiteral("%1 is a device, not a file.").arg(path);
+        if (S_ISSOCK(info.st_mode))
+            return QStringLiteral("%1 is a socket, not a file.").arg(path);
+        return QStringLiteral("%1 is not a regular file.").arg(path);
+    }
+    const int error = errno;
+    if (error == ELOOP)
+        return QStringLiteral("%1 is a symbolic link that loops.").arg(path);
+    if (struct stat link; error == ENOENT && ::lstat(name.constData(), &link) == 0)
+        return QStringLiteral("%1 is a symbolic link to nothing.").arg(path);
+    if (error == ENOENT)
+        return QStringLiteral("No such file: %1").arg(path);
+    return QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
 Arguments parseArguments(const QStringList& arguments)
 {
     Arguments parsed;
@@ -100,16 +134,21 @@ Arguments parseArguments(const QStringList& arguments)
         throw UsageError{"--keep goes with roundtrip only."};
     if (parsed.json && parsed.command != QLatin1String("check"))
         throw UsageError{"--json goes with check only."};
-    if (!QFileInfo(parsed.file).isFile())
-        throw UsageError{QStringLiteral("No such file: %1").arg(parsed.file)};
+    if (const QString problem = notAFile(parsed.file); !problem.isEmpty())
+        throw UsageError{problem};
     return parsed;
 }
 
 QJsonObject readForm(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(FileName::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw UsageError{QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw UsageError{QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())};
+    }
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (json.isNull())
@@ -235,7 +274,11 @@ int run(const Arguments& arguments)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
+    // Taken from argv as the system gave them: QCoreApplication::arguments() would turn bytes of a
+    // file name that are no UTF-8 into U+FFFD, and the file could not be found.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << FileName::decode(argv[i]);
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         print(usage);
         return Success;

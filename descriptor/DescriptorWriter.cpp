@@ -34,10 +34,25 @@ void appendOptionalText(XmlNode parent, const char* name, const EditField& field
         appendText(parent, name, field.text());
 }
 
+// A fill type as the reader takes it back. The reader turns blanks into commas and splits the text
+// as comma text, so a name it took from a quoted item, holding commas, quotes or control
+// characters, is written in double quotes with its quotes doubled.
+QString fillTypeName(QString name)
+{
+    const bool plain =
+        std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() <= 32 || c == u',' || c == u'"'; });
+    if (plain)
+        return name;
+    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 // The selected fill types in list order, one blank between two names and none at either end.
 QString fillTypeText(const ListField& fillTypes)
 {
-    return fillTypes.selectedItems().join(u' ');
+    QStringList names;
+    for (const QString& name : fillTypes.selectedItems())
+        names << fillTypeName(name);
+    return names.join(u' ');
 }
 
 void appendSpecializations(XmlNode storeItem, const DescriptorFields& fields)

@@ -80,7 +80,7 @@ void refuseWhatCannotBeReopened(const QByteArray& bytes)
 
 void fillAtStart(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
 {
-    AtomicFileWrite::removeStrayTemporaryFiles(settings.FileName());
+    settings.removeLeftoversOfInterruptedWrites();
     DescriptorFields& fields = workspace.fields;
     fields.ComboBox1.setItems(readBrandList(data.brandList()));
     fields.ComboBox2.setItems(

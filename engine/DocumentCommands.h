@@ -26,10 +26,10 @@ struct Workspace {
 
 namespace DocumentCommands {
 
-// At start, first removes what interrupted writes left beside the settings file (see
-// AtomicFileWrite::removeStrayTemporaryFiles), then fills the form from the data folder: the brand
-// list, the categories and functions from the settings file, the last author, and the template
-// descriptor; the current file name is then empty. An error ends the filling at the failing step.
+// At start, first removes what interrupted writes left beside the settings file, then fills the
+// form from the data folder: the brand list, the categories and functions from the settings file,
+// the last author, and the template descriptor; the current file name is then empty. An error ends
+// the filling at the failing step.
 void fillAtStart(Workspace& workspace, const SettingsStore& settings, const DataFolder& data);
 
 // New: the current file name and the document become empty, the template descriptor is loaded,

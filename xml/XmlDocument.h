@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Error.h"
+#include "base/FileRead.h"
 #include "xml/XmlLoadError.h"
 
 #include <QByteArray>
@@ -142,7 +143,7 @@ private:
 class XmlDocument {
 public:
     // The largest file LoadFromFile reads, and so the largest the program may save.
-    static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+    static constexpr qint64 maxFileSize = FileRead::maxFileSize;
 
     XmlDocument();
     XmlDocument(const XmlDocument&) = delete;

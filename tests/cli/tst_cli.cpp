@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <QSet>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -489,6 +492,80 @@ private slots:
             });
             QVERIFY2(named, qPrintable(path + " is lost but not listed:\n" + removed.err));
         }
+    }
+
+    // What is at the path, said as it is: not "No such file" for what is there.
+    void notAFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message"); // %1 is the path
+
+        QTest::newRow("nothing") << "nothing"
+                                 << "No such file: %1";
+        QTest::newRow("folder") << "folder"
+                                << "%1 is a folder, not a file.";
+        QTest::newRow("named pipe, without blocking") << "pipe"
+                                                      << "%1 is a named pipe, not a file.";
+        QTest::newRow("link to a device") << "device"
+                                          << "%1 is a device, not a file.";
+        QTest::newRow("looping link") << "loop"
+                                      << "%1 is a symbolic link that loops.";
+        QTest::newRow("dangling link") << "dangling"
+                                       << "%1 is a symbolic link to nothing.";
+    }
+
+    void notAFileIsNamed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath("modDesc.xml");
+        if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "device")
+            QVERIFY(QFile::link("/dev/null", path));
+        else if (kind == "loop")
+            QVERIFY(QFile::link(path, path));
+        else if (kind == "dangling")
+            QVERIFY(QFile::link(folder.filePath("gone.xml"), path));
+        for (const QString command : {"read", "roundtrip", "write"}) {
+            const Run run = runCli({command, path});
+            QCOMPARE(run.exitCode, 2);
+            QCOMPARE(run.err.section('\n', 0, 0), message.arg(path));
+            QCOMPARE(run.out, QByteArray());
+        }
+    }
+
+    // A name that is no UTF-8 (here a Latin-1 "ü", byte 0xFC, and a byte 0xFF), given as the system
+    // passes it on: the file is found and read. The shell makes the name from octal escapes, since
+    // QProcess passes its arguments as text.
+    void fileNameThatIsNoUtf8Opens()
+    {
+        QTemporaryDir folder;
+        const QByteArray name = QFile::encodeName(folder.path()) + "/M\xFCller\xFF.xml";
+        const QByteArray sampleBytes = [] {
+            QFile file(sample("fs15-gearbox-samplemod1.xml"));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        // QTemporaryDir cannot remove it either, for the same reason.
+        const auto removeFile = qScopeGuard([&] { ::unlink(name.constData()); });
+        QCOMPARE(::write(fd, sampleBytes.constData(), size_t(sampleBytes.size())), ssize_t(sampleBytes.size()));
+        ::close(fd);
+
+        QProcess process;
+        process.start("sh", {"-c", "exec \"$0\" read \"$1/M$(printf '\\374')ller$(printf '\\377').xml\"",
+                             binDir + "/furrowquill-cli", folder.path()});
+        QVERIFY(process.waitForFinished(30000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        const QJsonObject fields = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        const Run fromSample = runCli({"read", sample("fs15-gearbox-samplemod1.xml")});
+        QCOMPARE(fields, QJsonDocument::fromJson(fromSample.out).object());
+        QVERIFY(!fields.isEmpty());
     }
 
     // Output larger than Open reads is refused: exit status 1, the reason, and nothing printed.

@@ -204,6 +204,41 @@ private slots:
         QCOMPARE(fileBytes(shippedData.settingsFile()), settingsBefore);
     }
 
+    // A fill-type text with quotes reads as comma text; whatever names that gives, Save writes them
+    // so that they read back the same.
+    void oddFillTypeNamesReadBackAfterASave_data()
+    {
+        QTest::addColumn<QByteArray>("fillTypes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("quote left open over blanks and commas")
+            << QByteArray("whseat  \"n  encbrey,griss") << QString("whseat \"n,,encbrey,griss\"");
+        QTest::newRow("doubled quote in a quoted name") << QByteArray("\"a\"\"b\" c") << QString("\"a\"\"b\" c");
+        QTest::newRow("tab in a quoted name") << QByteArray("\"x\ty\"") << QString("\"x\ty\"");
+    }
+
+    void oddFillTypeNamesReadBackAfterASave()
+    {
+        QFETCH(QByteArray, fillTypes);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        const QString opened = folder.filePath("opened.xml");
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<modDesc><storeItems><storeItem><specs><fillTypes>" + fillTypes +
+                   "</fillTypes></specs></storeItem></storeItems></modDesc>");
+        file.close();
+
+        Program first;
+        QCOMPARE(first.open(opened), QString());
+        const QString saved = folder.filePath("saved.xml");
+        DocumentCommands::SaveTo(first.workspace, saved);
+        QVERIFY2(savedText(saved).contains("<fillTypes>" + expected + "</fillTypes>"), qPrintable(savedText(saved)));
+
+        Program second;
+        QCOMPARE(second.open(saved), QString());
+        QCOMPARE(second.fieldsAsJson(), first.fieldsAsJson());
+    }
+
     // A descriptor larger than Open reads is not saved: the file that was there stays as it was.
     void saveRefusesWhatOpenCouldNotReadAgain()
     {

@@ -553,7 +553,8 @@ void TstSettingsstore::twoProgramsWritingLoseNoUpdate()
     }
     QVERIFY2(lost.isEmpty(), qPrintable(u"lost: "_s + lost.join(u", "_s)));
     QCOMPARE(store.ReadString(u"Config"_s, u"Language"_s, QString()), u"Deutsch"_s);
-    QVERIFY(!QFileInfo::exists(path + u".lock"_s));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{u"Config.ini"_s});
 }
 
 void TstSettingsstore::dataFolderIsBesideExecutable()
