@@ -960,8 +960,9 @@ private slots:
             bar << action->menu()->objectName();
         QCOMPARE(bar, (QStringList{u"Datei1"_s, u"Ansicht1"_s, u"Hilfe1"_s}));
         QCOMPARE(window.menuBar()->objectName(), u"MainMenu1"_s);
-        QCOMPARE(actionNames(window.Datei1), (QStringList{u"Neu1"_s, u"ffnen1"_s, u"N1"_s, u"Speichern1"_s,
-                                                          u"Speichernals1"_s, u"N2"_s, u"Beenden1"_s}));
+        QCOMPARE(actionNames(window.Datei1),
+                 (QStringList{u"Neu1"_s, u"ffnen1"_s, u"N1"_s, u"Speichern1"_s, u"Speichernals1"_s,
+                              u"Elementebehalten1"_s, u"N2"_s, u"Beenden1"_s}));
         QCOMPARE(actionNames(window.Ansicht1), (QStringList{u"Vorschau1"_s, u"Pruefen1"_s}));
         QCOMPARE(actionNames(window.Hilfe1), (QStringList{u"Update1"_s, u"N3"_s, u"Info1"_s}));
         for (const QAction* separator : {window.N1, window.N2, window.N3})
@@ -983,6 +984,7 @@ private slots:
         QTest::newRow("ffnen1") << u"ffnen1"_s << QKeySequence(u"Ctrl+O"_s);
         QTest::newRow("Speichern1") << u"Speichern1"_s << QKeySequence(u"Ctrl+S"_s);
         QTest::newRow("Speichernals1") << u"Speichernals1"_s << QKeySequence(u"Alt+S"_s);
+        QTest::newRow("Elementebehalten1") << u"Elementebehalten1"_s << QKeySequence(u"Ctrl+E"_s);
         QTest::newRow("Beenden1") << u"Beenden1"_s << QKeySequence(u"Ctrl+Q"_s);
         QTest::newRow("Vorschau1") << u"Vorschau1"_s << QKeySequence(u"F5"_s);
         QTest::newRow("Pruefen1") << u"Pruefen1"_s << QKeySequence(u"F6"_s);

@@ -332,6 +332,47 @@ private slots:
         QCOMPARE(fields.ListBox1.selectedItems(), QStringList{"$l10n_function_baler"});
     }
 
+    // The shop switch follows the file whatever it showed before, so that Save neither adds an
+    // empty shop item to a script mod nor drops a tractor's; it is set before anything that can
+    // stop the reader.
+    void shopSwitchFollowsTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("tickedBefore");
+        QTest::addColumn<bool>("tickedAfter");
+
+        const QByteArray storeItem = "<storeItems><storeItem><price>1</price></storeItem></storeItems>";
+        QTest::newRow("a store item ticks a cleared switch") << descriptor(storeItem) << false << true;
+        QTest::newRow("no storeItems clears a ticked switch") << descriptor("<author>A</author>") << true << false;
+        QTest::newRow("an empty storeItems clears it") << descriptor("<storeItems/>") << true << false;
+        QTest::newRow("storeItems holding no storeItem clears it")
+            << descriptor("<storeItems><item/></storeItems>") << true << false;
+        QTest::newRow("the reader stopping at the author still ticks it")
+            << descriptor("<author><b>A</b></author>" + storeItem) << false << true;
+    }
+
+    void shopSwitchFollowsTheFile()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, tickedBefore);
+        QFETCH(bool, tickedAfter);
+
+        QTemporaryDir folder;
+        QFile file(folder.filePath("modDesc.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+        file.close();
+        DescriptorFields fields;
+        fields.CheckBox1.setChecked(tickedBefore);
+        XmlDocument document;
+        QString currentFile;
+        try {
+            Extra::readDescriptor(file.fileName(), fields, document, currentFile);
+        } catch (const Error&) {
+        }
+        QCOMPARE(fields.CheckBox1.isChecked(), tickedAfter);
+    }
+
     void currentFileNameIsSetBeforeReading()
     {
         const ReadResult result = readFile(sample("fs15-courseplay4.xml"));

@@ -161,7 +161,8 @@ private slots:
         row("a folder of the icon in other letter case",
             {{"<iconFilename>store.png</iconFilename>", "<iconFilename>icons/store.png</iconFilename>"}}, {"icon-case"},
             {"Icons/store.png", "vehicles/item.xml"});
-        row("empty store item", {{"<storeItem>", "<storeItemOld>"}, {"</storeItem>", "</storeItemOld>"}},
+        // Open ticks the shop for a file with a store item, here one without content.
+        row("empty store item", {{"<storeItem>", "<storeItem/><storeItemOld>"}, {"</storeItem>", "</storeItemOld>"}},
             {"store-item-empty"});
         row("no store item XML", {{"<xmlFilename>vehicles/item.xml</xmlFilename>", "<xmlFilename/>"}},
             {"store-xml-empty"});
