@@ -8,6 +8,7 @@
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -335,7 +336,7 @@ QString secretShown(const QByteArray& output)
 // message, as nothing can stop a call that does not return.
 QString openInProcess(const Row& row, const QString& path)
 {
-    const DataFolder data(binDir + "/Data");
+    const DataFolder data = shippedDataFolder();
     const SettingsStore settings(data.settingsFile());
     auto result = std::make_shared<std::promise<QString>>();
     std::future<QString> done = result->get_future();
