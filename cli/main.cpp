@@ -4,7 +4,6 @@
 
 #include "base/Error.h"
 #include "base/FileName.h"
-#include "descriptor/DescriptorWriter.h"
 #include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
 #include "engine/DescriptorCheck.h"
@@ -30,19 +29,22 @@ namespace {
 
 enum ExitStatus { Success = 0, EngineError = 1, HasFindings = 1, UnusableInput = 2 };
 
-const char usage[] = "Usage: furrowquill-cli [--data DIR] COMMAND FILE\n"
+const char usage[] = "Usage: furrowquill-cli [--data DIR] [--keep] COMMAND FILE\n"
                      "\n"
                      "Commands:\n"
                      "  write FORM.json   print the descriptor that Save writes for the fields in FORM.json,\n"
                      "                    starting from a new descriptor\n"
                      "  read FILE         open FILE as Open does and print its fields as JSON\n"
-                     "  roundtrip FILE    open FILE and print what Save would write back\n"
+                     "  roundtrip FILE    open FILE and print what Save would write back; what that removes of\n"
+                     "                    FILE (elements the form does not show) is listed on standard error\n"
                      "  check [--json] FILE\n"
                      "                    open FILE and print what the check finds, one finding a line, or\n"
                      "                    with --json as an array of objects with id, severity, path, message\n"
                      "\n"
                      "Options:\n"
                      "  --data DIR        use DIR as the data folder instead of the Data folder beside the program\n"
+                     "  --keep            roundtrip: keep the elements the form does not show, as Save does when\n"
+                     "                    told to keep them\n"
                      "  --help            show this text\n"
                      "\n"
                      "Exit status: 0 success; 1 the descriptor could not be read or written (message on standard\n"
@@ -56,6 +58,7 @@ struct UsageError {
 
 struct Arguments {
     QString dataFolder;
+    bool keep = false;
     QString command;
     QString file;
     bool json = false;
@@ -111,6 +114,8 @@ Arguments parseArguments(const QStringList& arguments)
             if (++i == arguments.size())
                 throw UsageError{"--data needs a folder."};
             parsed.dataFolder = arguments.at(i);
+        } else if (argument == QLatin1String("--keep")) {
+            parsed.keep = true;
         } else if (argument == QLatin1String("--json")) {
             parsed.json = true;
         } else if (argument.startsWith(QLatin1String("--"))) {
@@ -125,6 +130,8 @@ Arguments parseArguments(const QStringList& arguments)
     parsed.file = positional.at(1);
     if (!QStringList{"write", "read", "roundtrip", "check"}.contains(parsed.command))
         throw UsageError{QStringLiteral("Unknown command %1.").arg(parsed.command)};
+    if (parsed.keep && parsed.command != QLatin1String("roundtrip"))
+        throw UsageError{"--keep goes with roundtrip only."};
     if (parsed.json && parsed.command != QLatin1String("check"))
         throw UsageError{"--json goes with check only."};
     if (const QString problem = notAFile(parsed.file); !problem.isEmpty())
@@ -143,7 +150,7 @@ QJsonObject readForm(const QString& path)
         throw UsageError{QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())};
     }
     QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument json = FormJson::parse(file.readAll(), &parseError);
     if (json.isNull())
         throw UsageError{QStringLiteral("%1 is not valid JSON: %2").arg(path, parseError.errorString())};
     if (!json.isObject())
@@ -170,9 +177,23 @@ int write(Workspace& workspace, const QString& formPath)
     } catch (const Error& error) {
         throw UsageError{error.message()};
     }
-    Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
+    DocumentCommands::writeDescriptor(workspace, Extra::OtherElements::Remove);
     print(DocumentCommands::savedFileBytes(workspace.descriptorLines));
     return Success;
+}
+
+// Prints what Save writes back; without keeping, what that removes goes to standard error, one
+// path a line.
+void roundtrip(Workspace& workspace, bool keep)
+{
+    const QStringList removed =
+        DocumentCommands::writeDescriptor(workspace, keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove);
+    print(DocumentCommands::savedFileBytes(workspace.descriptorLines));
+    if (!removed.isEmpty()) {
+        printError(QStringLiteral("Removed (not shown in the form; keep them with --keep):"));
+        for (const QString& path : removed)
+            printError(QStringLiteral("  ") + path);
+    }
 }
 
 // Opens the file as Open does; the reader's error, if any, is reported and given back.
@@ -243,8 +264,7 @@ int run(const Arguments& arguments)
     if (arguments.command == QLatin1String("read")) {
         print(FormJson::toJson(workspace.fields));
     } else {
-        Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
-        print(DocumentCommands::savedFileBytes(workspace.descriptorLines));
+        roundtrip(workspace, arguments.keep);
     }
     return readFailed ? EngineError : Success;
 }
