@@ -169,7 +169,6 @@ Row withFaults(Row row, const char* openFault, const char* cliFault)
     return row;
 }
 
-const char* const bomFault = "a leading U+FEFF is dropped when text leaves the XML parser";
 const char* const loadCopiesFault = "loading holds the file in three copies besides its tree";
 const char* const attributeSetFault = "the duplicate-attribute check keeps a hash set of every name of an element";
 
@@ -261,13 +260,12 @@ const std::vector<Row>& rows()
         r.push_back(refused("10 MiB element name", bytes(descriptor({}) + "<" + QByteArray(10 * MiB, 'n') + "/>")));
         r.push_back(reads("100,000 storeItem siblings", bytes(descriptor(storeItems(100000))),
                           {{"author", "A"}, {"price", "1"}}));
-        r.push_back(withFaults(reads("text and attribute names starting with U+FEFF",
-                                     bytes(descriptor("<version>\xEF\xBB\xBF"
-                                                      "1</version>\n",
-                                                      " \xEF\xBB\xBF"
-                                                      "descVersion=\"99\"")),
-                                     {{"author", "A"}, {"version", u"\uFEFF1"_s}}),
-                               nullptr, nullptr));
+        r.push_back(reads("text and attribute names starting with U+FEFF",
+                          bytes(descriptor("<version>\xEF\xBB\xBF"
+                                           "1</version>\n",
+                                           " \xEF\xBB\xBF"
+                                           "descVersion=\"99\"")),
+                          {{"author", "A"}, {"version", u"\uFEFF1"_s}}));
         r.push_back(refused("a folder", [](const Files& files) {
             if (!QDir().mkpath(files.descriptor()))
                 qFatal("cannot make a folder");
