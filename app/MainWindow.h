@@ -1,6 +1,8 @@
 #pragma once
 
-// The main window, the descriptor form.
+// The main window, the descriptor form: the top layer of the windows library. It builds on shell/
+// (dialog seam, error report, style) and windows/ (the preview and about windows) and leaves every
+// value and every rule to the engine library below; docs/architecture.md shows the layers.
 //
 // The form's values live in the engine's Workspace (fields, descriptor document, current file name,
 // descriptor text); every control of the window is bound to its field, so whatever the reader or

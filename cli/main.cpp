@@ -150,7 +150,7 @@ QJsonObject readForm(const QString& path)
         throw UsageError{QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())};
     }
     QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument json = FormJson::parse(file.readAll(), &parseError);
     if (json.isNull())
         throw UsageError{QStringLiteral("%1 is not valid JSON: %2").arg(path, parseError.errorString())};
     if (!json.isObject())

@@ -9,6 +9,7 @@
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
 #include "windows/AboutWindow.h"
 #include "windows/PreviewWindow.h"
@@ -21,14 +22,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
 
 namespace {
 
-const QString shippedData = QStringLiteral(FURROWQUILL_BIN_DIR "/Data");
 const QString gearboxSample = QStringLiteral("fs15-gearbox-samplemod1.xml");
 
 // Sees the application being asked to quit.
@@ -84,13 +83,8 @@ void typeInto(QLineEdit* edit, const QString& text)
 class Session {
 public:
     // `startLanguage`, when given, is stored in the settings file before the program starts.
-    explicit Session(const QString& startLanguage = {}) : m_data(m_folder.filePath("Data"))
+    explicit Session(const QString& startLanguage = {}) : m_data(m_copy.data())
     {
-        QDir().mkpath(m_data.folder());
-        for (const QString& name : QDir(shippedData).entryList(QDir::Files)) {
-            if (!QFile::copy(shippedData + "/" + name, m_data.filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
         if (!startLanguage.isEmpty())
             SettingsStore(m_data.settingsFile()).WriteString("Config", "Language", startLanguage);
         program = std::make_unique<Program>(m_data, dialogs);
@@ -99,7 +93,7 @@ public:
 
     // A program started on a data folder that is not there.
     struct WithoutData {};
-    explicit Session(WithoutData) : m_data(m_folder.filePath("missing/Data"))
+    explicit Session(WithoutData) : m_data(m_copy.path("missing/Data"))
     {
         program = std::make_unique<Program>(m_data, dialogs);
         form().show();
@@ -117,7 +111,7 @@ public:
     }
 
     // A path in the session's own folder.
-    QString path(const QString& name) const { return m_folder.filePath(name); }
+    QString path(const QString& name) const { return m_copy.path(name); }
 
     // A copy of a sample as "<name>/modDesc.xml" in the session's folder, so that saving over it
     // leaves the sample alone.
@@ -172,7 +166,7 @@ public:
     std::unique_ptr<Program> program;
 
 private:
-    QTemporaryDir m_folder;
+    DataFolderCopy m_copy;
     DataFolder m_data;
 };
 
@@ -184,7 +178,7 @@ class TstProgram : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(DataFolder(shippedData).templateDescriptor()).isFile(),
+        QVERIFY2(QFileInfo(shippedDataFolder().templateDescriptor()).isFile(),
                  "the build copies Data/ beside the tests");
     }
 

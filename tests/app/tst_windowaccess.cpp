@@ -59,10 +59,10 @@ void fillSomething(DescriptorFields& fields)
 }
 
 // Offers `data` to `target` as a drag entering and, when the target accepts, drops it there.
-// Returns whether the drag was accepted. Takes `data` over: the events do not own it.
-bool dragAndDrop(QWidget* target, QMimeData* data)
+// Returns whether the drag was accepted. The events do not own the data; the drag does.
+bool dragAndDrop(QWidget* target, std::unique_ptr<QMimeData> owned)
 {
-    const std::unique_ptr<QMimeData> owned(data);
+    const QMimeData* data = owned.get();
     const QPointF point = QPointF(target->rect().center());
     QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
@@ -73,9 +73,9 @@ bool dragAndDrop(QWidget* target, QMimeData* data)
     return drop.isAccepted();
 }
 
-QMimeData* filesData(const QList<QUrl>& urls)
+std::unique_ptr<QMimeData> filesData(const QList<QUrl>& urls)
 {
-    auto* data = new QMimeData;
+    auto data = std::make_unique<QMimeData>();
     data->setUrls(urls);
     // File managers offer the paths as text as well, which an edit field would take.
     QStringList paths;
@@ -247,9 +247,9 @@ private slots:
     {
         FormFixture form;
         TForm1& window = form.show();
-        auto* text = new QMimeData;
+        auto text = std::make_unique<QMimeData>();
         text->setText(u"Hans"_s);
-        QVERIFY(dragAndDrop(window.AdvEdit1, text));
+        QVERIFY(dragAndDrop(window.AdvEdit1, std::move(text)));
         QCOMPARE(form.fields().AdvEdit1.text(), u"Hans"_s);
     }
 

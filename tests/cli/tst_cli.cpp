@@ -7,6 +7,7 @@
 #include "engine/DocumentCommands.h"
 #include "engine/SettingsStore.h"
 #include "xml/XmlDocument.h"
+#include "tests/support/DataFolderCopy.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -62,7 +63,7 @@ struct Saved {
 // What the program's Save writes after opening `path`, computed in this process.
 Saved savedAfterOpen(const QString& path, Extra::OtherElements mode)
 {
-    const DataFolder data(binDir + "/Data");
+    const DataFolder data = shippedDataFolder();
     const SettingsStore settings(data.settingsFile());
     Workspace workspace;
     DocumentCommands::fillAtStart(workspace, settings, data);
@@ -352,15 +353,13 @@ private slots:
     // the settings file names.
     void checkAsJsonInTheSettingsLanguage()
     {
-        QTemporaryDir data;
-        for (const QString& name : QDir(binDir + "/Data").entryList(QDir::Files))
-            QVERIFY(QFile::copy(binDir + "/Data/" + name, data.filePath(name)));
-        SettingsStore(data.filePath("Config.ini")).WriteString("Config", "Language", "English");
+        const DataFolderCopy data;
+        SettingsStore(data.data().settingsFile()).WriteString("Config", "Language", "English");
         const QTemporaryDir root;
         const QString mod = copyOfGoodMod(root);
         QVERIFY(QFile::remove(mod + "/store.png"));
 
-        const Run run = runCli({"--data", data.path(), "check", "--json", mod + "/modDesc.xml"});
+        const Run run = runCli({"--data", data.data().folder(), "check", "--json", mod + "/modDesc.xml"});
         QCOMPARE(run.exitCode, 1);
         const QJsonArray findings = QJsonDocument::fromJson(run.out).array();
         QCOMPARE(findings.size(), 1);
@@ -398,13 +397,11 @@ private slots:
 
     void writeStartsFromTheLastAuthorOfTheGivenDataFolder()
     {
-        QTemporaryDir data;
-        for (const QString& name : QDir(binDir + "/Data").entryList(QDir::Files))
-            QVERIFY(QFile::copy(binDir + "/Data/" + name, data.filePath(name)));
-        SettingsStore(data.filePath("Config.ini")).WriteString("Config", "LastAuthor", "Erika");
+        const DataFolderCopy copy;
+        SettingsStore(copy.data().settingsFile()).WriteString("Config", "LastAuthor", "Erika");
 
         QTemporaryDir folder;
-        const Run run = runCli({"--data", data.path(), "write", writeFile(folder, "form.json", "{}")});
+        const Run run = runCli({"--data", copy.data().folder(), "write", writeFile(folder, "form.json", "{}")});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains("<author>Erika</author>"), run.out.constData());
     }

@@ -2,6 +2,7 @@
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorReader.h"
 #include "engine/FormJson.h"
+#include "tests/support/GameFillTypes.h"
 #include "xml/XmlDocument.h"
 
 #include <QJsonDocument>
@@ -300,7 +301,7 @@ private slots:
         QString currentFile;
         Extra::readDescriptor(file.fileName(), fields, document, currentFile);
 
-        QCOMPARE(fields.ListBox2.items(), DescriptorFields::fillTypes() + addedFillTypes);
+        QCOMPARE(fields.ListBox2.items(), gameFillTypes + addedFillTypes);
         QCOMPARE(fields.ListBox2.selectedItems(), selectedFillTypes);
         QCOMPARE(fields.ListBox1.items(), knownFunctions + addedFunctions);
         QCOMPARE(fields.ListBox1.selectedItems(), selectedFunctions);

@@ -3,6 +3,7 @@
 #include "engine/DescriptorCheck.h"
 #include "engine/DocumentCommands.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -13,7 +14,7 @@ using DescriptorCheck::Finding;
 
 namespace {
 
-const DataFolder shippedData(QStringLiteral(FURROWQUILL_BIN_DIR "/Data"));
+const DataFolder shippedData = shippedDataFolder();
 
 QString sample(const QString& name)
 {

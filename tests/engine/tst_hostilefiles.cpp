@@ -169,7 +169,6 @@ Row withFaults(Row row, const char* openFault, const char* cliFault)
 }
 
 const char* const bomFault = "a leading U+FEFF is dropped when text leaves the XML parser";
-const char* const cliKindFault = "the tool says \"No such file\" for a folder, a pipe or a device";
 const char* const loadCopiesFault = "loading holds the file in three copies besides its tree";
 const char* const attributeSetFault = "the duplicate-attribute check keeps a hash set of every name of an element";
 
@@ -267,25 +266,19 @@ const std::vector<Row>& rows()
                                                       " \xEF\xBB\xBF"
                                                       "descVersion=\"99\"")),
                                      {{"author", "A"}, {"version", u"\uFEFF1"_s}}),
-                               bomFault, bomFault));
-        r.push_back(withFaults(refused("a folder",
-                                       [](const Files& files) {
-                                           if (!QDir().mkpath(files.descriptor()))
-                                               qFatal("cannot make a folder");
-                                       }),
-                               nullptr, cliKindFault));
-        r.push_back(withFaults(refused("a named pipe",
-                                       [](const Files& files) {
-                                           if (mkfifo(QFile::encodeName(files.descriptor()).constData(), 0600) != 0)
-                                               qFatal("cannot make a named pipe");
-                                       }),
-                               nullptr, cliKindFault));
-        r.push_back(withFaults(refused("a link to /dev/zero",
-                                       [](const Files& files) {
-                                           if (!QFile::link("/dev/zero", files.descriptor()))
-                                               qFatal("cannot make a link");
-                                       }),
-                               nullptr, cliKindFault));
+                               nullptr, nullptr));
+        r.push_back(refused("a folder", [](const Files& files) {
+            if (!QDir().mkpath(files.descriptor()))
+                qFatal("cannot make a folder");
+        }));
+        r.push_back(refused("a named pipe", [](const Files& files) {
+            if (mkfifo(QFile::encodeName(files.descriptor()).constData(), 0600) != 0)
+                qFatal("cannot make a named pipe");
+        }));
+        r.push_back(refused("a link to /dev/zero", [](const Files& files) {
+            if (!QFile::link("/dev/zero", files.descriptor()))
+                qFatal("cannot make a link");
+        }));
         return r;
     }();
     return all;
