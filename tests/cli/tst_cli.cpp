@@ -6,8 +6,8 @@
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
 #include "engine/SettingsStore.h"
-#include "xml/XmlDocument.h"
 #include "tests/support/DataFolderCopy.h"
+#include "xml/XmlDocument.h"
 
 #include <QDir>
 #include <QJsonArray>
