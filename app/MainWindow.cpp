@@ -421,7 +421,6 @@ void TForm1::createControls()
     Button2->setMenu(PopupMenu1);
     Button2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Button2->setIconSize(flagSize);
-    // Its flag part opens the menu as well as its arrow, so the whole button answers a click.
     connect(Button2, &QToolButton::clicked, Button2, &QToolButton::showMenu);
 
     FieldControls::bindAll(this, fields);
@@ -643,10 +642,10 @@ void TForm1::dropEvent(QDropEvent* event)
 // files are refused. Returns false, deciding nothing, for a drag without files.
 bool TForm1::decideOnFileDrag(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (!data || !data->hasUrls())
+    const QMimeData* dragged = event->mimeData();
+    if (!dragged || !dragged->hasUrls())
         return false;
-    const QString path = draggedDescriptor(*data);
+    const QString path = draggedDescriptor(*dragged);
     if (path.isEmpty()) {
         event->ignore();
         return true;
