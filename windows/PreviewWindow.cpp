@@ -50,6 +50,7 @@ void TForm3::createControls()
     AdvMemo1->setObjectName(QStringLiteral("AdvMemo1"));
     AdvXMLMemoStyler1 = new XmlHighlighter(AdvMemo1->document());
     AdvXMLMemoStyler1->setObjectName(QStringLiteral("AdvXMLMemoStyler1"));
+    AdvMemo1->colourOnDemand(AdvXMLMemoStyler1);
     setTabOrder(Button1, AdvMemo1);
 
     StatusBar1 = new QStatusBar(this);

@@ -1,10 +1,15 @@
 #include "windows/TAdvMemo.h"
 
+#include "windows/XmlHighlighter.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
+
+#include <algorithm>
+#include <cmath>
 
 TAdvMemo::TAdvMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
@@ -42,6 +47,9 @@ QStringList TAdvMemo::Lines() const
 void TAdvMemo::setLines(const QStringList& lines)
 {
     setPlainText(lines.join(QLatin1Char('\n')));
+    // The first lines are coloured before their layouts are made for showing them.
+    if (m_highlighter)
+        colourVisibleLines();
 }
 
 QFont TAdvMemo::editorFont(qreal pointSize)
@@ -61,9 +69,19 @@ void TAdvMemo::changeEvent(QEvent* event)
         updateTabStops();
 }
 
+void TAdvMemo::colourOnDemand(XmlHighlighter* highlighter)
+{
+    m_highlighter = highlighter;
+    if (m_highlighter)
+        m_highlighter->setColouringOnDemand(true);
+    viewport()->update();
+}
+
 // The margin line goes under the text.
 void TAdvMemo::paintEvent(QPaintEvent* event)
 {
+    if (m_highlighter)
+        colourVisibleLines();
     {
         QPainter painter(viewport());
         painter.setPen(rightMarginColour());
@@ -87,6 +105,26 @@ QMimeData* TAdvMemo::createMimeDataFromSelection() const
 void TAdvMemo::updateTabStops()
 {
     setTabStopDistance(tabColumns * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+}
+
+// The lines in view, and of each the columns between the view's left and right edges. Both are
+// reckoned from the font rather than from the lines' layouts, which would otherwise be made once
+// without colours and then again with them: no line is lower than one of the editor's font, no
+// character narrower than one of the highlighter's smaller fonts, none wider than a tab.
+void TAdvMemo::colourVisibleLines()
+{
+    const qreal lineHeight = QFontMetricsF(font()).lineSpacing();
+    const qreal narrowest =
+        QFontMetricsF(XmlHighlighter::format(QStringLiteral("delimiter")).font()).horizontalAdvance(QLatin1Char(' '));
+    if (lineHeight <= 0 || narrowest <= 0)
+        return;
+    const qreal left = std::max<qreal>(0, -contentOffset().x() - document()->documentMargin());
+    const int from = int(left / std::max(tabStopDistance(), narrowest));
+    const int to = int(std::ceil((left + viewport()->width()) / narrowest)) + 1;
+    const int lines = int(std::ceil(viewport()->height() / lineHeight)) + 1;
+    QTextBlock block = firstVisibleBlock();
+    for (int line = 0; line < lines && block.isValid(); ++line, block = block.next())
+        m_highlighter->colourColumns(block, from, to);
 }
 
 qreal TAdvMemo::rightMarginX() const

@@ -2,7 +2,10 @@
 
 #include <QFont>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStringList>
+
+class XmlHighlighter;
 
 // The preview editor: read-only text whose lines are the descriptor's text. The text can be
 // selected and copied (as plain text), not changed; long lines scroll sideways; a light grey right
@@ -18,6 +21,11 @@ public:
     QStringList Lines() const;
     // Replaces the whole text with `lines`.
     void setLines(const QStringList& lines);
+
+    // Lets `highlighter`, which works on this editor's document, colour only the lines and columns
+    // the editor shows, just before it paints them, so that a large text is shown as fast as a
+    // plain one.
+    void colourOnDemand(XmlHighlighter* highlighter);
 
     // Courier New at `pointSize` where it is installed, else the desktop's fixed-width font.
     static QFont editorFont(qreal pointSize);
@@ -36,4 +44,7 @@ protected:
 private:
     void updateTabStops();
     qreal rightMarginX() const;
+    void colourVisibleLines();
+
+    QPointer<XmlHighlighter> m_highlighter;
 };

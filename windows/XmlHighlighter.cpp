@@ -3,8 +3,10 @@
 #include "windows/TAdvMemo.h"
 
 #include <QHash>
+#include <QTextBlockUserData>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -19,7 +21,24 @@ namespace {
 const QString commentStart = QStringLiteral("<!--");
 const QString commentEnd = QStringLiteral("-->");
 const QString lineCommentStart = QStringLiteral("//");
-const QString delimiters = QStringLiteral(" =<?/>#\r\n");
+
+bool isDelimiter(QChar c)
+{
+    switch (c.unicode()) {
+    case u' ':
+    case u'=':
+    case u'<':
+    case u'?':
+    case u'/':
+    case u'>':
+    case u'#':
+    case u'\r':
+    case u'\n':
+        return true;
+    default:
+        return false;
+    }
+}
 
 QTextCharFormat stylerFormat(const QColor& colour, bool bold)
 {
@@ -259,6 +278,49 @@ int urlLengthAt(QStringView text, qsizetype position)
     return end > addressStart ? int(end - position) : 0;
 }
 
+// The columns of a line coloured in part.
+struct ColouredColumns : QTextBlockUserData {
+    ColouredColumns(int columnFrom, int columnTo) : from(columnFrom), to(columnTo) {}
+    int from;
+    int to;
+};
+
+// Whether a web address, a keyword or a number may start with `c`: the first letters of the
+// address prefixes and keywords in either case, and digits (beyond ASCII, any character may be
+// part of a digit beyond the basic plane).
+bool mayStartToken(QChar c)
+{
+    static const std::array<bool, 128> starts = [] {
+        std::array<bool, 128> table{};
+        QByteArray firsts = "hfwm0123456789";
+        for (const QString& keyword : XmlHighlighter::keywords())
+            firsts += keyword.front().toLatin1();
+        for (const char first : firsts) {
+            table[size_t(first)] = true;
+            table[size_t(QChar::toUpper(char32_t(first)))] = true;
+        }
+        return table;
+    }();
+    const char16_t unit = c.unicode();
+    return unit < 128 ? starts[unit] : true;
+}
+
+bool isAsciiLetterOrDigit(char16_t unit)
+{
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9');
+}
+
+// A letter or digit inside a word: no web address, number or keyword that starts with a letter
+// or digit may start there, as each must not follow a word character. The common case of the
+// scan, decided without looking up any Unicode property.
+bool insideAsciiWord(QStringView text, qsizetype position)
+{
+    if (position == 0 || !isAsciiLetterOrDigit(text.at(position).unicode()))
+        return false;
+    const char16_t before = text.at(position - 1).unicode();
+    return isAsciiLetterOrDigit(before) || before == u'_';
+}
+
 } // namespace
 
 XmlHighlighter::XmlHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {}
@@ -278,13 +340,79 @@ const QStringList& XmlHighlighter::keywords()
     return all;
 }
 
+void XmlHighlighter::setColouringOnDemand(bool onDemand)
+{
+    if (onDemand == m_onDemand)
+        return;
+    m_onDemand = onDemand;
+    if (!m_onDemand)
+        rehighlight();
+}
+
+void XmlHighlighter::colourColumns(const QTextBlock& block, int from, int to)
+{
+    if (!m_onDemand || !block.isValid() || block.document() != document())
+        return;
+    const int length = block.length();
+    from = std::clamp(from, 0, length);
+    to = std::clamp(to, from, length);
+    const int state = block.userState();
+    if (state != -1 && !(state & NotColouredWhole))
+        return;
+    if (const auto* coloured = static_cast<const ColouredColumns*>(block.userData());
+        coloured && ColumnRange{coloured->from, coloured->to}.covers(from, to))
+        return;
+    m_requestedBlock = block;
+    m_requestedColumns = length <= wholeLineLength
+                             ? ColumnRange{0, length}
+                             : ColumnRange{std::max(0, from - columnsAround), std::min(length, to + columnsAround)};
+    rehighlightBlock(block);
+    m_requestedBlock = QTextBlock();
+}
+
+// Without colouring on demand, all of every line. With it, the columns asked for; a line that was
+// coloured keeps its colours when it is read again, and any other line gets none.
+XmlHighlighter::ColumnRange XmlHighlighter::columnsToColour() const
+{
+    const QTextBlock block = currentBlock();
+    const int whole = block.length();
+    if (!m_onDemand)
+        return {0, whole};
+    if (block == m_requestedBlock)
+        return m_requestedColumns;
+    const int state = currentBlockState();
+    if (state != -1 && !(state & NotColouredWhole))
+        return {0, whole};
+    if (const auto* coloured = static_cast<const ColouredColumns*>(currentBlockUserData()))
+        return {coloured->from, coloured->to};
+    return {};
+}
+
 void XmlHighlighter::highlightBlock(const QString& text)
 {
-    setCurrentBlockState(OutsideComment);
+    m_colouring = columnsToColour();
+    const bool whole = m_colouring.covers(0, int(text.size()) + 1);
+    if (whole) {
+        if (currentBlockUserData())
+            setCurrentBlockUserData(nullptr);
+    } else if (m_colouring.to > m_colouring.from) {
+        setCurrentBlockUserData(new ColouredColumns(m_colouring.from, m_colouring.to));
+    }
+    const int previous = previousBlockState();
+    setCurrentBlockState(whole ? OutsideComment : NotColouredWhole);
     m_tokensAllowed = isValidUtf16(text);
-    int position = previousBlockState() == InsideComment ? highlightComment(text, 0, 0) : 0;
+    int position = previous != -1 && (previous & InsideComment) ? highlightComment(text, 0, 0) : 0;
     while (position < text.size())
         position = highlightFrom(text, position);
+}
+
+// Formats the part of the piece that lies in the columns being coloured.
+void XmlHighlighter::markFormat(int start, int count, const QTextCharFormat& format)
+{
+    const int from = std::max(start, m_colouring.from);
+    const int to = std::min(start + count, m_colouring.to);
+    if (from < to)
+        setFormat(from, to - from, format);
 }
 
 // Gives the piece of text that starts at `position` its format and returns where the next begins.
@@ -295,26 +423,26 @@ int XmlHighlighter::highlightFrom(const QString& text, int position)
     if (c == u'<' && line.mid(position).startsWith(commentStart))
         return highlightComment(text, position, position + int(commentStart.size()));
     if (c == u'/' && line.mid(position).startsWith(lineCommentStart)) {
-        setFormat(position, int(text.size()) - position, styles().comment);
+        markFormat(position, int(text.size()) - position, styles().comment);
         return int(text.size());
     }
     if (c == u'"')
         return highlightUpTo(text, position, c, styles().doubleQuote);
     if (c == u'\'')
         return highlightUpTo(text, position, c, styles().singleQuote);
-    if (m_tokensAllowed && startsCharacter(line, position)) {
+    if (m_tokensAllowed && mayStartToken(c) && !insideAsciiWord(line, position) && startsCharacter(line, position)) {
         using LengthAt = int (*)(QStringView, qsizetype);
         for (const auto& [lengthAt, format] : {std::pair<LengthAt, const QTextCharFormat*>{urlLengthAt, &styles().url},
                                                {keywordLengthAt, &styles().keyword},
                                                {numberLengthAt, &styles().number}}) {
             if (const int length = lengthAt(line, position)) {
-                setFormat(position, length, *format);
+                markFormat(position, length, *format);
                 return position + length;
             }
         }
     }
-    if (delimiters.contains(c))
-        setFormat(position, 1, styles().delimiter);
+    if (isDelimiter(c))
+        markFormat(position, 1, styles().delimiter);
     return position + 1;
 }
 
@@ -324,9 +452,9 @@ int XmlHighlighter::highlightComment(const QString& text, int start, int searchF
 {
     const qsizetype end = text.indexOf(commentEnd, searchFrom);
     const int stop = end < 0 ? int(text.size()) : int(end + commentEnd.size());
-    setFormat(start, stop - start, styles().comment);
+    markFormat(start, stop - start, styles().comment);
     if (end < 0)
-        setCurrentBlockState(InsideComment);
+        setCurrentBlockState(currentBlockState() | InsideComment);
     return stop;
 }
 
@@ -335,6 +463,6 @@ int XmlHighlighter::highlightUpTo(const QString& text, int position, QChar closi
 {
     const qsizetype end = text.indexOf(closing, position + 1);
     const int stop = end < 0 ? int(text.size()) : int(end + 1);
-    setFormat(position, stop - position, format);
+    markFormat(position, stop - position, format);
     return stop;
 }

@@ -49,6 +49,7 @@ private slots:
     void piecesOfXmlGetTheirStyle();
     void closingACommentLaterFreesTheLinesAfterIt();
     void longLinesAreColouredToTheirEnd();
+    void colouringOnDemandColoursWhatTheEditorShows();
 
     void linesRoundTrip_data();
     void linesRoundTrip();
@@ -273,6 +274,41 @@ void TstXmlhighlighter::longLinesAreColouredToTheirEnd()
         }
     }
     QCOMPARE(formatAt(preview.line(1), 3), XmlHighlighter::format(QStringLiteral("comment")));
+}
+
+// The preview colours only the lines and columns in view; whatever is scrolled into view gets the
+// colours it would have had from the start, a comment opened far above included.
+void TstXmlhighlighter::colouringOnDemandColoursWhatTheEditorShows()
+{
+    QStringList lines = {"<!-- open"};
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("<a>%1</a>").arg(i);
+    lines << "--> <b/>";
+    const QString unit = QStringLiteral("<c d=\"1\"/> ");
+    lines << unit.repeated(10000) + QStringLiteral("<end/>");
+    Preview preview;
+    preview.memo.colourOnDemand(&preview.highlighter);
+    preview.memo.setLines(lines);
+    preview.memo.resize(400, 200);
+    preview.memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview.memo));
+    const QTextCharFormat comment = XmlHighlighter::format(QStringLiteral("comment"));
+    const QTextCharFormat delimiter = XmlHighlighter::format(QStringLiteral("delimiter"));
+    const QTextCharFormat doubleQuote = XmlHighlighter::format(QStringLiteral("double quote"));
+    QTRY_COMPARE(formatAt(preview.line(1), 0), comment);
+    QCOMPARE(formatAt(preview.line(2000), 0), QTextCharFormat()); // not yet in view
+
+    preview.memo.verticalScrollBar()->setValue(preview.memo.verticalScrollBar()->maximum());
+    const QTextBlock last = preview.line(int(lines.size()) - 1);
+    QTRY_COMPARE(formatAt(last, 5), doubleQuote);
+    QCOMPARE(formatAt(preview.line(int(lines.size()) - 2), 0), comment);
+    QCOMPARE(formatAt(preview.line(int(lines.size()) - 2), 4), delimiter);
+    QCOMPARE(formatAt(last, last.length() - 3), QTextCharFormat()); // far to the right
+
+    preview.memo.horizontalScrollBar()->setValue(preview.memo.horizontalScrollBar()->maximum());
+    QTRY_COMPARE(formatAt(last, last.length() - 3), delimiter);
+    QCOMPARE(formatAt(last, last.length() - 6), QTextCharFormat()); // the "end" of "<end/>"
+    QCOMPARE(formatAt(last, last.length() - 12), doubleQuote);
 }
 
 void TstXmlhighlighter::linesRoundTrip_data()
