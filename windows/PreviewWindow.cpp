@@ -51,6 +51,8 @@ void TForm3::createControls()
     AdvXMLMemoStyler1 = new XmlHighlighter(AdvMemo1->document());
     AdvXMLMemoStyler1->setObjectName(QStringLiteral("AdvXMLMemoStyler1"));
     AdvMemo1->colourOnDemand(AdvXMLMemoStyler1);
+    // Save refills the editor while the window is hidden; only a shown preview needs its text laid out.
+    AdvMemo1->setFilledWhenShown(true);
     setTabOrder(Button1, AdvMemo1);
 
     StatusBar1 = new QStatusBar(this);

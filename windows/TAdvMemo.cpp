@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TAdvMemo::TAdvMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
@@ -36,8 +37,47 @@ TAdvMemo::TAdvMemo(QWidget* parent) : QPlainTextEdit(parent)
     setStyleSheet(QStringLiteral("TAdvMemo { selection-background-color: #000080; selection-color: #ffffff; }"));
 }
 
+namespace {
+
+// The lines as the editor's document holds them once given `lines`: a document breaks lines at
+// line feeds, carriage returns (CR LF counting as one break), paragraph separators and its own
+// two frame marks.
+QStringList asDocumentLines(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return {QString()};
+    const auto breaksLine = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xfdd0) || c == QChar(0xfdd1);
+    };
+    QStringList result;
+    for (const QString& line : lines) {
+        if (std::none_of(line.begin(), line.end(), breaksLine)) {
+            result << line;
+            continue;
+        }
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (!breaksLine(line.at(i)))
+                continue;
+            result << line.mid(start, i - start);
+            if (line.at(i) == u'\r' && i + 1 < line.size() && line.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+        // A carriage return at the end of a line and the line feed after it are one break.
+        const bool brokenByTheLineFeedAfter = line.endsWith(u'\r') && &line != &lines.back();
+        if (!brokenByTheLineFeedAfter)
+            result << line.mid(start);
+    }
+    return result;
+}
+
+} // namespace
+
 QStringList TAdvMemo::Lines() const
 {
+    if (m_waiting)
+        return asDocumentLines(m_waitingLines);
     QStringList lines;
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
         lines << block.text();
@@ -46,6 +86,32 @@ QStringList TAdvMemo::Lines() const
 
 void TAdvMemo::setLines(const QStringList& lines)
 {
+    if (m_filledWhenShown && !isVisible()) {
+        m_waitingLines = lines;
+        m_waiting = true;
+        return;
+    }
+    fill(lines);
+}
+
+void TAdvMemo::setFilledWhenShown(bool filledWhenShown)
+{
+    m_filledWhenShown = filledWhenShown;
+    if (!m_filledWhenShown && m_waiting)
+        fill(std::exchange(m_waitingLines, {}));
+}
+
+void TAdvMemo::showEvent(QShowEvent* event)
+{
+    if (m_waiting)
+        fill(std::exchange(m_waitingLines, {}));
+    QPlainTextEdit::showEvent(event);
+}
+
+void TAdvMemo::fill(const QStringList& lines)
+{
+    m_waiting = false;
+    m_waitingLines.clear();
     setPlainText(lines.join(QLatin1Char('\n')));
     // The first lines are coloured before their layouts are made for showing them.
     if (m_highlighter)

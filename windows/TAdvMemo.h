@@ -22,6 +22,11 @@ public:
     // Replaces the whole text with `lines`.
     void setLines(const QStringList& lines);
 
+    // While on, lines given to a hidden editor are kept as they are and put into its document only
+    // when it is shown: a text that nobody sees costs no layout and no colours. Lines() gives them
+    // all the same. Off by default.
+    void setFilledWhenShown(bool filledWhenShown);
+
     // Lets `highlighter`, which works on this editor's document, colour only the lines and columns
     // the editor shows, just before it paints them, so that a large text is shown as fast as a
     // plain one.
@@ -37,6 +42,7 @@ public:
     static constexpr int tabColumns = 4;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
@@ -45,6 +51,11 @@ private:
     void updateTabStops();
     qreal rightMarginX() const;
     void colourVisibleLines();
+    void fill(const QStringList& lines);
 
     QPointer<XmlHighlighter> m_highlighter;
+    bool m_filledWhenShown = false;
+    // The lines waiting for the editor to be shown, when m_waiting.
+    QStringList m_waitingLines;
+    bool m_waiting = false;
 };
