@@ -105,7 +105,8 @@ void preview(benchmark::State& state, const BenchInput& input)
     }
 }
 
-// The same text in a plain editor of the preview editor's place, font and line mode.
+// The same text in a plain editor of the preview editor's place, font and line mode; as in the
+// preview, the text replaces the one shown before.
 void previewFloor(benchmark::State& state, const BenchInput& input)
 {
     const QString text = writtenText(input.path);
@@ -123,7 +124,6 @@ void previewFloor(benchmark::State& state, const BenchInput& input)
         settle(window);
         state.SetIterationTime(secondsSince(start));
         window.hide();
-        editor->clear();
         QApplication::processEvents();
     }
 }

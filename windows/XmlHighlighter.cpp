@@ -399,9 +399,17 @@ void XmlHighlighter::highlightBlock(const QString& text)
         setCurrentBlockUserData(new ColouredColumns(m_colouring.from, m_colouring.to));
     }
     const int previous = previousBlockState();
+    const bool afterOpenComment = previous != -1 && (previous & InsideComment);
     setCurrentBlockState(whole ? OutsideComment : NotColouredWhole);
+    // A line that gets no colours is read only for whether a comment goes on past it; without a
+    // comment start in it, a search for the end of the open comment tells.
+    if (m_colouring.to <= m_colouring.from && !text.contains(commentStart)) {
+        if (afterOpenComment && !text.contains(commentEnd))
+            setCurrentBlockState(currentBlockState() | InsideComment);
+        return;
+    }
     m_tokensAllowed = isValidUtf16(text);
-    int position = previous != -1 && (previous & InsideComment) ? highlightComment(text, 0, 0) : 0;
+    int position = afterOpenComment ? highlightComment(text, 0, 0) : 0;
     while (position < text.size())
         position = highlightFrom(text, position);
 }
