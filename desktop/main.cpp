@@ -11,16 +11,13 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Furrowquill"));
     loadProgramResources();
-    QIcon icon;
-    for (const char* file : {":/furrowquill.png", ":/furrowquill-48.png", ":/furrowquill-32.png"})
-        icon.addFile(QString::fromLatin1(file));
-    QApplication::setWindowIcon(icon);
 
     DesktopDialogs dialogs;
     // Whatever escapes start-up or the event loop is shown, and the program still ends normally.
@@ -28,6 +25,8 @@ int main(int argc, char* argv[])
         applyStyle(application, QStringLiteral("Sky"), dialogs);
         Program program(DataFolder::besideExecutable(), dialogs);
         program.Form1->show();
+        // The icon's pictures are decoded once the window is up; showing it does not need them.
+        QTimer::singleShot(0, [] { QApplication::setWindowIcon(programIcon()); });
         QApplication::exec();
     });
     return 0;

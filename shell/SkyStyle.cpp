@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -87,7 +88,17 @@ void loadProgramResources()
 
 bool isDesignTypefaceInstalled()
 {
-    return QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
+    static const bool installed = QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
+    return installed;
+}
+
+QIcon programIcon()
+{
+    loadProgramResources();
+    QIcon icon;
+    for (const char* file : {":/furrowquill.png", ":/furrowquill-48.png", ":/furrowquill-32.png"})
+        icon.addFile(QString::fromLatin1(file));
+    return icon;
 }
 
 QFont designFont(int pixelSize, bool bold)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QApplication;
+class QIcon;
 class UserDialogs;
 
 // The program's look: the visual style "Sky" carried in its resources, and the fonts its windows
@@ -24,8 +25,12 @@ bool applyStyle(QApplication& app, const QString& name, UserDialogs& dialogs);
 // the linker would otherwise drop; calling this more than once does no harm.
 void loadProgramResources();
 
-// Whether Tahoma, the typeface the windows are laid out for, is installed.
+// Whether Tahoma, the typeface the windows are laid out for, is installed; asked of the font
+// database once, as the answer takes it a good while and the windows ask for every font.
 bool isDesignTypefaceInstalled();
+
+// The program's icon, in the sizes its resources carry.
+QIcon programIcon();
 
 // The font the windows are laid out for: Tahoma at `pixelSize` where it is installed, else the
 // desktop's sans font at the same size. Pixel sizes, because the windows' places are in pixels.

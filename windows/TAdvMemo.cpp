@@ -120,9 +120,10 @@ void TAdvMemo::fill(const QStringList& lines)
 
 QFont TAdvMemo::editorFont(qreal pointSize)
 {
-    const QString courierNew = QStringLiteral("Courier New");
-    QFont font =
-        QFontDatabase::hasFamily(courierNew) ? QFont(courierNew) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Asked of the font database once: the answer takes it a good while.
+    static const bool courierNewInstalled = QFontDatabase::hasFamily(QStringLiteral("Courier New"));
+    QFont font = courierNewInstalled ? QFont(QStringLiteral("Courier New"))
+                                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSizeF(pointSize);
     return font;
