@@ -22,15 +22,6 @@ constexpr int editorDistanceToBottom = designHeight - (8 + 395);
 constexpr int statusBarHeight = 19;
 constexpr int sizePanelWidth = 150;
 
-// The characters of the lines as one text with every line ended by CR LF.
-qsizetype textSizeWithLineBreaks(const QStringList& lines)
-{
-    qsizetype size = 0;
-    for (const QString& line : lines)
-        size += line.size() + 2;
-    return size;
-}
-
 } // namespace
 
 TForm3::TForm3(QWidget* mainWindow, std::function<QString()> currentFileName, UserDialogs& dialogs)
@@ -83,8 +74,7 @@ void TForm3::FormShow()
     locationPanel->setText(location);
     // A long path is cut off by the panel; the tip shows it whole.
     locationPanel->setToolTip(location);
-    sizePanel->setText(SizePrefix + QString::number(textSizeWithLineBreaks(AdvMemo1->Lines())) +
-                       QStringLiteral(" byte"));
+    sizePanel->setText(SizePrefix + QString::number(AdvMemo1->textSize(2)) + QStringLiteral(" byte"));
 }
 
 void TForm3::StatusBar1Resize()

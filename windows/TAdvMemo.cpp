@@ -84,6 +84,19 @@ QStringList TAdvMemo::Lines() const
     return lines;
 }
 
+qsizetype TAdvMemo::textSize(int lineBreakLength) const
+{
+    if (m_waiting) {
+        qsizetype size = 0;
+        for (const QString& line : asDocumentLines(m_waitingLines))
+            size += line.size() + lineBreakLength;
+        return size;
+    }
+    // The document counts one separator after every line, the last one included.
+    const QTextDocument* text = document();
+    return text->characterCount() + qsizetype(text->blockCount()) * (lineBreakLength - 1);
+}
+
 void TAdvMemo::setLines(const QStringList& lines)
 {
     if (m_filledWhenShown && !isVisible()) {

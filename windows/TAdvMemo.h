@@ -21,6 +21,9 @@ public:
     QStringList Lines() const;
     // Replaces the whole text with `lines`.
     void setLines(const QStringList& lines);
+    // The characters (UTF-16 code units) of the lines, each line followed by a line break of
+    // `lineBreakLength` characters; counted without copying the text.
+    qsizetype textSize(int lineBreakLength) const;
 
     // While on, lines given to a hidden editor are kept as they are and put into its document only
     // when it is shown: a text that nobody sees costs no layout and no colours. Lines() gives them

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextDocument>
 
 // Colours XML in the preview editor: comments "<!-- … -->" navy italic (across lines), and so is
 // the rest of a line after "//"; text in double quotes red bold, text in single quotes blue, the
@@ -25,8 +27,12 @@ public:
     // The keywords, in lower case; they are found whatever their letter case.
     static const QStringList& keywords();
 
+    // The document whose lines are coloured, also while colouring on demand (when Qt's own
+    // highlighting is detached from it).
+    QTextDocument* document() const { return m_document; }
+
     // Colours lines only when asked to, so that a large text costs only what its view shows: a
-    // line not yet asked for is only read for whether a comment goes on past it, and of a long line
+    // line not yet asked for is only searched for comments going on past it, and of a long line
     // only the columns asked for and a good stretch around them are coloured. Off by default: then
     // every line is coloured whole as soon as it changes.
     void setColouringOnDemand(bool onDemand);
@@ -45,29 +51,16 @@ protected:
     void highlightBlock(const QString& text) override;
 
 private:
-    // The block state: whether a comment goes on past the line, and whether the line still lacks
-    // some of its colours.
-    enum BlockState { OutsideComment = 0, InsideComment = 1, NotColouredWhole = 2 };
+    enum BlockState { OutsideComment = 0, InsideComment = 1 };
 
-    struct ColumnRange {
-        int from = 0;
-        int to = 0;
-        bool covers(int columnFrom, int columnTo) const { return from <= columnFrom && columnTo <= to; }
-    };
-    ColumnRange columnsToColour() const;
-    void markFormat(int start, int count, const QTextCharFormat& format);
+    void documentChanged(int position, int removed, int added);
+    bool startsInComment(const QTextBlock& block);
 
-    int highlightFrom(const QString& text, int position);
-    int highlightComment(const QString& text, int start, int searchFrom);
-    int highlightUpTo(const QString& text, int position, QChar closing, const QTextCharFormat& format);
-
-    // False on a line that is not valid UTF-16: it gets no keywords, numbers or web addresses.
-    bool m_tokensAllowed = true;
-
+    QPointer<QTextDocument> m_document;
     bool m_onDemand = false;
-    // The line colourColumns() asked for, and its columns.
-    QTextBlock m_requestedBlock;
-    ColumnRange m_requestedColumns;
-    // The columns of the line being read that receive their formats.
-    ColumnRange m_colouring;
+    // Set while colours are put into a line, whose change is then none of the text's.
+    bool m_applying = false;
+    // While colouring on demand, the lines above this one know whether a comment goes on past them.
+    int m_statesKnownBelow = 0;
+    QMetaObject::Connection m_changes;
 };

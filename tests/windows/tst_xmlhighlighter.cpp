@@ -151,12 +151,12 @@ void TstXmlhighlighter::piecesOfXmlGetTheirStyle_data()
                                                                            << "number";
     QTest::newRow("rest of a number running into a name") << QStringList{"<v>1.2.3x</v>"} << 0 << ".3x"
                                                           << "";
-    QTest::newRow("digits after a letter beyond the basic plane are no number")
-        << QStringList{"<v>\U0001D400 12</v>"} << 0 << "12"
+    QTest::newRow("digits right after a letter beyond ASCII are a number")
+        << QStringList{"<v>\u00fc12</v>"} << 0 << "12"
         << "number";
-    QTest::newRow("digits right after a letter beyond the basic plane")
-        << QStringList{"<v>\U0001D40012</v>"} << 0 << "12"
-        << "";
+    QTest::newRow("keywords in any letter case, as Unicode folds it")
+        << QStringList{"<a xml:\u017fpace='x'/>"} << 0 << "xml:\u017fpace"
+        << "keyword";
     QTest::newRow("keyword on its own") << QStringList{"<id>3</id>"} << 0 << "id"
                                         << "keyword";
     QTest::newRow("keyword starting a longer name is none") << QStringList{"<identifier>"} << 0 << "identifier"
@@ -311,6 +311,10 @@ void TstXmlhighlighter::colouringOnDemandColoursWhatTheEditorShows()
     QTRY_COMPARE(formatAt(last, last.length() - 3), delimiter);
     QCOMPARE(formatAt(last, last.length() - 6), QTextCharFormat()); // the "end" of "<end/>"
     QCOMPARE(formatAt(last, last.length() - 12), doubleQuote);
+
+    // A change of the text colours the changed line afresh.
+    QTextCursor(last).insertText(QStringLiteral("<!--"));
+    QTRY_COMPARE(formatAt(last, last.length() - 3), comment);
 }
 
 void TstXmlhighlighter::linesRoundTrip_data()
