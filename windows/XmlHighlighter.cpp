@@ -560,5 +560,8 @@ void XmlHighlighter::colourColumns(const QTextBlock& block, int from, int to)
     line.setUserData(new ColouredColumns(colourFrom, colourTo, inComment));
     const QScopedValueRollback applying(m_applying, true);
     line.layout()->setFormats(ranges);
-    m_document->markContentsDirty(line.position(), line.length());
+    // A line not laid out yet takes its colours when it is; one laid out must be laid out again,
+    // which the document's layout does at once.
+    if (line.layout()->lineCount() > 0)
+        m_document->markContentsDirty(line.position(), line.length());
 }
