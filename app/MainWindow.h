@@ -1,6 +1,8 @@
 #pragma once
 
-// The main window, the descriptor form.
+// The main window, the descriptor form: the top layer of the windows library. It builds on shell/
+// (dialog seam, error report, style) and windows/ (the preview and about windows) and leaves every
+// value and every rule to the engine library below; docs/architecture.md shows the layers.
 //
 // The form's values live in the engine's Workspace (fields, descriptor document, current file name,
 // descriptor text); every control of the window is bound to its field, so whatever the reader or
@@ -18,9 +20,12 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <optional>
 
 class QAction;
 class QCheckBox;
+class QDropEvent;
+class QKeyEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -33,6 +38,7 @@ class SettingsStore;
 class TAdvEdit;
 class TForm2;
 class TForm3;
+class TForm4;
 class UserDialogs;
 
 class TForm1 : public QMainWindow {
@@ -43,6 +49,7 @@ public:
     ~TForm1() override;
 
     void setAuxiliaryWindows(TForm2* about, TForm3* preview);
+    void setCheckWindow(TForm4* check);
 
     Workspace& workspace() { return m_workspace; }
     const QString& currentFileName() const { return m_workspace.currentFileName; }
@@ -57,6 +64,8 @@ public:
     void Speichern1Click();
     void Speichernals1Click();
     void Beenden1Click();
+    // The File menu's setting: keep the elements the form does not show, without asking.
+    void Elementebehalten1Click();
 
     // The form's own controls: the icon and XML pickers, the shop and needed-power switches.
     void Button1Click();
@@ -72,6 +81,10 @@ public:
 
     // The auxiliary windows and the update link.
     void Vorschau1Click();
+    // The check: the findings for the form, in the interface language, in the check window.
+    void Pruefen1Click();
+    // Puts the focus on the control of the form's field named `field`.
+    void focusField(const QString& field);
     void Update1Click();
     void Info1Click();
 
@@ -94,7 +107,9 @@ public:
     QMenu *Datei1, *Ansicht1, *Hilfe1, *PopupMenu1;
     QAction *Neu1, *ffnen1, *N1, *Speichern1, *Speichernals1, *N2, *Beenden1, *Vorschau1, *Update1, *N3, *Info1,
         *Deutsch1, *English1;
-    QList<QPixmap> ImageList1; // the flags, 20 × 12: German first, English second
+    QAction* Elementebehalten1; // Datei: checkable, the setting KeepOtherElements
+    QAction* Pruefen1;          // Ansicht: the check
+    QList<QPixmap> ImageList1;  // the flags, 20 × 12: German first, English second
     FileDialog OpenDialog1, SaveDialog1, OpenDialog2, OpenDialog3;
     XmlDocument& XMLDocument1;
 
@@ -104,17 +119,37 @@ public:
 protected:
     // Closing by the close box, the system menu or Alt+F4 asks nothing and writes no settings.
     void closeEvent(QCloseEvent* event) override;
+    // Places the window on its screen the first time it is shown, when its frame is known.
+    void showEvent(QShowEvent* event) override;
+    // A descriptor file dropped anywhere on the window is opened as Open opens the file chosen in
+    // its dialog; any other file, several files or a folder are refused and change nothing. Text
+    // dragged into an edit field goes there as usual.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // Sees the drags over the window's controls first (the edit fields would take a file's path as
+    // text), and the keys that open the language menu.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
+    void placeOnScreen();
+    void nameListsForScreenReaders();
+    bool decideOnFileDrag(QDropEvent* event);
+    bool opensLanguageMenu(const QKeyEvent& key) const;
+    void openDescriptor(const QString& path);
     void createMenus();
     void bindHandlers();
     void setButton2Caption(const QString& language);
     void setButton2ImageIndex(int index);
     void applyTexts(const QString& language);
     void runWriter();
+    void showDescriptorLines();
     void saveAs();
-    void saveTo(const QString& path);
+    bool saveTo(const QString& path);
+    bool savingOverAHalfReadFileConfirmed();
+    std::optional<Extra::OtherElements> otherElementsWhenSaving(const QString& path);
+    Extra::OtherElements previewedOtherElements() const;
 
     Workspace m_workspace;
     SettingsStore& m_settings;
@@ -124,5 +159,7 @@ private:
     UserDialogs& m_dialogs;
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
     int m_button2ImageIndex = -1;
+    bool m_placedWhenShown = false;
 };

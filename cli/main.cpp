@@ -1,40 +1,55 @@
-// furrowquill-cli: the descriptor engine for scripts. It writes, reads and round-trips mod
-// descriptors exactly as the program's Save and Open do, on the data folder beside itself or the
-// one given by --data.
+// furrowquill-cli: the descriptor engine for scripts. It writes, reads, round-trips and checks mod
+// descriptors exactly as the program's Save, Open and Check do, on the data folder beside itself or
+// the one given by --data.
 
 #include "base/Error.h"
-#include "descriptor/DescriptorWriter.h"
+#include "base/FileName.h"
+#include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
+#include "engine/DescriptorCheck.h"
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
+#include "lang/TextCatalogue.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-enum ExitStatus { Success = 0, EngineError = 1, UnusableInput = 2 };
+enum ExitStatus { Success = 0, EngineError = 1, HasFindings = 1, UnusableInput = 2 };
 
-const char usage[] = "Usage: furrowquill-cli [--data DIR] COMMAND FILE\n"
+const char usage[] = "Usage: furrowquill-cli [--data DIR] [--keep] COMMAND FILE\n"
                      "\n"
                      "Commands:\n"
                      "  write FORM.json   print the descriptor that Save writes for the fields in FORM.json,\n"
                      "                    starting from a new descriptor\n"
                      "  read FILE         open FILE as Open does and print its fields as JSON\n"
-                     "  roundtrip FILE    open FILE and print what Save would write back\n"
+                     "  roundtrip FILE    open FILE and print what Save would write back; what that removes of\n"
+                     "                    FILE (elements the form does not show) is listed on standard error\n"
+                     "  check [--json] FILE\n"
+                     "                    open FILE and print what the check finds, one finding a line, or\n"
+                     "                    with --json as an array of objects with id, severity, path, message\n"
                      "\n"
                      "Options:\n"
                      "  --data DIR        use DIR as the data folder instead of the Data folder beside the program\n"
+                     "  --keep            roundtrip: keep the elements the form does not show, as Save does when\n"
+                     "                    told to keep them\n"
                      "  --help            show this text\n"
                      "\n"
                      "Exit status: 0 success; 1 the descriptor could not be read or written (message on standard\n"
-                     "error); 2 unusable input.\n";
+                     "error); 2 unusable input. For check: 0 no findings; 1 findings; 2 unusable input, such as a\n"
+                     "file that is not XML.\n";
 
 // Input the tool cannot work with: reported with exit status 2.
 struct UsageError {
@@ -43,8 +58,10 @@ struct UsageError {
 
 struct Arguments {
     QString dataFolder;
+    bool keep = false;
     QString command;
     QString file;
+    bool json = false;
 };
 
 void print(const QByteArray& bytes)
@@ -58,6 +75,35 @@ void printError(const QString& message)
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+// Why `path` is no file the tool can open, said as what is there; empty for a regular file or a
+// link to one. Looked at before opening, so that a named pipe never blocks the tool.
+QString notAFile(const QString& path)
+{
+    const QByteArray name = FileName::encode(path);
+    struct stat info;
+    if (::stat(name.constData(), &info) == 0) {
+        if (S_ISREG(info.st_mode))
+            return {};
+        if (S_ISDIR(info.st_mode))
+            return QStringLiteral("%1 is a folder, not a file.").arg(path);
+        if (S_ISFIFO(info.st_mode))
+            return QStringLiteral("%1 is a named pipe, not a file.").arg(path);
+        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+            return QStringLiteral("%1 is a device, not a file.").arg(path);
+        if (S_ISSOCK(info.st_mode))
+            return QStringLiteral("%1 is a socket, not a file.").arg(path);
+        return QStringLiteral("%1 is not a regular file.").arg(path);
+    }
+    const int error = errno;
+    if (error == ELOOP)
+        return QStringLiteral("%1 is a symbolic link that loops.").arg(path);
+    if (struct stat link; error == ENOENT && ::lstat(name.constData(), &link) == 0)
+        return QStringLiteral("%1 is a symbolic link to nothing.").arg(path);
+    if (error == ENOENT)
+        return QStringLiteral("No such file: %1").arg(path);
+    return QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
 Arguments parseArguments(const QStringList& arguments)
 {
     Arguments parsed;
@@ -68,6 +114,10 @@ Arguments parseArguments(const QStringList& arguments)
             if (++i == arguments.size())
                 throw UsageError{"--data needs a folder."};
             parsed.dataFolder = arguments.at(i);
+        } else if (argument == QLatin1String("--keep")) {
+            parsed.keep = true;
+        } else if (argument == QLatin1String("--json")) {
+            parsed.json = true;
         } else if (argument.startsWith(QLatin1String("--"))) {
             throw UsageError{QStringLiteral("Unknown option %1.").arg(argument)};
         } else {
@@ -78,20 +128,29 @@ Arguments parseArguments(const QStringList& arguments)
         throw UsageError{"Expected a command and a file."};
     parsed.command = positional.at(0);
     parsed.file = positional.at(1);
-    if (!QStringList{"write", "read", "roundtrip"}.contains(parsed.command))
+    if (!QStringList{"write", "read", "roundtrip", "check"}.contains(parsed.command))
         throw UsageError{QStringLiteral("Unknown command %1.").arg(parsed.command)};
-    if (!QFileInfo(parsed.file).isFile())
-        throw UsageError{QStringLiteral("No such file: %1").arg(parsed.file)};
+    if (parsed.keep && parsed.command != QLatin1String("roundtrip"))
+        throw UsageError{"--keep goes with roundtrip only."};
+    if (parsed.json && parsed.command != QLatin1String("check"))
+        throw UsageError{"--json goes with check only."};
+    if (const QString problem = notAFile(parsed.file); !problem.isEmpty())
+        throw UsageError{problem};
     return parsed;
 }
 
 QJsonObject readForm(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(FileName::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw UsageError{QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw UsageError{QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())};
+    }
     QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument json = FormJson::parse(file.readAll(), &parseError);
     if (json.isNull())
         throw UsageError{QStringLiteral("%1 is not valid JSON: %2").arg(path, parseError.errorString())};
     if (!json.isObject())
@@ -118,9 +177,23 @@ int write(Workspace& workspace, const QString& formPath)
     } catch (const Error& error) {
         throw UsageError{error.message()};
     }
-    Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
+    DocumentCommands::writeDescriptor(workspace, Extra::OtherElements::Remove);
     print(DocumentCommands::savedFileBytes(workspace.descriptorLines));
     return Success;
+}
+
+// Prints what Save writes back; without keeping, what that removes goes to standard error, one
+// path a line.
+void roundtrip(Workspace& workspace, bool keep)
+{
+    const QStringList removed =
+        DocumentCommands::writeDescriptor(workspace, keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove);
+    print(DocumentCommands::savedFileBytes(workspace.descriptorLines));
+    if (!removed.isEmpty()) {
+        printError(QStringLiteral("Removed (not shown in the form; keep them with --keep):"));
+        for (const QString& path : removed)
+            printError(QStringLiteral("  ") + path);
+    }
 }
 
 // Opens the file as Open does; the reader's error, if any, is reported and given back.
@@ -136,6 +209,44 @@ std::optional<Error> open(Workspace& workspace, const SettingsStore& settings, c
     }
 }
 
+QByteArray findingsAsJson(const QList<DescriptorCheck::Finding>& findings, bool inEnglish)
+{
+    QJsonArray array;
+    for (const DescriptorCheck::Finding& finding : findings) {
+        array.append(QJsonObject{{"id", finding.id()},
+                                 {"severity", DescriptorCheck::severityName(finding.severity())},
+                                 {"path", finding.path()},
+                                 {"message", finding.message(inEnglish)}});
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+QByteArray findingsAsLines(const QList<DescriptorCheck::Finding>& findings, bool inEnglish)
+{
+    QByteArray lines;
+    for (const DescriptorCheck::Finding& finding : findings) {
+        lines += QStringLiteral("%1 %2 %3: %4\n")
+                     .arg(DescriptorCheck::severityName(finding.severity()), finding.id(), finding.path(),
+                          finding.message(inEnglish))
+                     .toUtf8();
+    }
+    return lines;
+}
+
+// The check of the opened file, in the language the program starts in. A file that does not load
+// gives its one finding and counts as unusable input.
+int check(const Workspace& workspace, const SettingsStore& settings, const DataFolder& data, bool json)
+{
+    const bool inEnglish =
+        settings.ReadString(ConfigKeys::Section, ConfigKeys::Language, TextCatalogue::German) == TextCatalogue::English;
+    const QList<DescriptorCheck::Finding> findings = DescriptorCheck::check(
+        workspace.fields, workspace.document, workspace.currentFileName, DescriptorCheck::knownNames(settings, data));
+    print(json ? findingsAsJson(findings, inEnglish) : findingsAsLines(findings, inEnglish));
+    if (!workspace.document.isLoaded())
+        return UnusableInput;
+    return findings.isEmpty() ? Success : HasFindings;
+}
+
 int run(const Arguments& arguments)
 {
     const DataFolder data =
@@ -148,11 +259,12 @@ int run(const Arguments& arguments)
         return write(workspace, arguments.file);
 
     const bool readFailed = open(workspace, settings, data, arguments.file).has_value();
+    if (arguments.command == QLatin1String("check"))
+        return check(workspace, settings, data, arguments.json);
     if (arguments.command == QLatin1String("read")) {
         print(FormJson::toJson(workspace.fields));
     } else {
-        Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
-        print(DocumentCommands::savedFileBytes(workspace.descriptorLines));
+        roundtrip(workspace, arguments.keep);
     }
     return readFailed ? EngineError : Success;
 }
@@ -162,7 +274,11 @@ int run(const Arguments& arguments)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
+    // Taken from argv as the system gave them: QCoreApplication::arguments() would turn bytes of a
+    // file name that are no UTF-8 into U+FFFD, and the file could not be found.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << FileName::decode(argv[i]);
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         print(usage);
         return Success;

@@ -41,9 +41,6 @@ public:
     const QString& suffix() const { return m_suffix; }
     void setSuffix(const QString& suffix);
 
-    // What the field shows: prefix, value, suffix.
-    QString displayText() const { return m_prefix + m_text + m_suffix; }
-
 signals:
     void changed();
 
@@ -55,20 +52,22 @@ private:
 };
 
 // A list of items of which several may be selected. Its value is the set of selected items, always
-// taken in the order in which the list shows them; a sorted list keeps its items in alphabetical
-// order without regard to case.
+// taken in the order in which the list shows them; a sorted list keeps the items it was given in
+// alphabetical order without regard to case, and items added one by one after them.
 class ListField : public QObject {
     Q_OBJECT
 public:
     explicit ListField(bool sorted);
-
-    bool isSorted() const { return m_sorted; }
 
     // Replaces the items (sorted when the list is) and clears the selection.
     void setItems(const QStringList& items);
     const QStringList& items() const { return m_items; }
     int count() const { return int(m_items.size()); }
     const QString& item(int index) const { return m_items.at(index); }
+
+    // Adds `text` after the last item, also in a sorted list, so that the items it was given stay
+    // together; the selection is kept. Returns the new item's position.
+    int addItem(const QString& text);
 
     bool isSelected(int index) const { return m_selected.at(index); }
     // Selects one item; the other selections stay as they are.
@@ -98,7 +97,6 @@ class ComboField : public QObject {
 public:
     explicit ComboField(bool sorted);
 
-    bool isSorted() const { return m_sorted; }
     void setItems(const QStringList& items);
     const QStringList& items() const { return m_items; }
 
@@ -138,6 +136,7 @@ public:
     explicit RadioField(bool checked) : m_checked(checked) {}
 
     void pairWith(RadioField& partner);
+    RadioField* partner() const { return m_partner; }
     bool isChecked() const { return m_checked; }
     void setChecked(bool checked);
 

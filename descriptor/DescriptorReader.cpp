@@ -56,6 +56,15 @@ void selectNamed(ListField& list, const QString& name)
         list.select(index);
 }
 
+// A name the list lacks is one the mod uses all the same (its own fill type or function, or one
+// the list does not know yet): it is added to the list and selected, so that the next Save writes
+// it back instead of losing it.
+void selectOrAdd(ListField& list, const QString& name)
+{
+    const int index = list.indexOf(name);
+    list.select(index >= 0 ? index : list.addItem(name));
+}
+
 // The fill-type text lists names separated by blanks; any run of blanks, commas and control
 // characters separates two names.
 void selectFillTypes(const QString& text, ListField& fillTypes)
@@ -64,7 +73,7 @@ void selectFillTypes(const QString& text, ListField& fillTypes)
     separated.replace(u' ', u',');
     for (const QString& name : CommaText::split(separated)) {
         if (!name.isEmpty())
-            selectNamed(fillTypes, name);
+            selectOrAdd(fillTypes, name);
     }
 }
 
@@ -95,14 +104,20 @@ void readSpecializations(XmlNode specs, DescriptorFields& fields)
         selectFillTypes(child(specs, F::FillTypes).Text(), fields.ListBox2);
 }
 
-// Every child of the functions element counts, whatever its name.
+// Every child element of the functions element counts, whatever its name; an empty one names
+// nothing. A comment or other node beside them only selects a function it names, and is never
+// added as one.
 void readFunctions(XmlNode functions, ListField& list)
 {
     if (functions.isNull())
         return;
-    const XmlNodeList children = functions.ChildNodes();
-    for (int i = 0; i < children.Count(); ++i)
-        selectNamed(list, children.item(i).Text());
+    for (XmlNode child = functions.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        const QString text = child.Text();
+        if (!child.isElement())
+            selectNamed(list, text);
+        else if (!text.isEmpty())
+            selectOrAdd(list, text);
+    }
 }
 
 void readStoreItem(XmlNode root, DescriptorFields& fields)
@@ -126,14 +141,11 @@ void readStoreItem(XmlNode root, DescriptorFields& fields)
     readFunctions(child(storeItem, F::Functions), fields.ListBox1);
 }
 
-} // namespace
-
-void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& document, QString& currentFileName)
+void readFields(XmlNode root, DescriptorFields& fields)
 {
-    currentFileName = path;
-    document.LoadFromFile(path);
-
-    const XmlNode root = document.DocumentElement();
+    // The shop switch follows the file before anything else is read, so that Save neither invents
+    // a shop item nor drops one, also when reading stops early.
+    fields.CheckBox1.setChecked(!child(child(root, F::StoreItems), F::StoreItem).isNull());
     readText(root, F::Author, fields.AdvEdit1);
     readText(root, F::Version, fields.AdvEdit2);
     readLanguagePair(root, F::Title, fields.AdvEdit3, fields.AdvEdit4);
@@ -141,6 +153,21 @@ void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& 
     readText(root, F::IconFilename, fields.AdvEdit7);
     readMultiplayer(root, fields);
     readStoreItem(root, fields);
+}
+
+} // namespace
+
+void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& document, QString& currentFileName)
+{
+    currentFileName = path;
+    document.LoadFromFile(path);
+    try {
+        readFields(document.DocumentElement(), fields);
+    } catch (const XmlNodeError& error) {
+        // The message says what is wrong; the place in the file lets the author find it.
+        throw Error(QStringLiteral("%1 (Datei %2, Zeile %3)")
+                        .arg(error.message(), path, QString::number(document.lineOf(error.node()))));
+    }
 }
 
 } // namespace Extra

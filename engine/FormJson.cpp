@@ -1,23 +1,18 @@
 #include "engine/FormJson.h"
 
 #include "base/Error.h"
+#include "base/MessageText.h"
+#include "base/Overloaded.h"
 #include "descriptor/DescriptorFields.h"
+#include "descriptor/FieldTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <functional>
 #include <vector>
 
 namespace FormJson {
 
 namespace {
-
-// How one JSON key reads and sets its field.
-struct Binding {
-    const char* key;
-    std::function<QJsonValue(const DescriptorFields&)> get;
-    std::function<void(DescriptorFields&, const QJsonValue&)> set;
-};
 
 [[noreturn]] void wrongType(const char* key, const char* expected)
 {
@@ -55,72 +50,62 @@ void selectAll(const char* key, const QJsonValue& value, ListField& list)
         const QString name = asText(key, entry);
         const int index = list.indexOf(name);
         if (index < 0)
-            throw Error(QStringLiteral("\"%1\" in \"%2\" is not in its list.").arg(name, QLatin1String(key)));
+            throw Error(QStringLiteral("\"%1\" in \"%2\" is not in its list.")
+                            .arg(MessageText::excerpt(name), QLatin1String(key)));
         list.select(index);
     }
 }
 
-Binding text(const char* key, EditField DescriptorFields::*field)
-{
-    return {key, [field](const DescriptorFields& f) { return QJsonValue((f.*field).text()); },
-            [key, field](DescriptorFields& f, const QJsonValue& v) { (f.*field).setText(asText(key, v)); }};
-}
-
-Binding text(const char* key, ComboField DescriptorFields::*field)
-{
-    return {key, [field](const DescriptorFields& f) { return QJsonValue((f.*field).text()); },
-            [key, field](DescriptorFields& f, const QJsonValue& v) { (f.*field).setText(asText(key, v)); }};
-}
-
-Binding switchedOn(const char* key, SwitchField DescriptorFields::*field)
-{
-    return {key, [field](const DescriptorFields& f) { return QJsonValue((f.*field).isChecked()); },
-            [key, field](DescriptorFields& f, const QJsonValue& v) { (f.*field).setChecked(asBool(key, v)); }};
-}
-
-Binding selection(const char* key, ListField DescriptorFields::*field)
-{
-    return {key, [field](const DescriptorFields& f) { return QJsonValue(toArray((f.*field).selectedItems())); },
-            [key, field](DescriptorFields& f, const QJsonValue& v) { selectAll(key, v, f.*field); }};
-}
-
-Binding multiplayer()
-{
-    return {"multiplayer", [](const DescriptorFields& f) { return QJsonValue(f.RadioButton1.isChecked()); },
-            [](DescriptorFields& f, const QJsonValue& v) {
-                if (asBool("multiplayer", v))
-                    f.RadioButton1.setChecked(true);
-                else
-                    f.RadioButton2.setChecked(true);
-            }};
-}
-
-const std::vector<Binding>& bindings()
+QJsonValue valueOf(const FieldTable::Field& field, const DescriptorFields& f)
 {
     using D = DescriptorFields;
-    static const std::vector<Binding> all = {
-        text("author", &D::AdvEdit1),         text("version", &D::AdvEdit2),
-        text("titleDe", &D::AdvEdit3),        text("titleEn", &D::AdvEdit4),
-        text("descriptionDe", &D::AdvEdit5),  text("descriptionEn", &D::AdvEdit6),
-        text("iconFilename", &D::AdvEdit7),   multiplayer(),
-        switchedOn("shop", &D::CheckBox1),    text("shopNameDe", &D::AdvEdit8),
-        text("shopNameEn", &D::AdvEdit9),     text("rotation", &D::AdvEdit10),
-        text("brandImage", &D::ComboBox1),    text("price", &D::AdvEdit11),
-        text("dailyUpkeep", &D::AdvEdit12),   text("xmlFilename", &D::AdvEdit13),
-        text("brand", &D::AdvEdit14),         text("category", &D::ComboBox2),
-        text("capacity", &D::AdvEdit15),      text("combination", &D::AdvEdit16),
-        selection("fillTypes", &D::ListBox2), switchedOn("neededPower", &D::CheckBox2),
-        text("power", &D::AdvEdit17),         text("workingWidth", &D::AdvEdit18),
-        selection("functions", &D::ListBox1),
-    };
-    return all;
+    return std::visit(Overloaded{
+                          [&](EditField D::*member) { return QJsonValue((f.*member).text()); },
+                          [&](ComboField D::*member) { return QJsonValue((f.*member).text()); },
+                          [&](SwitchField D::*member) { return QJsonValue((f.*member).isChecked()); },
+                          [&](RadioField D::*member) { return QJsonValue((f.*member).isChecked()); },
+                          [&](ListField D::*member) { return QJsonValue(toArray((f.*member).selectedItems())); },
+                      },
+                      field.member);
 }
 
-const Binding* find(const QString& key)
+// A radio button's key is true for the button itself and false for its partner.
+void setValue(const FieldTable::Field& field, DescriptorFields& f, const QJsonValue& value)
 {
-    for (const Binding& binding : bindings()) {
-        if (key == QLatin1String(binding.key))
-            return &binding;
+    using D = DescriptorFields;
+    const char* key = field.jsonKey;
+    std::visit(Overloaded{
+                   [&](EditField D::*member) { (f.*member).setText(asText(key, value)); },
+                   [&](ComboField D::*member) { (f.*member).setText(asText(key, value)); },
+                   [&](SwitchField D::*member) { (f.*member).setChecked(asBool(key, value)); },
+                   [&](RadioField D::*member) {
+                       RadioField& button = f.*member;
+                       if (asBool(key, value))
+                           button.setChecked(true);
+                       else
+                           button.partner()->setChecked(true);
+                   },
+                   [&](ListField D::*member) { selectAll(key, value, f.*member); },
+               },
+               field.member);
+}
+
+// The fields that have a key of their own, in the form's order.
+std::vector<FieldTable::Field> keyedFields()
+{
+    std::vector<FieldTable::Field> keyed;
+    for (const FieldTable::Field& field : FieldTable::fields()) {
+        if (field.jsonKey)
+            keyed.push_back(field);
+    }
+    return keyed;
+}
+
+const FieldTable::Field* find(const QString& key)
+{
+    for (const FieldTable::Field& field : FieldTable::fields()) {
+        if (field.jsonKey && key == QLatin1String(field.jsonKey))
+            return &field;
     }
     return nullptr;
 }
@@ -132,15 +117,119 @@ QByteArray compact(const QJsonValue& value)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
+// The text of a text field, or null for the other kinds.
+const QString* textOf(const FieldTable::Field& field, const DescriptorFields& f)
+{
+    using D = DescriptorFields;
+    return std::visit(Overloaded{
+                          [&](EditField D::*member) -> const QString* { return &(f.*member).text(); },
+                          [&](ComboField D::*member) -> const QString* { return &(f.*member).text(); },
+                          [](auto) -> const QString* { return nullptr; },
+                      },
+                      field.member);
+}
+
+void appendEscape(QByteArray& json, char16_t code)
+{
+    static const char hexDigits[] = "0123456789abcdef";
+    json += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        json += hexDigits[(code >> shift) & 0xF];
+}
+
+void appendUtf8(QByteArray& json, char32_t code)
+{
+    if (code < 0x80) {
+        json += char(code);
+    } else if (code < 0x800) {
+        json += char(0xC0 | (code >> 6));
+        json += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        json += char(0xE0 | (code >> 12));
+        json += char(0x80 | ((code >> 6) & 0x3F));
+        json += char(0x80 | (code & 0x3F));
+    } else {
+        json += char(0xF0 | (code >> 18));
+        json += char(0x80 | ((code >> 12) & 0x3F));
+        json += char(0x80 | ((code >> 6) & 0x3F));
+        json += char(0x80 | (code & 0x3F));
+    }
+}
+
+// Appends a text as a JSON string, escaped as QJsonDocument escapes it: the short escapes, \u for
+// other control characters and for unpaired surrogates, everything else as UTF-8. Written here
+// because a field may hold a text of many megabytes, of which Qt's JSON classes would make three
+// copies.
+void appendString(QByteArray& json, const QString& text)
+{
+    json += '"';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        switch (c) {
+        case u'"':
+            json += "\\\"";
+            continue;
+        case u'\\':
+            json += "\\\\";
+            continue;
+        case u'\b':
+            json += "\\b";
+            continue;
+        case u'\f':
+            json += "\\f";
+            continue;
+        case u'\n':
+            json += "\\n";
+            continue;
+        case u'\r':
+            json += "\\r";
+            continue;
+        case u'\t':
+            json += "\\t";
+            continue;
+        default:
+            break;
+        }
+        // Qt's JSON reader drops a U+FEFF that begins a string; as an escape it reads back.
+        if (c < 0x20 || c == 0xFEFF) {
+            appendEscape(json, c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            appendUtf8(json, QChar::surrogateToUcs4(c, text.at(++i).unicode()));
+        } else if (QChar::isSurrogate(c)) {
+            appendEscape(json, c);
+        } else {
+            appendUtf8(json, c);
+        }
+    }
+    json += '"';
+}
+
 } // namespace
+
+QJsonDocument parse(QByteArray json, QJsonParseError* error)
+{
+    // Qt's JSON reader drops a U+FEFF that begins a string, so each one is handed to it as the
+    // escape \uFEFF, which it keeps. Outside a string the character is no JSON either way.
+    const QByteArray encoded("\xEF\xBB\xBF");
+    const qsizetype start = json.startsWith(encoded) ? encoded.size() : 0;
+    for (qsizetype at = json.indexOf(encoded, start); at >= 0; at = json.indexOf(encoded, at))
+        json.replace(at, encoded.size(), "\\uFEFF");
+    return QJsonDocument::fromJson(json, error);
+}
 
 QByteArray toJson(const DescriptorFields& fields)
 {
     QByteArray json = "{\n";
-    const auto& all = bindings();
-    for (size_t i = 0; i < all.size(); ++i) {
-        json += "    \"" + QByteArray(all[i].key) + "\": " + compact(all[i].get(fields));
-        json += i + 1 < all.size() ? ",\n" : "\n";
+    const std::vector<FieldTable::Field> keyed = keyedFields();
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        json += "    \"";
+        json += keyed[i].jsonKey;
+        json += "\": ";
+        if (const QString* text = textOf(keyed[i], fields))
+            appendString(json, *text);
+        else
+            json += compact(valueOf(keyed[i], fields));
+        json += i + 1 < keyed.size() ? ",\n" : "\n";
     }
     json += "}\n";
     return json;
@@ -150,13 +239,13 @@ void apply(const QJsonObject& form, DescriptorFields& fields)
 {
     for (auto it = form.begin(); it != form.end(); ++it) {
         if (!find(it.key()))
-            throw Error(QStringLiteral("Unknown key \"%1\".").arg(it.key()));
+            throw Error(QStringLiteral("Unknown key \"%1\".").arg(MessageText::excerpt(it.key())));
     }
     // In the form's order, so that the result does not depend on the order of the JSON keys.
-    for (const Binding& binding : bindings()) {
-        const QString key = QLatin1String(binding.key);
+    for (const FieldTable::Field& field : keyedFields()) {
+        const QString key = QLatin1String(field.jsonKey);
         if (form.contains(key))
-            binding.set(fields, form.value(key));
+            setValue(field, fields, form.value(key));
     }
 }
 

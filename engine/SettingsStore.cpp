@@ -1,11 +1,22 @@
 #include "engine/SettingsStore.h"
 
+#include "base/AtomicFileWrite.h"
 #include "base/Error.h"
+#include "base/FileName.h"
+#include "base/FileRead.h"
 #include "base/TextEncoding.h"
+#include "base/TextLines.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 using TextEncoding::Encoding;
@@ -14,10 +25,6 @@ namespace {
 
 // Delphi's TIniFile reads a value into a buffer of 2,048 characters, one of them the closing NUL.
 constexpr qsizetype maxValueLength = 2047;
-
-const QByteArray utf8Mark("\xEF\xBB\xBF", 3);
-const QByteArray utf16LEMark("\xFF\xFE", 2);
-const QByteArray utf16BEMark("\xFE\xFF", 2);
 
 bool isBlank(QChar c)
 {
@@ -63,6 +70,9 @@ struct FileText {
 FileText decodeFile(const QByteArray& bytes)
 {
     FileText file;
+    const QByteArray utf8Mark = TextEncoding::byteOrderMark(Encoding::Utf8);
+    const QByteArray utf16LEMark = TextEncoding::byteOrderMark(Encoding::Utf16LE);
+    const QByteArray utf16BEMark = TextEncoding::byteOrderMark(Encoding::Utf16BE);
     if (bytes.startsWith(utf16LEMark) || bytes.startsWith(utf16BEMark)) {
         const bool bigEndian = bytes.startsWith(utf16BEMark);
         file.encoding = bigEndian ? Encoding::Utf16BE : Encoding::Utf16LE;
@@ -90,15 +100,30 @@ FileText decodeFile(const QByteArray& bytes)
     return file;
 }
 
+// Whether bytes written as Windows-1252 would be taken for UTF-8 when the file is read again: they
+// hold bytes above 0x7F and all of them form valid UTF-8.
+bool readsBackAsUtf8(const QByteArray& bytes)
+{
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < 0x80; });
+    return !ascii && TextEncoding::firstInvalidUtf8(bytes) < 0;
+}
+
+// The file's text in the encoding it was read in. Windows would write '?' for what the code page
+// lacks and so lose the user's text; a Windows-1252 file that has to take such a character is
+// written as UTF-8 instead. So is one whose Windows-1252 bytes would read back as UTF-8 (the last
+// byte that is not UTF-8 was just replaced): "Ã¤" would come back as "ä". Either way every line
+// keeps its text, converted from Windows-1252; only the bytes of the characters above 0x7F change.
 QByteArray encodeFile(const FileText& file)
 {
-    // Windows would write '?' for what the code page lacks and so lose the user's text; a
-    // Windows-1252 file that has to take such a character is written as UTF-8 instead. Every
-    // line keeps its text, only the bytes of the characters above 0x7F change.
-    Encoding encoding = file.encoding;
-    if (!TextEncoding::canEncode(file.text, encoding))
-        encoding = Encoding::Utf8;
-    return file.mark + TextEncoding::encode(file.text, encoding, false) + file.oddByte;
+    if (file.encoding == Encoding::Windows1252) {
+        if (TextEncoding::canEncode(file.text, Encoding::Windows1252)) {
+            const QByteArray body = TextEncoding::encode(file.text, Encoding::Windows1252, false);
+            if (!readsBackAsUtf8(body))
+                return file.mark + body;
+        }
+        return file.mark + TextEncoding::encode(file.text, Encoding::Utf8, false);
+    }
+    return file.mark + TextEncoding::encode(file.text, file.encoding, false) + file.oddByte;
 }
 
 enum class LineKind { Blank, Comment, Section, Key, Other };
@@ -136,24 +161,11 @@ Line classify(const QString& text, qsizetype start, qsizetype end, qsizetype nex
     return line;
 }
 
-// Lines end in CR LF, LF or CR.
-std::vector<Line> splitLines(const QString& text)
+std::vector<Line> classifyLines(const QString& text)
 {
     std::vector<Line> lines;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
-            ++end;
-        qsizetype next = end;
-        if (next < text.size()) {
-            ++next;
-            if (text.at(end) == u'\r' && next < text.size() && text.at(next) == u'\n')
-                ++next;
-        }
-        lines.push_back(classify(text, start, end, next));
-        start = next;
-    }
+    for (const TextLines::LineSpan& span : TextLines::lineSpans(text))
+        lines.push_back(classify(text, span.start, span.end, span.next));
     return lines;
 }
 
@@ -194,17 +206,6 @@ std::optional<std::size_t> findKey(const std::vector<Line>& lines, const Section
             return i;
     }
     return std::nullopt;
-}
-
-std::optional<QByteArray> readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
 }
 
 // A value as it has to stand in the file to read back unchanged: the reader drops blanks at both
@@ -258,17 +259,99 @@ Error cannotWrite(const QString& path)
     return Error(QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
 }
 
+// How long to wait for another program's write to the settings file to end.
+constexpr int lockWaitMs = 10000;
+
+// An advisory lock (flock) on the folder that holds the settings file, held while the file is
+// read, changed and written. The system drops it when the program ends, however it ends, so a
+// program killed in the middle of a write leaves no lock behind, and no lock file is needed.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& filePath)
+        : m_fd(::open(FileName::encode(QFileInfo(filePath).absolutePath()).constData(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool lock(int waitMs)
+    {
+        if (m_fd < 0)
+            return false;
+        QDeadlineTimer deadline(waitMs);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired())
+                return false;
+            QThread::msleep(1);
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+};
+
+// A file time within this span of the moment of reading may still change without showing in the
+// file's stamp: file systems keep times in coarse ticks, so a second write in the same tick gives
+// the same time.
+constexpr qint64 settleNs = 1000000000;
+
+qint64 nowNs()
+{
+    return QDateTime::currentMSecsSinceEpoch() * 1000000;
+}
+
 } // namespace
+
+// The settings file as text and as lines, with the stamp of the state it was read from.
+struct SettingsStore::ParsedFile {
+    FileText file;
+    std::vector<Line> lines;
+    FileRead::FileStamp stamp;
+    // Whether a later change of the file is sure to change its stamp.
+    bool settled = false;
+};
 
 SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath)) {}
 
+SettingsStore::~SettingsStore() = default;
+
+std::shared_ptr<const SettingsStore::ParsedFile> SettingsStore::parsedFile() const
+{
+    if (m_parsed && m_parsed->settled && FileRead::currentStamp(m_filePath) == m_parsed->stamp)
+        return m_parsed;
+    m_parsed.reset();
+    const qint64 readAt = nowNs();
+    const std::optional<FileRead::FileContents> contents = FileRead::readFileIfPresent(m_filePath);
+    if (!contents)
+        return nullptr;
+    auto parsed = std::make_shared<ParsedFile>();
+    parsed->file = decodeFile(contents->bytes);
+    parsed->lines = classifyLines(parsed->file.text);
+    parsed->stamp = contents->stamp;
+    parsed->settled = readAt - contents->stamp.modifiedNs > settleNs;
+    m_parsed = parsed;
+    return m_parsed;
+}
+
 QString SettingsStore::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const std::optional<QByteArray> bytes = readBytes(m_filePath);
-    if (!bytes)
+    // As GetPrivateProfileString does, a file that cannot be read gives the default.
+    std::shared_ptr<const ParsedFile> parsed;
+    try {
+        parsed = parsedFile();
+    } catch (const Error&) {
         return defaultValue;
-    const FileText file = decodeFile(*bytes);
-    const std::vector<Line> lines = splitLines(file.text);
+    }
+    if (!parsed)
+        return defaultValue;
+    const std::vector<Line>& lines = parsed->lines;
     const std::optional<SectionRange> range = findSection(lines, trimmed(section));
     if (!range)
         return defaultValue;
@@ -277,7 +360,7 @@ QString SettingsStore::ReadString(const QString& section, const QString& key, co
         return defaultValue;
 
     const Line& line = lines[*found];
-    QString value = trimmed(QStringView(file.text).sliced(line.valueStart, line.end - line.valueStart));
+    QString value = trimmed(QStringView(parsed->file.text).sliced(line.valueStart, line.end - line.valueStart));
     if (isEnclosedInQuotes(value))
         value = value.sliced(1, value.size() - 2);
     value.truncate(maxValueLength);
@@ -286,24 +369,32 @@ QString SettingsStore::ReadString(const QString& section, const QString& key, co
 
 void SettingsStore::WriteString(const QString& section, const QString& key, const QString& value)
 {
+    // Read, change and write under the lock, so that a write by another program between our read
+    // and our rename is not lost.
+    FolderLock lock(m_filePath);
+    if (!lock.lock(lockWaitMs))
+        throw cannotWrite(m_filePath);
+
     // A file that exists but cannot be read would be replaced by one holding this key alone.
     FileText file;
-    if (QFile::exists(m_filePath)) {
-        const std::optional<QByteArray> bytes = readBytes(m_filePath);
-        if (!bytes)
-            throw cannotWrite(m_filePath);
-        file = decodeFile(*bytes);
+    std::vector<Line> lines;
+    try {
+        if (const std::shared_ptr<const ParsedFile> parsed = parsedFile()) {
+            file = parsed->file;
+            lines = parsed->lines;
+        }
+    } catch (const Error&) {
+        throw cannotWrite(m_filePath);
     }
-    file.text = withValue(file.text, splitLines(file.text), trimmed(section), trimmed(key), storedValue(value));
+    file.text = withValue(file.text, lines, trimmed(section), trimmed(key), storedValue(value));
     const QByteArray bytes = encodeFile(file);
+    m_parsed.reset();
 
-    QSaveFile out(m_filePath);
-    if (!out.open(QIODevice::WriteOnly))
+    if (AtomicFileWrite::writeFile(m_filePath, bytes))
         throw cannotWrite(m_filePath);
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        throw cannotWrite(m_filePath);
-    }
-    if (!out.commit())
-        throw cannotWrite(m_filePath);
+}
+
+void SettingsStore::removeLeftoversOfInterruptedWrites() const
+{
+    AtomicFileWrite::removeStrayTemporaryFiles(m_filePath);
 }

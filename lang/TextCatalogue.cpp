@@ -91,9 +91,20 @@ QString windowTitle(const QString& language)
                                : QStringLiteral("Furrowquill :: modDesc Generator für LS15");
 }
 
+QString checkCaption(const QString& language)
+{
+    return language == English ? QStringLiteral("Check") : QStringLiteral("Prüfen");
+}
+
 QString powerSuffix(const QString& language)
 {
     return language == English ? QStringLiteral(" HP") : QStringLiteral(" PS");
+}
+
+QString keepOtherElementsCaption(const QString& language)
+{
+    return language == English ? QStringLiteral("Keep elements the form does not show")
+                               : QStringLiteral("Elemente behalten, die das Formular nicht zeigt");
 }
 
 } // namespace TextCatalogue

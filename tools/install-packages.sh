@@ -4,7 +4,8 @@
 # theirs). Uses sudo when not run as root.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config qt6-base-dev libpugixml-dev libgl-dev fonts-dejavu-core clang-format "$@")
+packages=(cmake make g++ pkg-config qt6-base-dev libpugixml-dev libgl-dev fonts-dejavu-core clang-format
+    fonts-wine qt6-translations-l10n clang libclang-rt-14-dev appstream util-linux desktop-file-utils "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,23 +1,30 @@
 // Renders the program's windows to PNG files, for the README and for checking that no text is cut
-// off: the main window in German and English with the shop section on and off, the preview and
-// the about window. Runs on the offscreen platform; the windows are those the program shows, built
+// off: the main window in German and English with the shop section on and off, the preview, the
+// check and the about window. Runs on the offscreen platform; the windows are those the program shows, built
 // on a copy of the shipped data folder.
 //
-// Usage: furrowquill-screenshots OUTPUT_FOLDER
+// Usage: furrowquill-screenshots [--main-only NAME] OUTPUT_FOLDER
+//
+// With --main-only it writes the German main window alone, as OUTPUT_FOLDER/NAME.png: run under
+// QT_SCALE_FACTOR=2, that is the picture of the window at scale factor 2.
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/TAdvEdit.h"
 #include "engine/DataFolder.h"
+#include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
 #include "shell/SkyStyle.h"
 #include "shell/UserDialogs.h"
 #include "windows/AboutWindow.h"
+#include "windows/CheckWindow.h"
 #include "windows/PreviewWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -29,6 +36,7 @@ public:
     QString askOpenFile(QWidget*, const FileRequest&) override { return {}; }
     QString askSaveFile(QWidget*, const FileRequest&) override { return {}; }
     bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
+    int askChoice(QWidget*, const Choice& choice) override { return choice.escapeButton; }
     void showInformation(QWidget*, const QString&, const QString&) override {}
     void showError(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     void openUrl(const QUrl&) override {}
@@ -43,32 +51,36 @@ bool copyFolder(const QString& from, const QString& to)
     return true;
 }
 
+// An example descriptor, set through the JSON form's keys.
 void fillExample(TForm1& form)
 {
     DescriptorFields& fields = form.workspace().fields;
-    fields.AdvEdit1.setText("Jörg Müller");
-    fields.AdvEdit2.setText("1.2.0");
-    fields.AdvEdit3.setText("Silopresse");
-    fields.AdvEdit4.setText("Silo baler");
-    fields.AdvEdit5.setText("Presst Gras und Häcksel zu Silageballen.");
-    fields.AdvEdit6.setText("Bales grass and chaff into silage bales.");
-    fields.AdvEdit7.setText("store_siloBaler.png");
-    fields.RadioButton1.setChecked(true);
-    fields.AdvEdit8.setText("Silopresse 1290");
-    fields.AdvEdit9.setText("Silo baler 1290");
-    fields.AdvEdit10.setText("180");
-    fields.ComboBox1.setText("$data/vehicles/store/brand_newholland.png");
-    fields.AdvEdit11.setText("190000");
-    fields.AdvEdit12.setText("175");
-    fields.AdvEdit13.setText("siloBaler.xml");
-    fields.AdvEdit14.setText("New Holland");
-    fields.ComboBox2.setText("baling");
-    fields.AdvEdit15.setText("4500");
-    fields.AdvEdit16.setText("ab 130 PS");
-    fields.ListBox2.select(fields.ListBox2.indexOf("chaff"));
-    fields.ListBox2.select(fields.ListBox2.indexOf("grass"));
-    fields.AdvEdit17.setText("130");
-    fields.AdvEdit18.setText("2.5");
+    FormJson::apply(
+        QJsonObject{
+            {"author", "Jörg Müller"},
+            {"version", "1.2.0"},
+            {"titleDe", "Silopresse"},
+            {"titleEn", "Silo baler"},
+            {"descriptionDe", "Presst Gras und Häcksel zu Silageballen."},
+            {"descriptionEn", "Bales grass and chaff into silage bales."},
+            {"iconFilename", "store_siloBaler.png"},
+            {"multiplayer", true},
+            {"shopNameDe", "Silopresse 1290"},
+            {"shopNameEn", "Silo baler 1290"},
+            {"rotation", "180"},
+            {"brandImage", "$data/vehicles/store/brand_newholland.png"},
+            {"price", "190000"},
+            {"dailyUpkeep", "175"},
+            {"xmlFilename", "siloBaler.xml"},
+            {"brand", "New Holland"},
+            {"category", "baling"},
+            {"capacity", "4500"},
+            {"combination", "ab 130 PS"},
+            {"fillTypes", QJsonArray{"chaff", "grass"}},
+            {"power", "130"},
+            {"workingWidth", "2.5"},
+        },
+        fields);
     if (fields.ListBox1.count() > 0)
         fields.ListBox1.select(0);
 }
@@ -92,11 +104,17 @@ void setShop(TForm1& form, bool on)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: furrowquill-screenshots OUTPUT_FOLDER\n");
+    QStringList arguments = QApplication::arguments().mid(1);
+    QString mainOnly;
+    if (arguments.size() == 3 && arguments.first() == "--main-only") {
+        mainOnly = arguments.at(1);
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() != 1 || mainOnly.contains(u'/')) {
+        std::fprintf(stderr, "Usage: furrowquill-screenshots [--main-only NAME] OUTPUT_FOLDER\n");
         return 2;
     }
-    const QString output = QString::fromLocal8Bit(argv[1]);
+    const QString output = arguments.first();
     QDir().mkpath(output);
 
     NoDialogs dialogs;
@@ -110,6 +128,10 @@ int main(int argc, char* argv[])
     TForm1& form = *program.Form1;
     form.show();
     fillExample(form);
+    if (!mainOnly.isEmpty()) {
+        form.Deutsch1Click();
+        return save(&form, output + "/" + mainOnly + ".png") ? 0 : 1;
+    }
 
     bool ok = true;
     for (const QString& language : {QStringLiteral("de"), QStringLiteral("en")}) {
@@ -128,6 +150,23 @@ int main(int argc, char* argv[])
     form.Vorschau1Click();
     ok &= save(program.Form3.get(), output + "/preview.png");
     program.Form3->Button1Click();
+
+    // The check of the example with two gaps: no English description, a misspelt category.
+    DescriptorFields& fields = form.workspace().fields;
+    const QString description = fields.AdvEdit6.text();
+    const QString category = fields.ComboBox2.text();
+    fields.AdvEdit6.setText(QString());
+    fields.ComboBox2.setText("balers");
+    form.Pruefen1Click();
+    ok &= save(program.Form4.get(), output + "/check.png");
+    program.Form4->Button1Click();
+    form.English1Click();
+    form.Pruefen1Click();
+    ok &= save(program.Form4.get(), output + "/check-en.png");
+    program.Form4->Button1Click();
+    form.Deutsch1Click();
+    fields.AdvEdit6.setText(description);
+    fields.ComboBox2.setText(category);
 
     form.Info1Click();
     ok &= save(program.Form2.get(), output + "/about.png");

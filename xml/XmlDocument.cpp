@@ -1,6 +1,8 @@
 #include "xml/XmlDocument.h"
 
 #include "base/Error.h"
+#include "base/FileRead.h"
+#include "base/MessageText.h"
 #include "xml/XmlCharacters.h"
 #include "xml/XmlEncoding.h"
 #include "xml/XmlLoadError.h"
@@ -8,24 +10,21 @@
 #include "xml/XmlTree.h"
 #include "xml/XmlWellFormedness.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <vector>
 
 namespace {
-
-constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 
 [[noreturn]] void throwNotAnElement(const XmlNode& node)
 {
     if (node.isNull())
         throw Error(QStringLiteral("Der Knoten fehlt; es gibt kein Element, das bearbeitet werden kann."));
-    throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(node.NodeName()));
+    throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(MessageText::excerpt(node.NodeName())));
 }
 
 void checkName(const QString& name, const QString& what)
 {
     if (!Xml::isXmlName(name))
-        throw Error(QStringLiteral("\"%1\" ist kein gültiger Name für %2.").arg(name, what));
+        throw Error(QStringLiteral("\"%1\" ist kein gültiger Name für %2.").arg(MessageText::excerpt(name), what));
 }
 
 int indentOf(pugi::xml_node element)
@@ -41,6 +40,73 @@ void appendText(pugi::xml_node parent, const QByteArray& text)
     parent.append_child(pugi::node_pcdata).set_value(text.constData(), size_t(text.size()));
 }
 
+QByteArray lineBreakAndTabs(int tabs)
+{
+    return "\r\n" + QByteArray(tabs, '\t');
+}
+
+bool isTextNode(pugi::xml_node node)
+{
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// An element whose children are elements, comments or processing instructions, and no text.
+bool holdsOnlyMarkup(pugi::xml_node element)
+{
+    if (!element.first_child())
+        return false;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (isTextNode(child))
+            return false;
+    }
+    return true;
+}
+
+// The line breaks and tabs AddChild puts between the children, given to an element that holds
+// only markup: white space that loading drops again, so the tree stays the same.
+void layOutChildren(pugi::xml_node element)
+{
+    const int indent = indentOf(element);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        element.insert_child_before(pugi::node_pcdata, child).set_value((lineBreakAndTabs(indent) + '\t').constData());
+    appendText(element, lineBreakAndTabs(indent));
+}
+
+// Elements nested deeper than this are copied without layout: the indentation grows with the depth,
+// and a hostile file's deep tree would otherwise grow into lines of millions of tabs.
+constexpr int maxLaidOutIndent = 32;
+
+// Lays out `top` and every element below it that holds only markup, down to maxLaidOutIndent. The
+// elements are gathered first, as laying out adds nodes to the tree being walked.
+void layOutCopy(pugi::xml_node top)
+{
+    if (top.type() != pugi::node_element)
+        return;
+    std::vector<pugi::xml_node> elements;
+    std::vector<std::pair<pugi::xml_node, int>> pending{{top, indentOf(top)}};
+    while (!pending.empty()) {
+        const auto [element, indent] = pending.back();
+        pending.pop_back();
+        if (indent > maxLaidOutIndent)
+            continue;
+        elements.push_back(element);
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_element)
+                pending.push_back({child, indent + 1});
+        }
+    }
+    for (pugi::xml_node element : elements) {
+        if (holdsOnlyMarkup(element))
+            layOutChildren(element);
+    }
+}
+
+void checkCopySource(const XmlNode& source)
+{
+    if (source.isNull())
+        throw Error(QStringLiteral("Der Knoten fehlt; es gibt nichts, das kopiert werden kann."));
+}
+
 } // namespace
 
 QString XmlNode::NodeName() const
@@ -49,7 +115,7 @@ QString XmlNode::NodeName() const
     case pugi::node_element:
     case pugi::node_pi:
     case pugi::node_declaration:
-        return QString::fromUtf8(m_node.name());
+        return Xml::fromUtf8(m_node.name());
     case pugi::node_pcdata:
         return QStringLiteral("#text");
     case pugi::node_cdata:
@@ -80,7 +146,7 @@ XmlNode XmlNode::AddChild(const QString& name)
     if (!isElement())
         throwNotAnElement(*this);
     checkName(name, QStringLiteral("ein XML-Element"));
-    const QByteArray closingLayout = "\r\n" + QByteArray(indentOf(m_node), '\t');
+    const QByteArray closingLayout = lineBreakAndTabs(indentOf(m_node));
     if (!m_node.first_child())
         appendText(m_node, closingLayout);
     appendText(m_node, "\t");
@@ -89,18 +155,54 @@ XmlNode XmlNode::AddChild(const QString& name)
     return XmlNode(child);
 }
 
+XmlNode XmlNode::appendCopy(const XmlNode& source)
+{
+    if (!isElement())
+        throwNotAnElement(*this);
+    checkCopySource(source);
+    if (source.isText())
+        return XmlNode(m_node.append_copy(source.m_node));
+    const QByteArray closingLayout = lineBreakAndTabs(indentOf(m_node));
+    if (!m_node.first_child())
+        appendText(m_node, closingLayout);
+    appendText(m_node, "\t");
+    const pugi::xml_node copy = m_node.append_copy(source.m_node);
+    appendText(m_node, closingLayout);
+    layOutCopy(copy);
+    return XmlNode(copy);
+}
+
+XmlNode XmlNode::replaceWithCopy(const XmlNode& source)
+{
+    checkCopySource(source);
+    pugi::xml_node parent = m_node.parent();
+    if (!parent)
+        throwNotAnElement(*this);
+    const pugi::xml_node copy = parent.insert_copy_before(source.m_node, m_node);
+    Xml::removeAllChildren(m_node);
+    parent.remove_child(m_node);
+    m_node = {};
+    layOutCopy(copy);
+    return XmlNode(copy);
+}
+
+bool XmlNode::holdsText() const
+{
+    const pugi::xml_node first = m_node.first_child();
+    return !first || (!first.next_sibling() && isTextNode(first));
+}
+
 QString XmlNode::Text() const
 {
     if (isNull())
         throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
     if (!isElement())
-        return QString::fromUtf8(m_node.value());
-    const pugi::xml_node first = m_node.first_child();
-    if (!first)
-        return {};
-    if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
-        return QString::fromUtf8(first.value());
-    throw Error(QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(NodeName()));
+        return Xml::fromUtf8(m_node.value());
+    if (holdsText())
+        return Xml::fromUtf8(m_node.first_child().value());
+    throw XmlNodeError(
+        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())),
+        *this);
 }
 
 void XmlNode::setText(const QString& text)
@@ -110,7 +212,7 @@ void XmlNode::setText(const QString& text)
     char32_t found = 0;
     if (Xml::firstNonXmlChar(text, &found) >= 0) {
         throw Error(QStringLiteral("Das Element \"%1\" kann das Zeichen %2 nicht enthalten.")
-                        .arg(NodeName(), Xml::codePointLabel(found)));
+                        .arg(MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
     }
     Xml::removeAllChildren(m_node);
     appendText(m_node, text.toUtf8());
@@ -121,25 +223,46 @@ std::optional<QString> XmlNode::attribute(const QString& name) const
     const pugi::xml_attribute found = m_node.attribute(name.toUtf8().constData());
     if (!found)
         return std::nullopt;
-    return QString::fromUtf8(found.value());
+    return Xml::fromUtf8(found.value());
+}
+
+QList<std::pair<QString, QString>> XmlNode::attributes() const
+{
+    QList<std::pair<QString, QString>> attributes;
+    for (const pugi::xml_attribute attribute : m_node.attributes())
+        attributes.append({Xml::fromUtf8(attribute.name()), Xml::fromUtf8(attribute.value())});
+    return attributes;
 }
 
 void XmlNode::setAttribute(const QString& name, const QString& value)
 {
-    if (!isElement())
-        throwNotAnElement(*this);
-    checkName(name, QStringLiteral("ein XML-Attribut"));
-    char32_t found = 0;
-    if (Xml::firstNonXmlChar(value, &found) >= 0) {
-        throw Error(QStringLiteral("Das Attribut \"%1\" des Elements \"%2\" kann das Zeichen %3 nicht enthalten.")
-                        .arg(name, NodeName(), Xml::codePointLabel(found)));
-    }
+    checkAttribute(name, value);
     const QByteArray utf8Name = name.toUtf8();
     pugi::xml_attribute existing = m_node.attribute(utf8Name.constData());
     if (!existing)
         existing = m_node.append_attribute(utf8Name.constData());
     const QByteArray utf8Value = value.toUtf8();
     existing.set_value(utf8Value.constData(), size_t(utf8Value.size()));
+}
+
+void XmlNode::appendAttribute(const QString& name, const QString& value)
+{
+    checkAttribute(name, value);
+    const QByteArray utf8Value = value.toUtf8();
+    m_node.append_attribute(name.toUtf8().constData()).set_value(utf8Value.constData(), size_t(utf8Value.size()));
+}
+
+void XmlNode::checkAttribute(const QString& name, const QString& value) const
+{
+    if (!isElement())
+        throwNotAnElement(*this);
+    checkName(name, QStringLiteral("ein XML-Attribut"));
+    char32_t found = 0;
+    if (Xml::firstNonXmlChar(value, &found) >= 0) {
+        throw Error(
+            QStringLiteral("Das Attribut \"%1\" des Elements \"%2\" kann das Zeichen %3 nicht enthalten.")
+                .arg(MessageText::excerpt(name), MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
+    }
 }
 
 int XmlNodeList::Count() const
@@ -191,76 +314,65 @@ XmlDocument::XmlDocument() = default;
 void XmlDocument::LoadFromFile(const QString& path)
 {
     clear();
-    auto cannotOpen = [&path](const QString& reason) {
-        return Error(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, reason));
-    };
-    // Checked before opening: opening a FIFO would block, and a device never ends.
-    const QFileInfo info(path);
-    if (info.exists()) {
-        if (info.isDir())
-            throw cannotOpen(QStringLiteral("Der Pfad ist ein Ordner, keine Datei."));
-        if (!info.isFile())
-            throw cannotOpen(QStringLiteral("Es ist keine gewöhnliche Datei."));
-        if (info.size() > maxFileSize)
-            throw cannotOpen(QStringLiteral("Die Datei ist größer als 16 MiB."));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw cannotOpen(file.errorString());
-    const QByteArray bytes = file.read(maxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw cannotOpen(file.errorString());
-    if (bytes.size() > maxFileSize)
-        throw cannotOpen(QStringLiteral("Die Datei ist größer als 16 MiB."));
-    LoadFromBytes(bytes, path);
+    LoadFromBytes(FileRead::readFile(path), path);
 }
 
 void XmlDocument::LoadFromBytes(const QByteArray& bytes, const QString& sourceName)
 {
     clear();
-    try {
-        load(bytes, sourceName);
-    } catch (...) {
+    if (const std::optional<Xml::LoadError> error = load(bytes)) {
         clear();
-        throw;
+        throw Error(error->message(sourceName));
     }
+    m_fileName = sourceName;
+    m_loaded = true;
 }
 
-void XmlDocument::load(const QByteArray& bytes, const QString& sourceName)
+std::optional<Xml::LoadError> XmlDocument::load(const QByteArray& bytes)
 {
-    const Xml::DetectedEncoding detected = Xml::detectEncoding(bytes, sourceName);
-    const QString text = Xml::decodeStrictly(bytes.sliced(detected.byteOrderMarkSize), detected.encoding, sourceName);
-    Xml::checkCharacters(text, sourceName);
+    Xml::LoadResult<Xml::DetectedEncoding> detected = Xml::detectEncoding(bytes);
+    if (!detected)
+        return detected.error();
+    Xml::LoadResult<QString> text = Xml::decodeStrictly(bytes.sliced(detected->byteOrderMarkSize), detected->encoding);
+    if (!text)
+        return text.error();
+    if (std::optional<Xml::LoadError> error = Xml::checkCharacters(*text))
+        return error;
 
     // pugixml is given UTF-8 and told so, so it never guesses; the closing NUL is the one byte its
     // in-place parser overwrites, so no character of the text is lost to it.
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = text->toUtf8();
     m_buffer = utf8;
     m_buffer.append('\0');
     const pugi::xml_parse_result result = m_document.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()),
                                                                          Xml::parseOptions, pugi::encoding_utf8);
     if (!result)
-        Xml::throwParseFailure(result, utf8, sourceName);
+        return Xml::parseFailure(result, utf8);
 
-    const Xml::DeclarationValues declaration = Xml::checkParsedTree(m_document, utf8, m_buffer.constData(), sourceName);
-    if (detected.fromBytes) {
-        if (!declaration.encoding.isEmpty() && !Xml::isSupportedEncodingName(declaration.encoding))
-            Xml::throwUnsupportedEncoding(sourceName, declaration.encoding);
-    } else if (declaration.encoding != detected.declaredName.value_or(QString())) {
-        Xml::throwNotWellFormed(sourceName, QStringLiteral("die Kodierungsangabe der XML-Deklaration ist nicht lesbar"),
-                                {});
+    Xml::LoadResult<Xml::DeclarationValues> declaration = Xml::checkParsedTree(m_document, utf8, m_buffer.constData());
+    if (!declaration)
+        return declaration.error();
+    if (detected->fromBytes) {
+        if (!declaration->encoding.isEmpty() && !Xml::isSupportedEncodingName(declaration->encoding))
+            return Xml::LoadError::unsupportedEncoding(declaration->encoding);
+    } else if (declaration->encoding != detected->declaredName.value_or(QString())) {
+        return Xml::LoadError::notWellFormed(
+            QStringLiteral("die Kodierungsangabe der XML-Deklaration ist nicht lesbar"), {});
     }
-    m_version = declaration.version;
-    m_encoding = declaration.encoding;
-    m_standalone = declaration.standalone;
-    m_fileName = sourceName;
-    m_loaded = true;
+    m_lines = Xml::LineIndex(utf8);
+    m_version = declaration->version;
+    m_encoding = declaration->encoding;
+    m_standalone = declaration->standalone;
+    m_loadedCopy.append_copy(m_document.document_element());
+    return std::nullopt;
 }
 
 void XmlDocument::clear()
 {
     m_document.reset();
+    m_loadedCopy.reset();
     m_buffer.clear();
+    m_lines = {};
     m_loaded = false;
     m_fileName.clear();
     m_version.clear();
@@ -273,6 +385,24 @@ XmlNode XmlDocument::DocumentElement() const
     if (!m_loaded)
         return {};
     return XmlNode(m_document.document_element());
+}
+
+XmlNode XmlDocument::loadedDocumentElement() const
+{
+    if (!m_loaded)
+        return {};
+    return XmlNode(m_loadedCopy.document_element());
+}
+
+qsizetype XmlDocument::lineOf(XmlNode node) const
+{
+    const pugi::xml_node handle = node.m_node;
+    const bool named = handle.type() == pugi::node_element || handle.type() == pugi::node_pi;
+    const char* markup = named ? handle.name() : handle.value();
+    const qsizetype offset = markup - m_buffer.constData();
+    if (!m_loaded || offset < 0 || offset >= m_buffer.size())
+        return 0;
+    return m_lines.lineAt(offset);
 }
 
 void XmlDocument::setDeclaration(const QString& version, const QString& encoding, const QString& standalone)

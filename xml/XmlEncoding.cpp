@@ -1,34 +1,38 @@
 #include "xml/XmlEncoding.h"
 
-#include "base/Error.h"
+#include "base/MessageText.h"
 #include "base/TextEncoding.h"
 #include "xml/XmlCharacters.h"
 #include "xml/XmlLoadError.h"
 
 #include <QByteArrayView>
-#include <QStringDecoder>
 #include <initializer_list>
 
 namespace Xml {
 
+using TextEncoding::Encoding;
+
 namespace {
 
-enum class DeclaredEncoding { Utf8, Utf16, Latin1, Windows1252, Ascii };
-
-std::optional<DeclaredEncoding> encodingNamed(const QString& name)
+// The encoding a declaration names, for the names a file without byte-order mark or UTF-16
+// pattern may carry. UTF-16 is not among them: only the bytes can tell which UTF-16 it is.
+std::optional<Encoding> encodingNamed(const QString& name)
 {
     const QString upper = name.toUpper();
     if (upper == u"UTF-8" || upper == u"UTF8")
-        return DeclaredEncoding::Utf8;
-    if (upper == u"UTF-16")
-        return DeclaredEncoding::Utf16;
+        return Encoding::Utf8;
     if (upper == u"ISO-8859-1" || upper == u"ISO_8859-1" || upper == u"LATIN1" || upper == u"L1")
-        return DeclaredEncoding::Latin1;
+        return Encoding::Latin1;
     if (upper == u"WINDOWS-1252" || upper == u"CP1252")
-        return DeclaredEncoding::Windows1252;
+        return Encoding::Windows1252;
     if (upper == u"US-ASCII" || upper == u"ASCII")
-        return DeclaredEncoding::Ascii;
+        return Encoding::Ascii;
     return std::nullopt;
+}
+
+bool isUtf16Name(const QString& name)
+{
+    return name.toUpper() == u"UTF-16";
 }
 
 // The value of the encoding pseudo-attribute of an XML declaration at the very start of the bytes,
@@ -89,101 +93,78 @@ QString byteLabel(char byte)
 
 } // namespace
 
-DetectedEncoding detectEncoding(const QByteArray& bytes, const QString& sourceName)
+LoadResult<DetectedEncoding> detectEncoding(const QByteArray& bytes)
 {
     if (startsWithBytes(bytes, {0x00, 0x00, 0xFE, 0xFF}) || startsWithBytes(bytes, {0xFF, 0xFE, 0x00, 0x00}))
-        throwUnsupportedEncoding(sourceName, QStringLiteral("UTF-32"));
-    if (startsWithBytes(bytes, {0xEF, 0xBB, 0xBF}))
-        return {SourceEncoding::Utf8, 3, true, std::nullopt};
-    if (startsWithBytes(bytes, {0xFF, 0xFE}))
-        return {SourceEncoding::Utf16LE, 2, true, std::nullopt};
-    if (startsWithBytes(bytes, {0xFE, 0xFF}))
-        return {SourceEncoding::Utf16BE, 2, true, std::nullopt};
+        return LoadError::unsupportedEncoding(QStringLiteral("UTF-32"));
+    for (const Encoding encoding : {Encoding::Utf8, Encoding::Utf16LE, Encoding::Utf16BE}) {
+        const QByteArray mark = TextEncoding::byteOrderMark(encoding);
+        if (bytes.startsWith(mark))
+            return DetectedEncoding{encoding, mark.size(), true, std::nullopt};
+    }
     if (startsWithBytes(bytes, {0x3C, 0x00, 0x3F, 0x00}))
-        return {SourceEncoding::Utf16LE, 0, true, std::nullopt};
+        return DetectedEncoding{Encoding::Utf16LE, 0, true, std::nullopt};
     if (startsWithBytes(bytes, {0x00, 0x3C, 0x00, 0x3F}))
-        return {SourceEncoding::Utf16BE, 0, true, std::nullopt};
+        return DetectedEncoding{Encoding::Utf16BE, 0, true, std::nullopt};
 
     const std::optional<QString> name = declaredEncodingName(bytes);
     if (!name)
-        return {};
-    const std::optional<DeclaredEncoding> declared = encodingNamed(*name);
-    if (!declared)
-        throwUnsupportedEncoding(sourceName, *name);
-    switch (*declared) {
-    case DeclaredEncoding::Utf8:
-        return {SourceEncoding::Utf8, 0, false, name};
-    case DeclaredEncoding::Latin1:
-        return {SourceEncoding::Latin1, 0, false, name};
-    case DeclaredEncoding::Windows1252:
-        return {SourceEncoding::Windows1252, 0, false, name};
-    case DeclaredEncoding::Ascii:
-        return {SourceEncoding::Ascii, 0, false, name};
-    case DeclaredEncoding::Utf16:
-        break;
-    }
-    throw Error(QStringLiteral("Die Datei %1 gibt die Kodierung \"%2\" an, beginnt aber weder mit einer "
-                               "Byte-Order-Markierung noch mit UTF-16-Zeichen.")
-                    .arg(sourceName, *name));
+        return DetectedEncoding{};
+    if (const std::optional<Encoding> declared = encodingNamed(*name))
+        return DetectedEncoding{*declared, 0, false, name};
+    if (isUtf16Name(*name))
+        return LoadError{LoadError::Kind::Utf16InSingleBytes, *name, {}};
+    return LoadError::unsupportedEncoding(*name);
 }
 
 // The text of the bytes in their encoding; a byte sequence the encoding does not allow is a load
 // error at its position.
-QString decodeStrictly(const QByteArray& bytes, SourceEncoding encoding, const QString& sourceName)
+LoadResult<QString> decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding)
 {
     switch (encoding) {
-    case SourceEncoding::Utf8: {
+    case Encoding::Utf8: {
         const qsizetype invalid = TextEncoding::firstInvalidUtf8(bytes);
         if (invalid >= 0) {
-            throwNotWellFormed(
-                sourceName,
+            return LoadError::notWellFormed(
                 QStringLiteral("das Byte %1 ist in der Kodierung UTF-8 ungültig").arg(byteLabel(bytes[invalid])),
                 positionAtUtf8(bytes, invalid));
         }
-        // Decoded with a leading U+FEFF kept: QString::fromUtf8() would drop a second mark unseen.
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        return decoder(bytes);
+        // Decoded with a leading U+FEFF kept, so that a second mark is seen and refused.
+        return fromUtf8(bytes.constData(), bytes.size());
     }
-    case SourceEncoding::Utf16LE:
-    case SourceEncoding::Utf16BE: {
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
         qsizetype invalid = -1;
-        const QString text = TextEncoding::decodeUtf16(bytes, encoding == SourceEncoding::Utf16BE, &invalid);
+        const QString text = TextEncoding::decodeUtf16(bytes, encoding == Encoding::Utf16BE, &invalid);
         if (invalid >= 0) {
             const QString reason = text[invalid] == QChar(QChar::ReplacementCharacter)
                                        ? QStringLiteral("die Datei endet mitten in einem UTF-16-Zeichen")
                                        : QStringLiteral("das einzelne UTF-16-Ersatzzeichen %1")
-                                             .arg(codePointLabel(text[invalid].unicode()));
-            throwNotWellFormed(sourceName, reason, positionAt(text, invalid));
+                                             .arg(MessageText::codePointLabel(text[invalid].unicode()));
+            return LoadError::notWellFormed(reason, positionAt(text, invalid));
         }
         return text;
     }
-    case SourceEncoding::Latin1:
+    case Encoding::Latin1:
         return QString::fromLatin1(bytes);
-    case SourceEncoding::Windows1252:
+    case Encoding::Windows1252:
         return TextEncoding::decodeWindows1252(bytes);
-    case SourceEncoding::Ascii:
+    case Encoding::Ascii:
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             if (uchar(bytes[i]) > 0x7F) {
-                throwNotWellFormed(
-                    sourceName,
+                return LoadError::notWellFormed(
                     QStringLiteral("das Byte %1 gehört nicht zur Kodierung US-ASCII").arg(byteLabel(bytes[i])),
                     positionAt(QString::fromLatin1(bytes.constData(), i), i));
             }
         }
         return QString::fromLatin1(bytes);
     }
-    return {};
+    return QString();
 }
 
 bool isSupportedEncodingName(const QString& name)
 {
-    return encodingNamed(name).has_value();
-}
-
-[[noreturn]] void throwUnsupportedEncoding(const QString& sourceName, const QString& encodingName)
-{
-    throw Error(QStringLiteral("Die Kodierung \"%1\" der Datei %2 wird nicht unterstützt.")
-                    .arg(encodingName.left(60), sourceName));
+    return encodingNamed(name).has_value() || isUtf16Name(name);
 }
 
 } // namespace Xml

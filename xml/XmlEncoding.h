@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/TextEncoding.h"
+#include "xml/XmlLoadError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -7,11 +10,8 @@
 // Telling the encoding of a descriptor file from its bytes, and decoding it strictly.
 namespace Xml {
 
-// The encodings a descriptor may be written in, as the file's declaration names them.
-enum class SourceEncoding { Utf8, Utf16LE, Utf16BE, Latin1, Windows1252, Ascii };
-
 struct DetectedEncoding {
-    SourceEncoding encoding = SourceEncoding::Utf8;
+    TextEncoding::Encoding encoding = TextEncoding::Encoding::Utf8;
     qsizetype byteOrderMarkSize = 0;
     // Decided by the bytes (a byte-order mark or UTF-16's pattern), not by the declaration.
     bool fromBytes = false;
@@ -20,18 +20,15 @@ struct DetectedEncoding {
 };
 
 // The file's encoding: a byte-order mark decides, else UTF-16's pattern of "<?", else the encoding
-// the XML declaration names, else UTF-8. Throws Error for UTF-32, for an encoding that is not
+// the XML declaration names, else UTF-8. An error for UTF-32, for an encoding that is not
 // supported, and for UTF-16 declared in a file that does not begin as UTF-16.
-DetectedEncoding detectEncoding(const QByteArray& bytes, const QString& sourceName);
+LoadResult<DetectedEncoding> detectEncoding(const QByteArray& bytes);
 
-// The text of the bytes in their encoding; a byte sequence the encoding does not allow is a load
-// error at its position.
-QString decodeStrictly(const QByteArray& bytes, SourceEncoding encoding, const QString& sourceName);
+// The text of the bytes in their encoding, or the load error at the first byte sequence the
+// encoding does not allow.
+LoadResult<QString> decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding);
 
 // Whether `name` is one of the encoding names a descriptor may declare (case does not matter).
 bool isSupportedEncodingName(const QString& name);
-
-// Throws Error saying that the encoding `encodingName` of `sourceName` is not supported.
-[[noreturn]] void throwUnsupportedEncoding(const QString& sourceName, const QString& encodingName);
 
 } // namespace Xml

@@ -1,6 +1,9 @@
 #include "xml/XmlLoadError.h"
 
-#include "base/Error.h"
+#include "base/MessageText.h"
+#include "xml/XmlCharacters.h"
+
+#include <algorithm>
 
 namespace Xml {
 
@@ -22,14 +25,47 @@ TextPosition positionAt(QStringView text, qsizetype index)
 
 TextPosition positionAtUtf8(const QByteArray& utf8, qsizetype offset)
 {
-    const QString prefix = QString::fromUtf8(utf8.constData(), qBound(qsizetype(0), offset, utf8.size()));
+    const QString prefix = fromUtf8(utf8.constData(), qBound(qsizetype(0), offset, utf8.size()));
     return positionAt(prefix, prefix.size());
 }
 
-[[noreturn]] void throwNotWellFormed(const QString& sourceName, const QString& reason, TextPosition at)
+LineIndex::LineIndex(QByteArrayView utf8)
 {
-    throw Error(QStringLiteral("Die Datei %1 ist kein wohlgeformtes XML: %2 (Zeile %3, Spalte %4).")
-                    .arg(sourceName, reason, QString::number(at.line), QString::number(at.column)));
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == utf8.size() || utf8[i + 1] != '\n')))
+            m_starts.push_back(quint32(i + 1));
+    }
+}
+
+qsizetype LineIndex::lineAt(qsizetype offset) const
+{
+    return 1 + (std::upper_bound(m_starts.begin(), m_starts.end(), quint32(offset)) - m_starts.begin());
+}
+
+QString excerpt(std::string_view utf8)
+{
+    // Enough bytes for one character more than an excerpt shows, so that a long text still ends in
+    // "…" and a sequence cut at the end is never shown.
+    constexpr size_t enough = 4 * (MessageText::excerptLength + 1);
+    return MessageText::excerpt(fromUtf8(utf8.data(), qsizetype(std::min(utf8.size(), enough))));
+}
+
+QString LoadError::message(const QString& fileName) const
+{
+    switch (kind) {
+    case Kind::NotWellFormed:
+        return QStringLiteral("Die Datei %1 ist kein wohlgeformtes XML: %2 (Zeile %3, Spalte %4).")
+            .arg(fileName, detail, QString::number(position.line), QString::number(position.column));
+    case Kind::UnsupportedEncoding:
+        return QStringLiteral("Die Kodierung \"%1\" der Datei %2 wird nicht unterstützt.")
+            .arg(MessageText::excerpt(detail), fileName);
+    case Kind::Utf16InSingleBytes:
+        return QStringLiteral("Die Datei %1 gibt die Kodierung \"%2\" an, beginnt aber weder mit einer "
+                              "Byte-Order-Markierung noch mit UTF-16-Zeichen.")
+            .arg(fileName, MessageText::excerpt(detail));
+    }
+    return {};
 }
 
 } // namespace Xml

@@ -1,5 +1,6 @@
 #include "xml/XmlTextForm.h"
 
+#include "base/TextLines.h"
 #include "xml/XmlCharacters.h"
 
 #include <algorithm>
@@ -26,9 +27,11 @@ void appendCharacterReference(QString& out, QChar c)
     out += QStringLiteral("&#%1;").arg(c.unicode());
 }
 
-// Text is escaped so that it reads back exactly: a saved file loses blanks at the end of its lines
-// and a loaded one drops text that is only white space, so such blanks, and such a text, are
-// written as character references. `endsBeforeLineBreak` is set when a line break follows the text.
+// Text is escaped so that it reads back as it was, with one exception. Blanks and tabs right before
+// a line break are left out, as the saved file trims them from the ends of its lines: the game does
+// not see them, and an author reading the file sees plain text. A text that is only white space
+// would be dropped by loading, so it is written as character references, and so is CR, which
+// loading would turn into LF. `endsBeforeLineBreak` is set when a line break follows the text.
 void appendEscapedText(QString& out, const QString& text, bool endsBeforeLineBreak)
 {
     const bool whiteSpaceOnly =
@@ -45,13 +48,9 @@ void appendEscapedText(QString& out, const QString& text, bool endsBeforeLineBre
             while (runEnd < text.size() && (text[runEnd] == u' ' || text[runEnd] == u'\t'))
                 ++runEnd;
             const bool beforeLineBreak = runEnd == text.size() ? endsBeforeLineBreak : text[runEnd] == u'\n';
-            for (; i < runEnd; ++i) {
-                if (beforeLineBreak)
-                    appendCharacterReference(out, text[i]);
-                else
-                    out += text[i];
-            }
-            --i;
+            if (!beforeLineBreak)
+                out += QStringView(text).sliced(i, runEnd - i);
+            i = runEnd - 1;
         } else if (c == u'&') {
             out += u"&amp;";
         } else if (c == u'<') {
@@ -85,12 +84,12 @@ void appendEscapedAttribute(QString& out, const QString& value)
 void appendStartTag(QString& out, pugi::xml_node element)
 {
     out += u'<';
-    out += QString::fromUtf8(element.name());
+    out += fromUtf8(element.name());
     for (pugi::xml_attribute attribute : element.attributes()) {
         out += u' ';
-        out += QString::fromUtf8(attribute.name());
+        out += fromUtf8(attribute.name());
         out += u"=\"";
-        appendEscapedAttribute(out, QString::fromUtf8(attribute.value()));
+        appendEscapedAttribute(out, fromUtf8(attribute.value()));
         out += u'"';
     }
     out += element.first_child() ? QStringLiteral(">") : QStringLiteral("/>");
@@ -104,7 +103,7 @@ bool startsWithLineBreak(pugi::xml_node node)
 // Everything of a node but an element's children and end tag.
 void appendNodeStart(QString& out, pugi::xml_node node)
 {
-    const QString value = QString::fromUtf8(node.value());
+    const QString value = fromUtf8(node.value());
     switch (node.type()) {
     case pugi::node_element:
         appendStartTag(out, node);
@@ -127,7 +126,7 @@ void appendNodeStart(QString& out, pugi::xml_node node)
         break;
     case pugi::node_pi:
         out += QLatin1String("<?");
-        out += QString::fromUtf8(node.name());
+        out += fromUtf8(node.name());
         if (!value.isEmpty()) {
             out += u' ';
             out += value;
@@ -157,29 +156,13 @@ void appendNode(QString& out, pugi::xml_node top)
         while (node != top && !node.next_sibling()) {
             node = node.parent();
             out += QLatin1String("</");
-            out += QString::fromUtf8(node.name());
+            out += fromUtf8(node.name());
             out += u'>';
         }
         if (node == top)
             return;
         node = node.next_sibling();
     }
-}
-
-QStringList splitLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    lines.append(text.mid(start));
-    return lines;
 }
 
 } // namespace
@@ -205,7 +188,9 @@ QStringList textLines(const pugi::xml_document& document, const QString& version
         text += u'\n';
         appendNode(text, node);
     }
-    return splitLines(text);
+    // The text ends in the last node's closing '>', never in a line break, so no empty last line
+    // is lost.
+    return TextLines::splitLines(text);
 }
 
 } // namespace Xml

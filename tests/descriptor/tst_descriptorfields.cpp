@@ -1,4 +1,5 @@
 #include "descriptor/DescriptorFields.h"
+#include "tests/support/GameFillTypes.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -70,10 +71,11 @@ private slots:
     {
         DescriptorFields fields;
         QCOMPARE(fields.AdvEdit10.text(), QString("0"));
-        QCOMPARE(fields.AdvEdit10.displayText(), QString("0 °"));
+        QCOMPARE(fields.AdvEdit10.suffix(), QString(" °"));
 
         fields.AdvEdit11.setText("250");
-        QCOMPARE(fields.AdvEdit11.displayText(), QString("€ 250"));
+        QCOMPARE(fields.AdvEdit11.text(), QString("250"));
+        QCOMPARE(fields.AdvEdit11.prefix(), QString("€ "));
         fields.AdvEdit11.setText(QString());
         QCOMPARE(fields.AdvEdit11.text(), QString("0"));
 
@@ -86,17 +88,17 @@ private slots:
     {
         DescriptorFields fields;
         fields.AdvEdit17.setText("120");
-        QCOMPARE(fields.AdvEdit17.displayText(), QString("120 PS"));
+        QCOMPARE(fields.AdvEdit17.suffix(), QString(" PS"));
         fields.AdvEdit17.setSuffix(" HP");
-        QCOMPARE(fields.AdvEdit17.displayText(), QString("120 HP"));
+        QCOMPARE(fields.AdvEdit17.suffix(), QString(" HP"));
         QCOMPARE(fields.AdvEdit17.text(), QString("120"));
     }
 
     void fillTypesAreSortedAndSelectedInListOrder()
     {
         DescriptorFields fields;
-        QCOMPARE(fields.ListBox2.items(), DescriptorFields::fillTypes());
-        QCOMPARE(fields.ListBox2.count(), 16);
+        QCOMPARE(fields.ListBox2.items(), gameFillTypes);
+        QCOMPARE(DescriptorFields::fillTypes(), gameFillTypes);
 
         fields.ListBox2.select(fields.ListBox2.indexOf("wheat"));
         fields.ListBox2.select(fields.ListBox2.indexOf("barley"));

@@ -2,6 +2,7 @@
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorReader.h"
 #include "engine/FormJson.h"
+#include "tests/support/GameFillTypes.h"
 #include "xml/XmlDocument.h"
 
 #include <QJsonDocument>
@@ -79,7 +80,14 @@ void compareFields(const QJsonObject& actual, const QByteArray& expectedJson)
     }
 }
 
-const QString singleTextError = QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten");
+// The reader's message for an element that holds no single text, at `line` of the file read, which
+// "{file}" stands for.
+QString singleTextError(const QString& element, int line)
+{
+    return QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten (Datei {file}, Zeile %2)")
+        .arg(element)
+        .arg(line);
+}
 
 } // namespace
 
@@ -119,7 +127,7 @@ private slots:
             << QByteArray(R"({"author":"agp8x","fillTypes":["chaff","dryGrass_windrow","wheat_windrow"],
                 "neededPower":true,"power":"130","functions":["$l10n_function_baler"],"price":"190000",
                 "brand":"New Holland"})")
-            << singleTextError.arg("function");
+            << singleTextError("function", 55);
         QTest::newRow("empty storeItems leaves the shop fields as New left them")
             << "fs15-upk-emptystoreitems.xml"
             << QByteArray(R"({"author":"mor2000","version":"0.10.12","price":"0","rotation":"0","category":""})")
@@ -127,7 +135,7 @@ private slots:
         QTest::newRow("mixed text and CDATA in the English description") << "fs15-mrgearboxaddon.xml"
                                                                          << QByteArray(R"({"titleEn":"Gearbox AddOn",
                 "descriptionDe":"Getriebe: \nFügt allen konfigurierten Fahrzeugen die Spezialisierung mrGearboxMogli hinzu",
-                "descriptionEn":"","iconFilename":""})") << singleTextError.arg("en");
+                "descriptionEn":"","iconFilename":""})") << singleTextError("en", 10);
         QTest::newRow("author in CDATA, not multiplayer")
             << "fs15-courseplay4.xml"
             << QByteArray(R"({"author":"Courseplay Dev Team","multiplayer":false,"iconFilename":"img/store.dds"})")
@@ -144,7 +152,7 @@ private slots:
         QFETCH(QString, error);
 
         const ReadResult result = readFile(sample(file));
-        QCOMPARE(result.error, error);
+        QCOMPARE(result.error, QString(error).replace("{file}", sample(file)));
         QVERIFY(result.loaded);
         compareFields(result.fields, expected);
     }
@@ -184,10 +192,10 @@ private slots:
                 "shopNameEn":"E","rotation":"90","price":"5","brand":"b","category":"c","capacity":"10",
                 "fillTypes":["grass"],"workingWidth":"3","functions":["$l10n_function_sprayer"]})")
             << QString();
-        QTest::newRow("fill types: two blanks, other case, unknown name")
+        QTest::newRow("fill types: two blanks, other case, a name the list lacks")
             << descriptor("<storeItems><storeItem><specs><fillTypes>wheat  Barley "
                           "oats</fillTypes></specs></storeItem></storeItems>")
-            << QByteArray(R"({"fillTypes":["barley","wheat"]})") << QString();
+            << QByteArray(R"({"fillTypes":["barley","wheat","oats"]})") << QString();
         QTest::newRow("supported in capitals is not multiplayer")
             << descriptor(R"(<multiplayer supported="TRUE"/>)") << QByteArray(R"({"multiplayer":false})") << QString();
         QTest::newRow("multiplayer without supported")
@@ -214,10 +222,13 @@ private slots:
             << QByteArray(R"({"price":"12,50","rotation":"0"})") << QString();
         QTest::newRow("comment beside a text stops the reader; fields before keep their values")
             << descriptor("<author>A</author><version>1.0<!-- beta --></version><title><de>T</de></title>")
-            << QByteArray(R"({"author":"A","version":"","titleDe":""})") << singleTextError.arg("version");
+            << QByteArray(R"({"author":"A","version":"","titleDe":""})") << singleTextError("version", 3);
         QTest::newRow("element inside a field's element stops the reader")
             << descriptor("<author><b>A</b></author>") << QByteArray(R"({"author":"Last Author"})")
-            << singleTextError.arg("author");
+            << singleTextError("author", 3);
+        QTest::newRow("line counted over LF, CR LF and CR")
+            << descriptor("<author>A</author>\n\n<title>\r\n<de>T</de>\r<en>E<!-- c --></en></title>")
+            << QByteArray(R"({"author":"A","titleDe":"T","titleEn":""})") << singleTextError("en", 7);
         QTest::newRow("escaped and CDATA texts")
             << descriptor(
                    "<author>Tom &amp; Jerry</author><title><de><![CDATA[<Titel>]]></de><en>&#x263A;</en></title>")
@@ -236,8 +247,130 @@ private slots:
         QFETCH(QString, error);
 
         const ReadResult result = readText(xml);
-        QCOMPARE(result.error, error);
+        QCOMPARE(result.error, QString(error).replace("{file}", result.currentFileName));
         compareFields(result.fields, expected);
+    }
+
+    // A fill type or function the list lacks is the mod's own (or one the list does not know yet):
+    // it is added after the list's items and selected, once however often it is named.
+    void namesTheListsLackAreAddedAndSelected_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QStringList>("addedFillTypes");
+        QTest::addColumn<QStringList>("selectedFillTypes");
+        QTest::addColumn<QStringList>("addedFunctions");
+        QTest::addColumn<QStringList>("selectedFunctions");
+
+        QTest::newRow("a fill type of the mod's own, named twice in other case")
+            << descriptor("<storeItems><storeItem><specs><fillTypes>oat wheat OAT</fillTypes></specs>"
+                          "</storeItem></storeItems>")
+            << QStringList{"oat"} << QStringList{"wheat", "oat"} << QStringList{} << QStringList{};
+        QTest::newRow("the game's spelling of a listed fill type in other case adds nothing")
+            << descriptor("<storeItems><storeItem><specs><fillTypes>liquidmanure</fillTypes></specs>"
+                          "</storeItem></storeItems>")
+            << QStringList{} << QStringList{"liquidManure"} << QStringList{} << QStringList{};
+        QTest::newRow("functions: the mod's own key and a listed one; empty ones and comments are no functions")
+            << descriptor("<storeItems><storeItem><functions><function>$l10n_function_ownKey</function>"
+                          "<function>$L10N_FUNCTION_BALER</function><function/><function></function>"
+                          "<!-- $l10n_function_commented --></functions></storeItem></storeItems>")
+            << QStringList{} << QStringList{} << QStringList{"$l10n_function_ownKey"}
+            << QStringList{"$l10n_function_baler", "$l10n_function_ownKey"};
+        QTest::newRow("a comment naming a listed function still selects it")
+            << descriptor("<storeItems><storeItem><functions><!--$l10n_function_sprayer--></functions>"
+                          "</storeItem></storeItems>")
+            << QStringList{} << QStringList{} << QStringList{} << QStringList{"$l10n_function_sprayer"};
+    }
+
+    void namesTheListsLackAreAddedAndSelected()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QStringList, addedFillTypes);
+        QFETCH(QStringList, selectedFillTypes);
+        QFETCH(QStringList, addedFunctions);
+        QFETCH(QStringList, selectedFunctions);
+
+        QTemporaryDir folder;
+        QFile file(folder.filePath("modDesc.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+        file.close();
+        DescriptorFields fields;
+        prepareAsNewLeavesThem(fields);
+        const QStringList knownFunctions = fields.ListBox1.items();
+        XmlDocument document;
+        QString currentFile;
+        Extra::readDescriptor(file.fileName(), fields, document, currentFile);
+
+        QCOMPARE(fields.ListBox2.items(), gameFillTypes + addedFillTypes);
+        QCOMPARE(fields.ListBox2.selectedItems(), selectedFillTypes);
+        QCOMPARE(fields.ListBox1.items(), knownFunctions + addedFunctions);
+        QCOMPARE(fields.ListBox1.selectedItems(), selectedFunctions);
+    }
+
+    // The functions are walked once, so a descriptor with very many of them opens at once; asking
+    // the child list for its count and each item by position took minutes here.
+    void manyFunctionsAreReadInOneWalk()
+    {
+        QByteArray functions;
+        for (int i = 0; i < 100000; ++i)
+            functions += "<function>$l10n_function_baler</function>";
+        QTemporaryDir folder;
+        QFile file(folder.filePath("modDesc.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            descriptor("<storeItems><storeItem><functions>" + functions + "</functions></storeItem></storeItems>"));
+        file.close();
+
+        DescriptorFields fields;
+        prepareAsNewLeavesThem(fields);
+        XmlDocument document;
+        QString currentFile;
+        QElapsedTimer timer;
+        timer.start();
+        Extra::readDescriptor(file.fileName(), fields, document, currentFile);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+        QCOMPARE(fields.ListBox1.selectedItems(), QStringList{"$l10n_function_baler"});
+    }
+
+    // The shop switch follows the file whatever it showed before, so that Save neither adds an
+    // empty shop item to a script mod nor drops a tractor's; it is set before anything that can
+    // stop the reader.
+    void shopSwitchFollowsTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("tickedBefore");
+        QTest::addColumn<bool>("tickedAfter");
+
+        const QByteArray storeItem = "<storeItems><storeItem><price>1</price></storeItem></storeItems>";
+        QTest::newRow("a store item ticks a cleared switch") << descriptor(storeItem) << false << true;
+        QTest::newRow("no storeItems clears a ticked switch") << descriptor("<author>A</author>") << true << false;
+        QTest::newRow("an empty storeItems clears it") << descriptor("<storeItems/>") << true << false;
+        QTest::newRow("storeItems holding no storeItem clears it")
+            << descriptor("<storeItems><item/></storeItems>") << true << false;
+        QTest::newRow("the reader stopping at the author still ticks it")
+            << descriptor("<author><b>A</b></author>" + storeItem) << false << true;
+    }
+
+    void shopSwitchFollowsTheFile()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, tickedBefore);
+        QFETCH(bool, tickedAfter);
+
+        QTemporaryDir folder;
+        QFile file(folder.filePath("modDesc.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+        file.close();
+        DescriptorFields fields;
+        fields.CheckBox1.setChecked(tickedBefore);
+        XmlDocument document;
+        QString currentFile;
+        try {
+            Extra::readDescriptor(file.fileName(), fields, document, currentFile);
+        } catch (const Error&) {
+        }
+        QCOMPARE(fields.CheckBox1.isChecked(), tickedAfter);
     }
 
     void currentFileNameIsSetBeforeReading()

@@ -3,15 +3,18 @@
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
+#include "xml/XmlDocument.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
 
-const DataFolder shippedData(QStringLiteral(FURROWQUILL_BIN_DIR "/Data"));
+const DataFolder shippedData = shippedDataFolder();
 
 QString sample(const QString& name)
 {
@@ -43,6 +46,34 @@ struct Program {
     Workspace workspace;
 };
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+QString savedText(const QString& path)
+{
+    return QString::fromUtf8(fileBytes(path));
+}
+
+// The fields as JSON text, one per line; with `asSaved`, each text as a save keeps it: without the
+// blanks and tabs right before its line breaks, which the saved file leaves out.
+QString fieldsText(const Program& program, bool asSaved = false)
+{
+    QJsonObject fields = QJsonDocument::fromJson(program.fieldsAsJson()).object();
+    if (asSaved) {
+        static const QRegularExpression blanksBeforeLineBreak(QStringLiteral("[ \\t]+\\n"));
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            if (it.value().isString())
+                it.value() = it.value().toString().replace(blanksBeforeLineBreak, QStringLiteral("\n"));
+        }
+    }
+    return QString::fromUtf8(QJsonDocument(fields).toJson());
+}
+
 } // namespace
 
 class TstRoundtrip : public QObject {
@@ -54,7 +85,8 @@ private slots:
         QVERIFY2(QFileInfo(shippedData.templateDescriptor()).isFile(), "the build copies Data/ beside the tests");
     }
 
-    // What Save writes, Open gives back: every field, switch and selection.
+    // What Save writes, Open gives back: every field, switch and selection, and every text but for
+    // the blanks and tabs right before its line breaks.
     void writeThenRead_data()
     {
         QTest::addColumn<QByteArray>("form");
@@ -85,11 +117,12 @@ private slots:
 
         Program reader;
         QCOMPARE(reader.open(path), QString());
-        QCOMPARE(QString::fromUtf8(reader.fieldsAsJson()), QString::fromUtf8(writer.fieldsAsJson()));
+        QCOMPARE(fieldsText(reader), fieldsText(writer, true));
     }
 
-    // Every published descriptor that loads, opened and saved, opens again to the same fields; a
-    // descriptor the reader stops on is saved with the fields read up to that point.
+    // Every published descriptor that loads, opened and saved, opens again to the same fields (texts
+    // as a save keeps them); a descriptor the reader stops on is saved with the fields read up to
+    // that point.
     void samplesSurviveASave_data()
     {
         QTest::addColumn<QString>("file");
@@ -113,7 +146,7 @@ private slots:
 
         Program reopened;
         QCOMPARE(reopened.open(path), QString());
-        QCOMPARE(QString::fromUtf8(reopened.fieldsAsJson()), QString::fromUtf8(original.fieldsAsJson()));
+        QCOMPARE(fieldsText(reopened), fieldsText(original, true));
 
         // A second save of the reopened descriptor gives the same bytes.
         const QString again = folder.filePath("again.xml");
@@ -121,6 +154,117 @@ private slots:
         QFile first(path), second(again);
         QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
         QCOMPARE(second.readAll(), first.readAll());
+    }
+
+    // The game looks fill types up by their exact name; the list item is written as the game
+    // spells it, also when the opened descriptor spelled it in other case.
+    void fillTypesAreWrittenAsTheGameSpellsThem()
+    {
+        QTemporaryDir folder;
+        const QString opened = folder.filePath("opened.xml");
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<modDesc descVersion=\"23\"><storeItems><storeItem><specs><fillTypes>liquidmanure</fillTypes>"
+                   "</specs></storeItem></storeItems></modDesc>");
+        file.close();
+
+        Program program;
+        QCOMPARE(program.open(opened), QString());
+        const QString saved = folder.filePath("saved.xml");
+        DocumentCommands::SaveTo(program.workspace, saved);
+        QVERIFY(savedText(saved).contains("<fillTypes>liquidManure</fillTypes>"));
+    }
+
+    // Names the lists lack come back on Save, stay in the lists for the rest of the run, and never
+    // reach the settings file.
+    void namesTheListsLackSurviveASave()
+    {
+        QTemporaryDir folder;
+        const QString opened = folder.filePath("opened.xml");
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<modDesc descVersion=\"23\"><storeItems><storeItem><specs><fillTypes>wheat oat</fillTypes>"
+                   "</specs><functions><function>$l10n_function_ownKey</function></functions></storeItem>"
+                   "</storeItems></modDesc>");
+        file.close();
+        const QByteArray settingsBefore = fileBytes(shippedData.settingsFile());
+
+        Program program;
+        QCOMPARE(program.open(opened), QString());
+        const QString saved = folder.filePath("saved.xml");
+        DocumentCommands::SaveTo(program.workspace, saved);
+        const QString text = savedText(saved);
+        QVERIFY2(text.contains("<fillTypes>wheat oat</fillTypes>"), qPrintable(text));
+        QVERIFY2(text.contains("<function>$l10n_function_ownKey</function>"), qPrintable(text));
+
+        DocumentCommands::New(program.workspace, program.settings, shippedData);
+        const DescriptorFields& fields = program.workspace.fields;
+        QCOMPARE(fields.ListBox1.items().last(), QString("$l10n_function_ownKey"));
+        QCOMPARE(fields.ListBox2.items().last(), QString("oat"));
+        QVERIFY(fields.ListBox1.selectedItems().isEmpty());
+        QCOMPARE(fileBytes(shippedData.settingsFile()), settingsBefore);
+    }
+
+    // A fill-type text with quotes reads as comma text; whatever names that gives, Save writes them
+    // so that they read back the same.
+    void oddFillTypeNamesReadBackAfterASave_data()
+    {
+        QTest::addColumn<QByteArray>("fillTypes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("quote left open over blanks and commas")
+            << QByteArray("whseat  \"n  encbrey,griss") << QString("whseat \"n,,encbrey,griss\"");
+        QTest::newRow("doubled quote in a quoted name") << QByteArray("\"a\"\"b\" c") << QString("\"a\"\"b\" c");
+        QTest::newRow("tab in a quoted name") << QByteArray("\"x\ty\"") << QString("\"x\ty\"");
+    }
+
+    void oddFillTypeNamesReadBackAfterASave()
+    {
+        QFETCH(QByteArray, fillTypes);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        const QString opened = folder.filePath("opened.xml");
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<modDesc><storeItems><storeItem><specs><fillTypes>" + fillTypes +
+                   "</fillTypes></specs></storeItem></storeItems></modDesc>");
+        file.close();
+
+        Program first;
+        QCOMPARE(first.open(opened), QString());
+        const QString saved = folder.filePath("saved.xml");
+        DocumentCommands::SaveTo(first.workspace, saved);
+        QVERIFY2(savedText(saved).contains("<fillTypes>" + expected + "</fillTypes>"), qPrintable(savedText(saved)));
+
+        Program second;
+        QCOMPARE(second.open(saved), QString());
+        QCOMPARE(second.fieldsAsJson(), first.fieldsAsJson());
+    }
+
+    // A descriptor larger than Open reads is not saved: the file that was there stays as it was.
+    void saveRefusesWhatOpenCouldNotReadAgain()
+    {
+        const qsizetype limit = XmlDocument::maxFileSize;
+        QCOMPARE(DocumentCommands::savedFileBytes({QString(limit - 2, u'x')}).size(), limit);
+        QVERIFY_THROWS_EXCEPTION(Error, DocumentCommands::savedFileBytes({QString(limit - 1, u'x')}));
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath("modDesc.xml");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        Program program;
+        program.workspace.fields.AdvEdit5.setText(QString(limit, u'd'));
+        try {
+            DocumentCommands::SaveTo(program.workspace, path);
+            QFAIL("saved");
+        } catch (const Error& error) {
+            QCOMPARE(error.message(), QString("Der Deskriptor wird nicht gespeichert: Mit 16.777.863 Bytes wäre die "
+                                              "Datei größer als 16 MiB und ließe sich nicht wieder öffnen. Kürzen Sie "
+                                              "die langen Texte."));
+        }
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"modDesc.xml"});
     }
 
     void newResetsTheFormButKeepsTheSwitches()
