@@ -135,6 +135,9 @@ void saveWithPreviewClosed(benchmark::State& state, const BenchInput& input)
     RunningProgram running;
     running.open(input.path);
     running.program.Form1->workspace().currentFileName = folder.filePath(QStringLiteral("modDesc.xml"));
+    // With the setting that keeps what the form does not show, Save writes without first reading
+    // the file it replaces to ask about what would be removed.
+    running.program.Form1->Elementebehalten1->setChecked(true);
     for (auto _ : state)
         running.program.Form1->Speichern1Click();
 }
@@ -149,7 +152,7 @@ void saveFloor(benchmark::State& state, const BenchInput& input)
     DocumentCommands::Open(workspace, settings, data, input.path);
     const QString path = folder.filePath(QStringLiteral("modDesc.xml"));
     for (auto _ : state)
-        DocumentCommands::SaveTo(workspace, path);
+        DocumentCommands::SaveTo(workspace, path, Extra::OtherElements::Keep);
 }
 
 // One key pressed and released in the focused edit, until the edit has painted the change. Letters
