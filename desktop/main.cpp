@@ -48,14 +48,6 @@ void reportStartAndQuit(const Program& program, const StartCheckDialogs& dialogs
     QApplication::exit(dialogs.errors == 0 ? 0 : 1);
 }
 
-QIcon programIcon()
-{
-    QIcon icon;
-    for (const char* file : {":/furrowquill.png", ":/furrowquill-48.png", ":/furrowquill-32.png"})
-        icon.addFile(QString::fromLatin1(file));
-    return icon;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -64,7 +56,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Furrowquill"));
     loadProgramResources();
     loadDesignTypeface();
-    QApplication::setWindowIcon(programIcon());
 
     const bool checkStart = qEnvironmentVariableIntValue(quitAfterStartVariable) == 1;
     DesktopDialogs desktopDialogs;
@@ -76,6 +67,8 @@ int main(int argc, char* argv[])
         applyStyle(application, QStringLiteral("Sky"), dialogs);
         Program program(DataFolder::besideExecutable(), dialogs);
         program.Form1->show();
+        // The icon's pictures are decoded once the window is up; showing it does not need them.
+        QTimer::singleShot(0, [] { QApplication::setWindowIcon(programIcon()); });
         if (checkStart)
             QTimer::singleShot(0, &application, [&] { reportStartAndQuit(program, startCheckDialogs); });
         status = QApplication::exec();

@@ -451,6 +451,38 @@ private slots:
         QVERIFY(!fields.CheckBox1.isChecked());
     }
 
+    // A list of thousands of functions, selected one by one as the reader does, shows exactly the
+    // field's selection, and the user's next click in it keeps it.
+    void longListsShowEverySelection()
+    {
+        Form form;
+        TForm1& window = form.show();
+        ListField& functions = form.fields().ListBox1;
+        QStringList names;
+        for (int i = 0; i < 5000; ++i)
+            names << u"$l10n_function_f%1"_s.arg(i, 4, 10, QLatin1Char('0'));
+        functions.setItems(names);
+        for (int i = 0; i < functions.count(); ++i) {
+            if (i % 7 != 3)
+                functions.select(i);
+        }
+        functions.setSelected(10, false);
+        QVERIFY(window.ListBox1->item(0)->isSelected()); // the first changes show at once
+        QTRY_COMPARE(window.ListBox1->selectedItems().size(), functions.selectedItems().size());
+        for (int i = 0; i < functions.count(); ++i)
+            QCOMPARE(window.ListBox1->item(i)->isSelected(), functions.isSelected(i));
+
+        window.ListBox1->scrollToItem(window.ListBox1->item(3));
+        QTest::mouseClick(window.ListBox1->viewport(), Qt::LeftButton, {},
+                          window.ListBox1->visualItemRect(window.ListBox1->item(3)).center());
+        QVERIFY(functions.isSelected(3));
+        QCOMPARE(functions.selectedItems().size(), window.ListBox1->selectedItems().size());
+        QVERIFY(!functions.isSelected(10));
+
+        functions.clearSelection();
+        QCOMPARE(window.ListBox1->selectedItems().size(), 0);
+    }
+
     void typingThroughTheWindow_data()
     {
         QTest::addColumn<QString>("name");

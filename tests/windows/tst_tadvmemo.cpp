@@ -31,6 +31,8 @@ class TstTadvmemo : public QObject {
 private slots:
     void linesRoundTrip_data();
     void linesRoundTrip();
+    void linesGivenWhileHiddenWaitForShowing_data() { linesRoundTrip_data(); }
+    void linesGivenWhileHiddenWaitForShowing();
     void textCannotBeChangedButCanBeCopiedAsPlainText();
     void longLinesScrollSideways();
     void fontIsFixedWidthTenPoint();
@@ -52,6 +54,11 @@ void TstTadvmemo::linesRoundTrip_data()
     QTest::newRow("letters beyond ASCII and no-break spaces kept")
         << QStringList{"<author>Jörg\u00a0Müller</author>", "€ 1500"}
         << QStringList{"<author>Jörg\u00a0Müller</author>", "€ 1500"};
+    QTest::newRow("a carriage return breaks a line") << QStringList{"a\rb", "c"} << QStringList{"a", "b", "c"};
+    QTest::newRow("a carriage return ending a line and the break after it are one")
+        << QStringList{"a\r", "b"} << QStringList{"a", "b"};
+    QTest::newRow("a carriage return ending the last line") << QStringList{"a\r"} << QStringList{"a", ""};
+    QTest::newRow("a paragraph separator breaks a line") << QStringList{"a\u2029b"} << QStringList{"a", "b"};
 }
 
 void TstTadvmemo::linesRoundTrip()
@@ -64,6 +71,27 @@ void TstTadvmemo::linesRoundTrip()
     memo.setLines({"old", "text", "here"});
     memo.setLines(lines);
     QCOMPARE(memo.Lines(), expected);
+}
+
+// The preview's editor lays out no text while hidden, and reads back its lines all the same.
+void TstTadvmemo::linesGivenWhileHiddenWaitForShowing()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, expected);
+
+    TAdvMemo memo;
+    memo.setFilledWhenShown(true);
+    memo.setLines({"old", "text"});
+    memo.setLines(lines);
+    QCOMPARE(memo.Lines(), expected);
+    QCOMPARE(memo.document()->toPlainText(), QString());
+
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    QCOMPARE(memo.document()->toRawText(), expected.join(QChar::ParagraphSeparator));
+    QCOMPARE(memo.Lines(), expected);
+    memo.setLines({"shown", "now"});
+    QCOMPARE(memo.document()->toRawText(), QStringLiteral("shown\u2029now"));
 }
 
 void TstTadvmemo::textCannotBeChangedButCanBeCopiedAsPlainText()

@@ -2,6 +2,7 @@
 #include "windows/TAdvMemo.h"
 #include "windows/XmlHighlighter.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -44,6 +45,7 @@ private slots:
     void piecesOfXmlGetTheirStyle();
     void closingACommentLaterFreesTheLinesAfterIt();
     void longLinesAreColouredToTheirEnd();
+    void colouringOnDemandColoursWhatTheEditorShows();
 };
 
 void TstXmlhighlighter::stylesHaveTheStylersLook_data()
@@ -134,12 +136,12 @@ void TstXmlhighlighter::piecesOfXmlGetTheirStyle_data()
                                                                            << "number";
     QTest::newRow("rest of a number running into a name") << QStringList{"<v>1.2.3x</v>"} << 0 << ".3x"
                                                           << "";
-    QTest::newRow("digits after a letter beyond the basic plane are no number")
-        << QStringList{"<v>\U0001D400 12</v>"} << 0 << "12"
+    QTest::newRow("digits right after a letter beyond ASCII are a number")
+        << QStringList{"<v>\u00fc12</v>"} << 0 << "12"
         << "number";
-    QTest::newRow("digits right after a letter beyond the basic plane")
-        << QStringList{"<v>\U0001D40012</v>"} << 0 << "12"
-        << "";
+    QTest::newRow("keywords in any letter case, as Unicode folds it")
+        << QStringList{"<a xml:\u017fpace='x'/>"} << 0 << "xml:\u017fpace"
+        << "keyword";
     QTest::newRow("keyword on its own") << QStringList{"<id>3</id>"} << 0 << "id"
                                         << "keyword";
     QTest::newRow("keyword starting a longer name is none") << QStringList{"<identifier>"} << 0 << "identifier"
@@ -259,6 +261,45 @@ void TstXmlhighlighter::longLinesAreColouredToTheirEnd()
         }
     }
     QCOMPARE(formatAt(preview.line(1), 3), XmlHighlighter::format(QStringLiteral("comment")));
+}
+
+// The preview colours only the lines and columns in view; whatever is scrolled into view gets the
+// colours it would have had from the start, a comment opened far above included.
+void TstXmlhighlighter::colouringOnDemandColoursWhatTheEditorShows()
+{
+    QStringList lines = {"<!-- open"};
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("<a>%1</a>").arg(i);
+    lines << "--> <b/>";
+    const QString unit = QStringLiteral("<c d=\"1\"/> ");
+    lines << unit.repeated(10000) + QStringLiteral("<end/>");
+    Preview preview;
+    preview.memo.colourOnDemand(&preview.highlighter);
+    preview.memo.setLines(lines);
+    preview.memo.resize(400, 200);
+    preview.memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview.memo));
+    const QTextCharFormat comment = XmlHighlighter::format(QStringLiteral("comment"));
+    const QTextCharFormat delimiter = XmlHighlighter::format(QStringLiteral("delimiter"));
+    const QTextCharFormat doubleQuote = XmlHighlighter::format(QStringLiteral("double quote"));
+    QTRY_COMPARE(formatAt(preview.line(1), 0), comment);
+    QCOMPARE(formatAt(preview.line(2000), 0), QTextCharFormat()); // not yet in view
+
+    preview.memo.verticalScrollBar()->setValue(preview.memo.verticalScrollBar()->maximum());
+    const QTextBlock last = preview.line(int(lines.size()) - 1);
+    QTRY_COMPARE(formatAt(last, 5), doubleQuote);
+    QCOMPARE(formatAt(preview.line(int(lines.size()) - 2), 0), comment);
+    QCOMPARE(formatAt(preview.line(int(lines.size()) - 2), 4), delimiter);
+    QCOMPARE(formatAt(last, last.length() - 3), QTextCharFormat()); // far to the right
+
+    preview.memo.horizontalScrollBar()->setValue(preview.memo.horizontalScrollBar()->maximum());
+    QTRY_COMPARE(formatAt(last, last.length() - 3), delimiter);
+    QCOMPARE(formatAt(last, last.length() - 6), QTextCharFormat()); // the "end" of "<end/>"
+    QCOMPARE(formatAt(last, last.length() - 12), doubleQuote);
+
+    // A change of the text colours the changed line afresh.
+    QTextCursor(last).insertText(QStringLiteral("<!--"));
+    QTRY_COMPARE(formatAt(last, last.length() - 3), comment);
 }
 
 QTEST_MAIN(TstXmlhighlighter)
