@@ -3,7 +3,7 @@
 # of them is missing. Uses sudo when not run as root.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config qt6-base-dev libpugixml-dev libgl-dev fonts-dejavu-core clang-format)
+packages=(cmake make g++ pkg-config qt6-base-dev libpugixml-dev libgl-dev fonts-dejavu-core clang-format libzip-dev)
 
 missing=()
 for package in "${packages[@]}"; do
