@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 
 #include "app/FieldControls.h"
+#include "app/PlatformTranslation.h"
 #include "app/TAdvEdit.h"
 #include "base/Error.h"
 #include "engine/SettingsStore.h"
@@ -46,8 +47,9 @@ const QString itemFileFilter = QStringLiteral("XML-Dateien|*.xml");
 constexpr QSize clientSize(822, 504);
 constexpr QSize flagSize(20, 12);
 
-// The window font. The form is laid out for Tahoma 8 pt, 11 pixels high at 96 dots per inch. Where
-// Tahoma is missing, the desktop's sans font takes its place at the pixel size below, which is
+// The window font. The form is laid out for Tahoma 8 pt, 11 pixels high at 96 dots per inch; Wine's
+// Tahoma, which the program adds where the desktop has none, has the same metrics. Where no Tahoma
+// is to be had at all, the desktop's sans font takes its place at the pixel size below, which is
 // chosen so that every caption still fits its fixed place: the usual replacements (DejaVu Sans
 // first) run a good deal wider than Tahoma. Pixel sizes, because the places are in pixels.
 constexpr int tahomaPixelSize = 11;
@@ -55,7 +57,7 @@ constexpr int replacementPixelSize = 9;
 
 // The gap between a check box or radio button and its caption, as narrow as the form was designed
 // with; the usual styles leave twice as much, and "Nein" or "Benötigte" would then be cut off.
-const QString captionSpacing = QStringLiteral("spacing: 3px");
+const QString captionSpacing = QStringLiteral("spacing: 2px");
 
 QFont windowFont()
 {
@@ -85,11 +87,20 @@ TAdvEdit* advEdit(QWidget* parent, const char* name, EditField& field, const QSt
 
 // Marks a label that takes the width of its text, as the form's one-line labels do.
 const char* const fitsTextProperty = "fitsText";
+// A centred label's place on the form, whose centre it keeps.
+const char* const centredPlaceProperty = "centredPlace";
 
 // Sizes such a label to its text. A right-aligned label keeps its right edge, so that it stays
-// next to the control it names; any other keeps its left edge.
+// next to the control it names; a centred one keeps the centre of its place and grows beyond the
+// place only as far as its text needs; any other keeps its left edge.
 void fitToText(QLabel* label)
 {
+    if (label->alignment() & Qt::AlignHCenter) {
+        const QRect place = label->property(centredPlaceProperty).toRect();
+        const int width = std::max(place.width(), label->sizeHint().width());
+        label->setGeometry(place.x() - (width - place.width()) / 2, place.y(), width, place.height());
+        return;
+    }
     const QRect old = label->geometry();
     QRect fitted(old.topLeft(), QSize(label->sizeHint().width(), old.height()));
     if (label->alignment() & Qt::AlignRight)
@@ -112,6 +123,15 @@ QLabel* fittingLabel(QWidget* parent, const char* name, const QString& caption, 
 {
     QLabel* result = label(parent, name, caption, QRect(left, top, 0, 13), alignment);
     result->setProperty(fitsTextProperty, true);
+    return result;
+}
+
+// A label centred in `place` that widens about the same centre when its text needs more room.
+QLabel* centredLabel(QWidget* parent, const char* name, const QString& caption, const QRect& place)
+{
+    QLabel* result = label(parent, name, caption, place, Qt::AlignCenter);
+    result->setProperty(fitsTextProperty, true);
+    result->setProperty(centredPlaceProperty, place);
     return result;
 }
 
@@ -207,6 +227,7 @@ TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFl
     // The labels that take the width of their text, measured in the window font.
     for (QLabel* fitting : {Label4, Label5, Label6})
         fitting->resize(fitting->sizeHint().width(), fitting->height());
+    fitToText(Label3);
     bindHandlers();
 
     // The menu bar above a client area of fixed size, and the window exactly around them.
@@ -274,8 +295,8 @@ void TForm1::createControls()
     AdvEdit1 = advEdit(GroupBox1, "AdvEdit1", fields.AdvEdit1, QStringLiteral("Autor:"), {56, 24, 145, 21});
     AdvEdit2 = advEdit(GroupBox1, "AdvEdit2", fields.AdvEdit2, QStringLiteral("Version:"), {56, 51, 65, 21}, true);
     Label1 = label(GroupBox1, "Label1", QString(46, u'-'), {17, 85, 184, 13});
-    Label3 = label(GroupBox1, "Label3", QStringLiteral("Ist dieser Mod Multiplayertauglich?"), {27, 100, 165, 13},
-                   Qt::AlignCenter);
+    Label3 =
+        centredLabel(GroupBox1, "Label3", QStringLiteral("Ist dieser Mod Multiplayertauglich?"), {27, 100, 165, 13});
     RadioButton1 = placed(new QRadioButton(QStringLiteral("Ja"), GroupBox1), "RadioButton1", {27, 119, 41, 17});
     RadioButton2 = placed(new QRadioButton(QStringLiteral("Nein"), GroupBox1), "RadioButton2", {151, 119, 41, 17});
 
@@ -468,9 +489,11 @@ void TForm1::ApplyEnglishTexts()
     applyTexts(TextCatalogue::English);
 }
 
-// Every step runs, whatever it reads: a missing key leaves only the fixed part of its text.
+// Every step runs, whatever it reads: a missing key leaves only the fixed part of its text. Qt's own
+// texts follow the language too; without Qt's German catalogue they stay English, which is no error.
 void TForm1::applyTexts(const QString& language)
 {
+    PlatformTranslation::use(language);
     setWindowTitle(TextCatalogue::windowTitle(language));
     for (const TextCatalogue::Step& step : TextCatalogue::keyedSteps()) {
         const QString value = m_settings.ReadString(language, QString::fromLatin1(step.key), QString());

@@ -17,10 +17,6 @@ constexpr std::array<char16_t, 32> windows1252High = {
 
 constexpr char unencodable = '?';
 
-const QByteArray utf8Mark("\xEF\xBB\xBF", 3);
-const QByteArray utf16LEMark("\xFF\xFE", 2);
-const QByteArray utf16BEMark("\xFE\xFF", 2);
-
 bool isDefinedBy1252Table(char16_t unit)
 {
     return unit >= 0x80 && unit <= 0x9F;
@@ -41,6 +37,11 @@ int windows1252Byte(char16_t unit)
 int latin1Byte(char16_t unit)
 {
     return unit <= 0xFF ? unit : -1;
+}
+
+int asciiByte(char16_t unit)
+{
+    return unit <= 0x7F ? unit : -1;
 }
 
 // Encodes character by character through `byteOf`; a surrogate pair is one character and so
@@ -135,8 +136,28 @@ qsizetype validSequenceLength(const QByteArray& bytes, qsizetype pos)
 
 } // namespace
 
+QByteArray byteOrderMark(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        return QByteArray("\xEF\xBB\xBF", 3);
+    case Encoding::Utf16LE:
+        return QByteArray("\xFF\xFE", 2);
+    case Encoding::Utf16BE:
+        return QByteArray("\xFE\xFF", 2);
+    case Encoding::Windows1252:
+    case Encoding::Latin1:
+    case Encoding::Ascii:
+        break;
+    }
+    return {};
+}
+
 DecodedText decodeDataFile(const QByteArray& bytes)
 {
+    const QByteArray utf8Mark = byteOrderMark(Encoding::Utf8);
+    const QByteArray utf16LEMark = byteOrderMark(Encoding::Utf16LE);
+    const QByteArray utf16BEMark = byteOrderMark(Encoding::Utf16BE);
     if (bytes.startsWith(utf8Mark))
         return {QString::fromUtf8(bytes.mid(utf8Mark.size())), Encoding::Utf8, true};
     if (bytes.startsWith(utf16LEMark))
@@ -152,15 +173,17 @@ QByteArray encode(const QString& text, Encoding encoding, bool withByteOrderMark
 {
     switch (encoding) {
     case Encoding::Utf8:
-        return (withByteOrderMark ? utf8Mark : QByteArray()) + text.toUtf8();
+        return (withByteOrderMark ? byteOrderMark(encoding) : QByteArray()) + text.toUtf8();
     case Encoding::Utf16LE:
-        return (withByteOrderMark ? utf16LEMark : QByteArray()) + encodeUtf16(text, false);
     case Encoding::Utf16BE:
-        return (withByteOrderMark ? utf16BEMark : QByteArray()) + encodeUtf16(text, true);
+        return (withByteOrderMark ? byteOrderMark(encoding) : QByteArray()) +
+               encodeUtf16(text, encoding == Encoding::Utf16BE);
     case Encoding::Windows1252:
         return encodeWindows1252(text);
     case Encoding::Latin1:
         return encodeSingleByte(text, latin1Byte);
+    case Encoding::Ascii:
+        return encodeSingleByte(text, asciiByte);
     }
     return {};
 }
@@ -176,6 +199,8 @@ bool canEncode(const QString& text, Encoding encoding)
         return canEncodeSingleByte(text, windows1252Byte);
     case Encoding::Latin1:
         return canEncodeSingleByte(text, latin1Byte);
+    case Encoding::Ascii:
+        return canEncodeSingleByte(text, asciiByte);
     }
     return false;
 }

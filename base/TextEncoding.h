@@ -3,12 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
-// The encodings of the files the program reads and writes, and the conversions between bytes and
-// text. Windows-1252 is done here by table because the settings files of our users were written on
-// Windows and Qt Core carries no converter for it without ICU.
+// The encodings of the files the program reads and writes (the data files and the descriptor), and
+// the conversions between bytes and text. Windows-1252 is done here by table because the settings files of our users
+// were written on Windows and Qt Core carries no converter for it without ICU.
 namespace TextEncoding {
 
-enum class Encoding { Utf8, Utf16LE, Utf16BE, Windows1252, Latin1 };
+enum class Encoding { Utf8, Utf16LE, Utf16BE, Windows1252, Latin1, Ascii };
+
+// The byte-order mark that begins a file in `encoding`; empty for the single-byte encodings.
+QByteArray byteOrderMark(Encoding encoding);
 
 struct DecodedText {
     QString text;
@@ -21,7 +24,7 @@ struct DecodedText {
 DecodedText decodeDataFile(const QByteArray& bytes);
 
 // The bytes of `text` in `encoding`, with the byte-order mark first when asked for (the single-byte
-// encodings have none). Characters that Windows-1252 or Latin-1 cannot hold become one '?' each;
+// encodings have none). Characters that Windows-1252, Latin-1 or ASCII cannot hold become one '?' each;
 // check with canEncode() first.
 QByteArray encode(const QString& text, Encoding encoding, bool withByteOrderMark);
 

@@ -82,6 +82,14 @@ void ListField::setItems(const QStringList& items)
     emit itemsChanged();
 }
 
+int ListField::addItem(const QString& text)
+{
+    m_items.append(text);
+    m_selected.append(false);
+    emit itemsChanged();
+    return count() - 1;
+}
+
 void ListField::setSelected(int index, bool selected)
 {
     if (m_selected.at(index) == selected)
@@ -171,7 +179,7 @@ DescriptorFields::DescriptorFields()
 const QStringList& DescriptorFields::fillTypes()
 {
     static const QStringList types = {
-        "barley", "barley_windrow", "chaff", "dryGrass_windrow", "fertilizer", "grass", "liquidmanure",  "maize",
+        "barley", "barley_windrow", "chaff", "dryGrass_windrow", "fertilizer", "grass", "liquidManure",  "maize",
         "manure", "potato",         "rape",  "silage",           "sugarBeet",  "wheat", "wheat_windrow", "woodChips",
     };
     return types;

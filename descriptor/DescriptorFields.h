@@ -55,8 +55,8 @@ private:
 };
 
 // A list of items of which several may be selected. Its value is the set of selected items, always
-// taken in the order in which the list shows them; a sorted list keeps its items in alphabetical
-// order without regard to case.
+// taken in the order in which the list shows them; a sorted list keeps the items it was given in
+// alphabetical order without regard to case, and items added one by one after them.
 class ListField : public QObject {
     Q_OBJECT
 public:
@@ -69,6 +69,10 @@ public:
     const QStringList& items() const { return m_items; }
     int count() const { return int(m_items.size()); }
     const QString& item(int index) const { return m_items.at(index); }
+
+    // Adds `text` after the last item, also in a sorted list, so that the items it was given stay
+    // together; the selection is kept. Returns the new item's position.
+    int addItem(const QString& text);
 
     bool isSelected(int index) const { return m_selected.at(index); }
     // Selects one item; the other selections stay as they are.

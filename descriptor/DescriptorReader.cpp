@@ -56,6 +56,15 @@ void selectNamed(ListField& list, const QString& name)
         list.select(index);
 }
 
+// A name the list lacks is one the mod uses all the same (its own fill type or function, or one
+// the list does not know yet): it is added to the list and selected, so that the next Save writes
+// it back instead of losing it.
+void selectOrAdd(ListField& list, const QString& name)
+{
+    const int index = list.indexOf(name);
+    list.select(index >= 0 ? index : list.addItem(name));
+}
+
 // The fill-type text lists names separated by blanks; any run of blanks, commas and control
 // characters separates two names.
 void selectFillTypes(const QString& text, ListField& fillTypes)
@@ -64,7 +73,7 @@ void selectFillTypes(const QString& text, ListField& fillTypes)
     separated.replace(u' ', u',');
     for (const QString& name : CommaText::split(separated)) {
         if (!name.isEmpty())
-            selectNamed(fillTypes, name);
+            selectOrAdd(fillTypes, name);
     }
 }
 
@@ -95,14 +104,20 @@ void readSpecializations(XmlNode specs, DescriptorFields& fields)
         selectFillTypes(child(specs, F::FillTypes).Text(), fields.ListBox2);
 }
 
-// Every child of the functions element counts, whatever its name.
+// Every child element of the functions element counts, whatever its name; an empty one names
+// nothing. A comment or other node beside them only selects a function it names, and is never
+// added as one.
 void readFunctions(XmlNode functions, ListField& list)
 {
     if (functions.isNull())
         return;
-    const XmlNodeList children = functions.ChildNodes();
-    for (int i = 0; i < children.Count(); ++i)
-        selectNamed(list, children.item(i).Text());
+    for (XmlNode child = functions.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        const QString text = child.Text();
+        if (!child.isElement())
+            selectNamed(list, text);
+        else if (!text.isEmpty())
+            selectOrAdd(list, text);
+    }
 }
 
 void readStoreItem(XmlNode root, DescriptorFields& fields)

@@ -12,7 +12,8 @@ namespace Extra {
 // `document`; then author, version, titles, descriptions, icon, multiplayer and the first shop
 // item with its specializations and functions are read, each element looked up by name as the
 // first of that name under its parent. An element or attribute that is absent leaves its fields
-// as they are, and reading goes on.
+// as they are, and reading goes on. A fill type or function that its list lacks is added to the
+// end of the list and selected, so that nothing the mod names is lost on the next Save.
 // Throws Error when the file does not load (the document is then empty), or when an element read
 // for its text holds anything but a single text; fields set before that keep their new values.
 void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& document, QString& currentFileName);

@@ -17,6 +17,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Furrowquill"));
     loadProgramResources();
+    loadDesignTypeface();
     QIcon icon;
     for (const char* file : {":/furrowquill.png", ":/furrowquill-48.png", ":/furrowquill-32.png"})
         icon.addFile(QString::fromLatin1(file));

@@ -1,6 +1,7 @@
 #include "engine/FormJson.h"
 
 #include "base/Error.h"
+#include "base/MessageText.h"
 #include "descriptor/DescriptorFields.h"
 
 #include <QJsonArray>
@@ -55,7 +56,8 @@ void selectAll(const char* key, const QJsonValue& value, ListField& list)
         const QString name = asText(key, entry);
         const int index = list.indexOf(name);
         if (index < 0)
-            throw Error(QStringLiteral("\"%1\" in \"%2\" is not in its list.").arg(name, QLatin1String(key)));
+            throw Error(QStringLiteral("\"%1\" in \"%2\" is not in its list.")
+                            .arg(MessageText::excerpt(name), QLatin1String(key)));
         list.select(index);
     }
 }
@@ -150,7 +152,7 @@ void apply(const QJsonObject& form, DescriptorFields& fields)
 {
     for (auto it = form.begin(); it != form.end(); ++it) {
         if (!find(it.key()))
-            throw Error(QStringLiteral("Unknown key \"%1\".").arg(it.key()));
+            throw Error(QStringLiteral("Unknown key \"%1\".").arg(MessageText::excerpt(it.key())));
     }
     // In the form's order, so that the result does not depend on the order of the JSON keys.
     for (const Binding& binding : bindings()) {

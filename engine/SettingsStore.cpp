@@ -1,9 +1,10 @@
 #include "engine/SettingsStore.h"
 
 #include "base/Error.h"
+#include "base/FileRead.h"
 #include "base/TextEncoding.h"
+#include "base/TextLines.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <optional>
 #include <vector>
@@ -14,10 +15,6 @@ namespace {
 
 // Delphi's TIniFile reads a value into a buffer of 2,048 characters, one of them the closing NUL.
 constexpr qsizetype maxValueLength = 2047;
-
-const QByteArray utf8Mark("\xEF\xBB\xBF", 3);
-const QByteArray utf16LEMark("\xFF\xFE", 2);
-const QByteArray utf16BEMark("\xFE\xFF", 2);
 
 bool isBlank(QChar c)
 {
@@ -63,6 +60,9 @@ struct FileText {
 FileText decodeFile(const QByteArray& bytes)
 {
     FileText file;
+    const QByteArray utf8Mark = TextEncoding::byteOrderMark(Encoding::Utf8);
+    const QByteArray utf16LEMark = TextEncoding::byteOrderMark(Encoding::Utf16LE);
+    const QByteArray utf16BEMark = TextEncoding::byteOrderMark(Encoding::Utf16BE);
     if (bytes.startsWith(utf16LEMark) || bytes.startsWith(utf16BEMark)) {
         const bool bigEndian = bytes.startsWith(utf16BEMark);
         file.encoding = bigEndian ? Encoding::Utf16BE : Encoding::Utf16LE;
@@ -136,24 +136,11 @@ Line classify(const QString& text, qsizetype start, qsizetype end, qsizetype nex
     return line;
 }
 
-// Lines end in CR LF, LF or CR.
-std::vector<Line> splitLines(const QString& text)
+std::vector<Line> classifyLines(const QString& text)
 {
     std::vector<Line> lines;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
-            ++end;
-        qsizetype next = end;
-        if (next < text.size()) {
-            ++next;
-            if (text.at(end) == u'\r' && next < text.size() && text.at(next) == u'\n')
-                ++next;
-        }
-        lines.push_back(classify(text, start, end, next));
-        start = next;
-    }
+    for (const TextLines::LineSpan& span : TextLines::lineSpans(text))
+        lines.push_back(classify(text, span.start, span.end, span.next));
     return lines;
 }
 
@@ -194,17 +181,6 @@ std::optional<std::size_t> findKey(const std::vector<Line>& lines, const Section
             return i;
     }
     return std::nullopt;
-}
-
-std::optional<QByteArray> readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
 }
 
 // A value as it has to stand in the file to read back unchanged: the reader drops blanks at both
@@ -264,11 +240,17 @@ SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath))
 
 QString SettingsStore::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const std::optional<QByteArray> bytes = readBytes(m_filePath);
-    if (!bytes)
+    // As GetPrivateProfileString does, a file that cannot be read gives the default.
+    std::optional<FileRead::FileContents> contents;
+    try {
+        contents = FileRead::readFileIfPresent(m_filePath);
+    } catch (const Error&) {
         return defaultValue;
-    const FileText file = decodeFile(*bytes);
-    const std::vector<Line> lines = splitLines(file.text);
+    }
+    if (!contents)
+        return defaultValue;
+    const FileText file = decodeFile(contents->bytes);
+    const std::vector<Line> lines = classifyLines(file.text);
     const std::optional<SectionRange> range = findSection(lines, trimmed(section));
     if (!range)
         return defaultValue;
@@ -288,13 +270,13 @@ void SettingsStore::WriteString(const QString& section, const QString& key, cons
 {
     // A file that exists but cannot be read would be replaced by one holding this key alone.
     FileText file;
-    if (QFile::exists(m_filePath)) {
-        const std::optional<QByteArray> bytes = readBytes(m_filePath);
-        if (!bytes)
-            throw cannotWrite(m_filePath);
-        file = decodeFile(*bytes);
+    try {
+        if (const std::optional<FileRead::FileContents> contents = FileRead::readFileIfPresent(m_filePath))
+            file = decodeFile(contents->bytes);
+    } catch (const Error&) {
+        throw cannotWrite(m_filePath);
     }
-    file.text = withValue(file.text, splitLines(file.text), trimmed(section), trimmed(key), storedValue(value));
+    file.text = withValue(file.text, classifyLines(file.text), trimmed(section), trimmed(key), storedValue(value));
     const QByteArray bytes = encodeFile(file);
 
     QSaveFile out(m_filePath);

@@ -17,6 +17,11 @@ static void registerResources()
 namespace {
 
 const QString skyName = QStringLiteral("Sky");
+const QString designFamily = QStringLiteral("Tahoma");
+
+// Wine's own Tahoma (Debian's fonts-wine), metric-compatible with the design font. The package puts
+// it outside fontconfig's folders, so the desktop does not offer it; the program adds it itself.
+const char* const wineTahomaFiles[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
 
 // The colours under the style sheet: Fusion draws check marks, radio dots, arrows and scroll bars
 // from these, so the sheet need not restyle those parts.
@@ -87,13 +92,27 @@ void loadProgramResources()
 
 bool isDesignTypefaceInstalled()
 {
-    return QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
+    return loadDesignTypeface();
+}
+
+bool loadDesignTypeface()
+{
+    // Asked once: fontconfig's families do not change while the program runs, and a font added
+    // to the application stays for its whole life.
+    static const bool available = [] {
+        if (QFontDatabase::hasFamily(designFamily))
+            return true;
+        for (const char* file : wineTahomaFiles)
+            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        return QFontDatabase::hasFamily(designFamily);
+    }();
+    return available;
 }
 
 QFont designFont(int pixelSize, bool bold)
 {
-    QFont font = isDesignTypefaceInstalled() ? QFont(QStringLiteral("Tahoma"))
-                                             : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font =
+        isDesignTypefaceInstalled() ? QFont(designFamily) : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;

@@ -24,7 +24,12 @@ bool applyStyle(QApplication& app, const QString& name, UserDialogs& dialogs);
 // the linker would otherwise drop; calling this more than once does no harm.
 void loadProgramResources();
 
-// Whether Tahoma, the typeface the windows are laid out for, is installed.
+// Makes Tahoma, the typeface the windows are laid out for, available: the one fontconfig offers,
+// else Wine's Tahoma from Debian's fonts-wine, added to the application's fonts. Returns whether
+// Tahoma is there. Needs a QGuiApplication; the work is done once, later calls only answer.
+bool loadDesignTypeface();
+
+// Whether Tahoma is available, loading it as loadDesignTypeface() does when it is not yet.
 bool isDesignTypefaceInstalled();
 
 // The font the windows are laid out for: Tahoma at `pixelSize` where it is installed, else the

@@ -3,7 +3,9 @@
 # of them is missing. Uses sudo when not run as root.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config qt6-base-dev libpugixml-dev libgl-dev fonts-dejavu-core clang-format libzip-dev)
+packages=(cmake make g++ pkg-config qt6-base-dev libpugixml-dev libgl-dev fonts-dejavu-core clang-format
+    fonts-wine qt6-translations-l10n clang libclang-rt-14-dev
+    libzip-dev)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -11,3 +11,8 @@ bash "$root/tools/check-format.sh"
 cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DFURROWQUILL_SANITIZE=ON
 cmake --build "$root/build/test" --parallel "$(nproc)"
 ctest --test-dir "$root/build/test" --output-on-failure --parallel "$(nproc)"
+
+# A short run of every fuzz target, about 20 s in all, when clang is there to build them.
+if command -v clang++ >/dev/null 2>&1; then
+    bash "$root/fuzz/run.sh" all 4
+fi

@@ -1,5 +1,8 @@
 #include "xml/XmlCharacters.h"
 
+#include <QStringDecoder>
+#include <cstring>
+
 namespace Xml {
 
 namespace {
@@ -74,12 +77,21 @@ bool isXmlName(QStringView name)
 
 bool isXmlName(const char* utf8Name)
 {
-    return isXmlName(QString::fromUtf8(utf8Name));
+    return isXmlName(fromUtf8(utf8Name));
 }
 
-QString codePointLabel(char32_t c)
+QString fromUtf8(const char* utf8)
 {
-    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    return fromUtf8(utf8, qsizetype(std::strlen(utf8)));
+}
+
+QString fromUtf8(const char* utf8, qsizetype size)
+{
+    const QByteArrayView bytes(utf8, size);
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }
 
 } // namespace Xml

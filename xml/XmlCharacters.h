@@ -20,7 +20,9 @@ qsizetype firstNonXmlChar(QStringView text, char32_t* found);
 bool isXmlName(QStringView name);
 bool isXmlName(const char* utf8Name);
 
-// The code point as messages show it, such as "U+001F".
-QString codePointLabel(char32_t c);
+// The text of a name or value as pugixml holds it, in UTF-8. Unlike QString::fromUtf8(), it keeps a
+// leading U+FEFF: inside a document that is a character like any other, not a byte-order mark.
+QString fromUtf8(const char* utf8);
+QString fromUtf8(const char* utf8, qsizetype size);
 
 } // namespace Xml

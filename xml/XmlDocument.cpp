@@ -1,6 +1,8 @@
 #include "xml/XmlDocument.h"
 
 #include "base/Error.h"
+#include "base/FileRead.h"
+#include "base/MessageText.h"
 #include "xml/XmlCharacters.h"
 #include "xml/XmlEncoding.h"
 #include "xml/XmlLoadError.h"
@@ -8,24 +10,19 @@
 #include "xml/XmlTree.h"
 #include "xml/XmlWellFormedness.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace {
-
-constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 
 [[noreturn]] void throwNotAnElement(const XmlNode& node)
 {
     if (node.isNull())
         throw Error(QStringLiteral("Der Knoten fehlt; es gibt kein Element, das bearbeitet werden kann."));
-    throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(node.NodeName()));
+    throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(MessageText::excerpt(node.NodeName())));
 }
 
 void checkName(const QString& name, const QString& what)
 {
     if (!Xml::isXmlName(name))
-        throw Error(QStringLiteral("\"%1\" ist kein gültiger Name für %2.").arg(name, what));
+        throw Error(QStringLiteral("\"%1\" ist kein gültiger Name für %2.").arg(MessageText::excerpt(name), what));
 }
 
 int indentOf(pugi::xml_node element)
@@ -49,7 +46,7 @@ QString XmlNode::NodeName() const
     case pugi::node_element:
     case pugi::node_pi:
     case pugi::node_declaration:
-        return QString::fromUtf8(m_node.name());
+        return Xml::fromUtf8(m_node.name());
     case pugi::node_pcdata:
         return QStringLiteral("#text");
     case pugi::node_cdata:
@@ -94,13 +91,14 @@ QString XmlNode::Text() const
     if (isNull())
         throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
     if (!isElement())
-        return QString::fromUtf8(m_node.value());
+        return Xml::fromUtf8(m_node.value());
     const pugi::xml_node first = m_node.first_child();
     if (!first)
         return {};
     if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
-        return QString::fromUtf8(first.value());
-    throw Error(QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(NodeName()));
+        return Xml::fromUtf8(first.value());
+    throw Error(
+        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())));
 }
 
 void XmlNode::setText(const QString& text)
@@ -110,7 +108,7 @@ void XmlNode::setText(const QString& text)
     char32_t found = 0;
     if (Xml::firstNonXmlChar(text, &found) >= 0) {
         throw Error(QStringLiteral("Das Element \"%1\" kann das Zeichen %2 nicht enthalten.")
-                        .arg(NodeName(), Xml::codePointLabel(found)));
+                        .arg(MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
     }
     Xml::removeAllChildren(m_node);
     appendText(m_node, text.toUtf8());
@@ -121,7 +119,7 @@ std::optional<QString> XmlNode::attribute(const QString& name) const
     const pugi::xml_attribute found = m_node.attribute(name.toUtf8().constData());
     if (!found)
         return std::nullopt;
-    return QString::fromUtf8(found.value());
+    return Xml::fromUtf8(found.value());
 }
 
 void XmlNode::setAttribute(const QString& name, const QString& value)
@@ -131,8 +129,9 @@ void XmlNode::setAttribute(const QString& name, const QString& value)
     checkName(name, QStringLiteral("ein XML-Attribut"));
     char32_t found = 0;
     if (Xml::firstNonXmlChar(value, &found) >= 0) {
-        throw Error(QStringLiteral("Das Attribut \"%1\" des Elements \"%2\" kann das Zeichen %3 nicht enthalten.")
-                        .arg(name, NodeName(), Xml::codePointLabel(found)));
+        throw Error(
+            QStringLiteral("Das Attribut \"%1\" des Elements \"%2\" kann das Zeichen %3 nicht enthalten.")
+                .arg(MessageText::excerpt(name), MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
     }
     const QByteArray utf8Name = name.toUtf8();
     pugi::xml_attribute existing = m_node.attribute(utf8Name.constData());
@@ -191,28 +190,7 @@ XmlDocument::XmlDocument() = default;
 void XmlDocument::LoadFromFile(const QString& path)
 {
     clear();
-    auto cannotOpen = [&path](const QString& reason) {
-        return Error(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, reason));
-    };
-    // Checked before opening: opening a FIFO would block, and a device never ends.
-    const QFileInfo info(path);
-    if (info.exists()) {
-        if (info.isDir())
-            throw cannotOpen(QStringLiteral("Der Pfad ist ein Ordner, keine Datei."));
-        if (!info.isFile())
-            throw cannotOpen(QStringLiteral("Es ist keine gewöhnliche Datei."));
-        if (info.size() > maxFileSize)
-            throw cannotOpen(QStringLiteral("Die Datei ist größer als 16 MiB."));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw cannotOpen(file.errorString());
-    const QByteArray bytes = file.read(maxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw cannotOpen(file.errorString());
-    if (bytes.size() > maxFileSize)
-        throw cannotOpen(QStringLiteral("Die Datei ist größer als 16 MiB."));
-    LoadFromBytes(bytes, path);
+    LoadFromBytes(FileRead::readFile(path), path);
 }
 
 void XmlDocument::LoadFromBytes(const QByteArray& bytes, const QString& sourceName)

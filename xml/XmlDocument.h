@@ -26,6 +26,11 @@ public:
     XmlNodeList ChildNodes() const;
     XmlNode ParentNode() const;
 
+    // The first child node and the next node under the same parent, or a null node: a walk over
+    // the children that visits each once, where Count() and item() each walk the list again.
+    XmlNode firstChild() const { return XmlNode(m_node.first_child()); }
+    XmlNode nextSibling() const { return XmlNode(m_node.next_sibling()); }
+
     // Appends an element named `name` as the last child, with the line breaks and tabs that keep the
     // text indented: when this element had no children yet, first a line break and indent(this) tabs;
     // then one tab; then the new element; then a line break and indent(this) tabs, so that this

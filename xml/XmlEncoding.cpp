@@ -1,15 +1,17 @@
 #include "xml/XmlEncoding.h"
 
 #include "base/Error.h"
+#include "base/MessageText.h"
 #include "base/TextEncoding.h"
 #include "xml/XmlCharacters.h"
 #include "xml/XmlLoadError.h"
 
 #include <QByteArrayView>
-#include <QStringDecoder>
 #include <initializer_list>
 
 namespace Xml {
+
+using TextEncoding::Encoding;
 
 namespace {
 
@@ -94,15 +96,15 @@ DetectedEncoding detectEncoding(const QByteArray& bytes, const QString& sourceNa
     if (startsWithBytes(bytes, {0x00, 0x00, 0xFE, 0xFF}) || startsWithBytes(bytes, {0xFF, 0xFE, 0x00, 0x00}))
         throwUnsupportedEncoding(sourceName, QStringLiteral("UTF-32"));
     if (startsWithBytes(bytes, {0xEF, 0xBB, 0xBF}))
-        return {SourceEncoding::Utf8, 3, true, std::nullopt};
+        return {Encoding::Utf8, 3, true, std::nullopt};
     if (startsWithBytes(bytes, {0xFF, 0xFE}))
-        return {SourceEncoding::Utf16LE, 2, true, std::nullopt};
+        return {Encoding::Utf16LE, 2, true, std::nullopt};
     if (startsWithBytes(bytes, {0xFE, 0xFF}))
-        return {SourceEncoding::Utf16BE, 2, true, std::nullopt};
+        return {Encoding::Utf16BE, 2, true, std::nullopt};
     if (startsWithBytes(bytes, {0x3C, 0x00, 0x3F, 0x00}))
-        return {SourceEncoding::Utf16LE, 0, true, std::nullopt};
+        return {Encoding::Utf16LE, 0, true, std::nullopt};
     if (startsWithBytes(bytes, {0x00, 0x3C, 0x00, 0x3F}))
-        return {SourceEncoding::Utf16BE, 0, true, std::nullopt};
+        return {Encoding::Utf16BE, 0, true, std::nullopt};
 
     const std::optional<QString> name = declaredEncodingName(bytes);
     if (!name)
@@ -112,27 +114,27 @@ DetectedEncoding detectEncoding(const QByteArray& bytes, const QString& sourceNa
         throwUnsupportedEncoding(sourceName, *name);
     switch (*declared) {
     case DeclaredEncoding::Utf8:
-        return {SourceEncoding::Utf8, 0, false, name};
+        return {Encoding::Utf8, 0, false, name};
     case DeclaredEncoding::Latin1:
-        return {SourceEncoding::Latin1, 0, false, name};
+        return {Encoding::Latin1, 0, false, name};
     case DeclaredEncoding::Windows1252:
-        return {SourceEncoding::Windows1252, 0, false, name};
+        return {Encoding::Windows1252, 0, false, name};
     case DeclaredEncoding::Ascii:
-        return {SourceEncoding::Ascii, 0, false, name};
+        return {Encoding::Ascii, 0, false, name};
     case DeclaredEncoding::Utf16:
         break;
     }
     throw Error(QStringLiteral("Die Datei %1 gibt die Kodierung \"%2\" an, beginnt aber weder mit einer "
                                "Byte-Order-Markierung noch mit UTF-16-Zeichen.")
-                    .arg(sourceName, *name));
+                    .arg(sourceName, MessageText::excerpt(*name)));
 }
 
 // The text of the bytes in their encoding; a byte sequence the encoding does not allow is a load
 // error at its position.
-QString decodeStrictly(const QByteArray& bytes, SourceEncoding encoding, const QString& sourceName)
+QString decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding, const QString& sourceName)
 {
     switch (encoding) {
-    case SourceEncoding::Utf8: {
+    case Encoding::Utf8: {
         const qsizetype invalid = TextEncoding::firstInvalidUtf8(bytes);
         if (invalid >= 0) {
             throwNotWellFormed(
@@ -140,28 +142,27 @@ QString decodeStrictly(const QByteArray& bytes, SourceEncoding encoding, const Q
                 QStringLiteral("das Byte %1 ist in der Kodierung UTF-8 ungültig").arg(byteLabel(bytes[invalid])),
                 positionAtUtf8(bytes, invalid));
         }
-        // Decoded with a leading U+FEFF kept: QString::fromUtf8() would drop a second mark unseen.
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        return decoder(bytes);
+        // Decoded with a leading U+FEFF kept, so that a second mark is seen and refused.
+        return fromUtf8(bytes.constData(), bytes.size());
     }
-    case SourceEncoding::Utf16LE:
-    case SourceEncoding::Utf16BE: {
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
         qsizetype invalid = -1;
-        const QString text = TextEncoding::decodeUtf16(bytes, encoding == SourceEncoding::Utf16BE, &invalid);
+        const QString text = TextEncoding::decodeUtf16(bytes, encoding == Encoding::Utf16BE, &invalid);
         if (invalid >= 0) {
             const QString reason = text[invalid] == QChar(QChar::ReplacementCharacter)
                                        ? QStringLiteral("die Datei endet mitten in einem UTF-16-Zeichen")
                                        : QStringLiteral("das einzelne UTF-16-Ersatzzeichen %1")
-                                             .arg(codePointLabel(text[invalid].unicode()));
+                                             .arg(MessageText::codePointLabel(text[invalid].unicode()));
             throwNotWellFormed(sourceName, reason, positionAt(text, invalid));
         }
         return text;
     }
-    case SourceEncoding::Latin1:
+    case Encoding::Latin1:
         return QString::fromLatin1(bytes);
-    case SourceEncoding::Windows1252:
+    case Encoding::Windows1252:
         return TextEncoding::decodeWindows1252(bytes);
-    case SourceEncoding::Ascii:
+    case Encoding::Ascii:
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             if (uchar(bytes[i]) > 0x7F) {
                 throwNotWellFormed(
@@ -183,7 +184,7 @@ bool isSupportedEncodingName(const QString& name)
 [[noreturn]] void throwUnsupportedEncoding(const QString& sourceName, const QString& encodingName)
 {
     throw Error(QStringLiteral("Die Kodierung \"%1\" der Datei %2 wird nicht unterstützt.")
-                    .arg(encodingName.left(60), sourceName));
+                    .arg(MessageText::excerpt(encodingName), sourceName));
 }
 
 } // namespace Xml

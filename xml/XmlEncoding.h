@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TextEncoding.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -7,11 +9,8 @@
 // Telling the encoding of a descriptor file from its bytes, and decoding it strictly.
 namespace Xml {
 
-// The encodings a descriptor may be written in, as the file's declaration names them.
-enum class SourceEncoding { Utf8, Utf16LE, Utf16BE, Latin1, Windows1252, Ascii };
-
 struct DetectedEncoding {
-    SourceEncoding encoding = SourceEncoding::Utf8;
+    TextEncoding::Encoding encoding = TextEncoding::Encoding::Utf8;
     qsizetype byteOrderMarkSize = 0;
     // Decided by the bytes (a byte-order mark or UTF-16's pattern), not by the declaration.
     bool fromBytes = false;
@@ -26,7 +25,7 @@ DetectedEncoding detectEncoding(const QByteArray& bytes, const QString& sourceNa
 
 // The text of the bytes in their encoding; a byte sequence the encoding does not allow is a load
 // error at its position.
-QString decodeStrictly(const QByteArray& bytes, SourceEncoding encoding, const QString& sourceName);
+QString decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding, const QString& sourceName);
 
 // Whether `name` is one of the encoding names a descriptor may declare (case does not matter).
 bool isSupportedEncodingName(const QString& name);

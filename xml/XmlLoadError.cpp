@@ -1,6 +1,10 @@
 #include "xml/XmlLoadError.h"
 
 #include "base/Error.h"
+#include "base/MessageText.h"
+#include "xml/XmlCharacters.h"
+
+#include <algorithm>
 
 namespace Xml {
 
@@ -22,8 +26,16 @@ TextPosition positionAt(QStringView text, qsizetype index)
 
 TextPosition positionAtUtf8(const QByteArray& utf8, qsizetype offset)
 {
-    const QString prefix = QString::fromUtf8(utf8.constData(), qBound(qsizetype(0), offset, utf8.size()));
+    const QString prefix = fromUtf8(utf8.constData(), qBound(qsizetype(0), offset, utf8.size()));
     return positionAt(prefix, prefix.size());
+}
+
+QString excerpt(std::string_view utf8)
+{
+    // Enough bytes for one character more than an excerpt shows, so that a long text still ends in
+    // "…" and a sequence cut at the end is never shown.
+    constexpr size_t enough = 4 * (MessageText::excerptLength + 1);
+    return MessageText::excerpt(fromUtf8(utf8.data(), qsizetype(std::min(utf8.size(), enough))));
 }
 
 [[noreturn]] void throwNotWellFormed(const QString& sourceName, const QString& reason, TextPosition at)

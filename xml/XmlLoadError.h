@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <string_view>
 
 // Where in a file's text a fault lies, and the error a load throws for text that is not
 // well-formed.
@@ -12,6 +13,10 @@ struct TextPosition {
     qsizetype line = 1;
     qsizetype column = 1;
 };
+
+// Text from the parsed tree, in UTF-8, as a message quotes it (see MessageText::excerpt()); only the
+// beginning of a long text is converted.
+QString excerpt(std::string_view utf8);
 
 // Line and column (both from 1, columns in characters) of `index` in `text`; CR LF, LF and CR
 // each end a line.

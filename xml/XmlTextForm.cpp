@@ -1,5 +1,6 @@
 #include "xml/XmlTextForm.h"
 
+#include "base/TextLines.h"
 #include "xml/XmlCharacters.h"
 
 #include <algorithm>
@@ -85,12 +86,12 @@ void appendEscapedAttribute(QString& out, const QString& value)
 void appendStartTag(QString& out, pugi::xml_node element)
 {
     out += u'<';
-    out += QString::fromUtf8(element.name());
+    out += fromUtf8(element.name());
     for (pugi::xml_attribute attribute : element.attributes()) {
         out += u' ';
-        out += QString::fromUtf8(attribute.name());
+        out += fromUtf8(attribute.name());
         out += u"=\"";
-        appendEscapedAttribute(out, QString::fromUtf8(attribute.value()));
+        appendEscapedAttribute(out, fromUtf8(attribute.value()));
         out += u'"';
     }
     out += element.first_child() ? QStringLiteral(">") : QStringLiteral("/>");
@@ -104,7 +105,7 @@ bool startsWithLineBreak(pugi::xml_node node)
 // Everything of a node but an element's children and end tag.
 void appendNodeStart(QString& out, pugi::xml_node node)
 {
-    const QString value = QString::fromUtf8(node.value());
+    const QString value = fromUtf8(node.value());
     switch (node.type()) {
     case pugi::node_element:
         appendStartTag(out, node);
@@ -127,7 +128,7 @@ void appendNodeStart(QString& out, pugi::xml_node node)
         break;
     case pugi::node_pi:
         out += QLatin1String("<?");
-        out += QString::fromUtf8(node.name());
+        out += fromUtf8(node.name());
         if (!value.isEmpty()) {
             out += u' ';
             out += value;
@@ -157,29 +158,13 @@ void appendNode(QString& out, pugi::xml_node top)
         while (node != top && !node.next_sibling()) {
             node = node.parent();
             out += QLatin1String("</");
-            out += QString::fromUtf8(node.name());
+            out += fromUtf8(node.name());
             out += u'>';
         }
         if (node == top)
             return;
         node = node.next_sibling();
     }
-}
-
-QStringList splitLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    lines.append(text.mid(start));
-    return lines;
 }
 
 } // namespace
@@ -205,7 +190,9 @@ QStringList textLines(const pugi::xml_document& document, const QString& version
         text += u'\n';
         appendNode(text, node);
     }
-    return splitLines(text);
+    // The text ends in the last node's closing '>', never in a line break, so no empty last line
+    // is lost.
+    return TextLines::splitLines(text);
 }
 
 } // namespace Xml

@@ -1,5 +1,6 @@
 #include "xml/XmlWellFormedness.h"
 
+#include "base/MessageText.h"
 #include "xml/XmlCharacters.h"
 #include "xml/XmlLoadError.h"
 #include "xml/XmlTree.h"
@@ -86,9 +87,9 @@ public:
         DeclarationValues values;
         pugi::xml_node declaration = document.first_child();
         if (declaration.type() == pugi::node_declaration) {
-            values.version = QString::fromUtf8(declaration.attribute("version").value());
-            values.encoding = QString::fromUtf8(declaration.attribute("encoding").value());
-            values.standalone = QString::fromUtf8(declaration.attribute("standalone").value());
+            values.version = fromUtf8(declaration.attribute("version").value());
+            values.encoding = fromUtf8(declaration.attribute("encoding").value());
+            values.standalone = fromUtf8(declaration.attribute("standalone").value());
             document.remove_child(declaration);
         }
         return values;
@@ -180,7 +181,7 @@ private:
             case pugi::node_element:
                 if (++elements > 1) {
                     fail(QStringLiteral("ein zweites Element \"%1\" außerhalb des Dokumentelements")
-                             .arg(QString::fromUtf8(node.name())),
+                             .arg(excerpt(node.name())),
                          offsetOfNode(node));
                 }
                 break;
@@ -217,7 +218,7 @@ private:
             if (next == 3)
                 fail(QStringLiteral("die XML-Deklaration hat \"version\", \"encoding\" und \"standalone\" nicht in "
                                     "dieser Reihenfolge oder eine andere Angabe (\"%1\")")
-                         .arg(QString::fromUtf8(attribute.name())),
+                         .arg(excerpt(attribute.name())),
                      offset);
             ++next;
         }
@@ -259,16 +260,16 @@ private:
 
     void checkElement(pugi::xml_node element)
     {
-        const QString elementName = QString::fromUtf8(element.name());
-        if (!isXmlName(elementName))
-            fail(QStringLiteral("\"%1\" ist kein gültiger Elementname").arg(elementName), offsetOfNode(element));
-        checkAttributeNames(element, elementName);
+        if (!isXmlName(element.name()))
+            fail(QStringLiteral("\"%1\" ist kein gültiger Elementname").arg(excerpt(element.name())),
+                 offsetOfNode(element));
+        checkAttributeNames(element);
         for (pugi::xml_attribute attribute : element.attributes()) {
             const qsizetype valueOffset = offsetOf(attribute.value());
             const std::string_view value = attribute.value();
             const size_t lessThan = value.find('<');
             if (lessThan != std::string_view::npos) {
-                fail(QStringLiteral("ein \"<\" im Wert des Attributs \"%1\"").arg(QString::fromUtf8(attribute.name())),
+                fail(QStringLiteral("ein \"<\" im Wert des Attributs \"%1\"").arg(excerpt(attribute.name())),
                      offsetInValue(valueOffset, qsizetype(lessThan)));
             }
             if (std::optional<std::string> decoded = decodeReferences(value, valueOffset))
@@ -276,7 +277,7 @@ private:
         }
     }
 
-    void checkAttributeNames(pugi::xml_node element, const QString& elementName) const
+    void checkAttributeNames(pugi::xml_node element) const
     {
         // Most elements carry a few attributes; only a long list is worth a hash set.
         std::vector<std::string_view> seen;
@@ -284,7 +285,7 @@ private:
         for (pugi::xml_attribute attribute : element.attributes()) {
             const std::string_view name = attribute.name();
             if (!isXmlName(attribute.name())) {
-                fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(QString::fromUtf8(attribute.name())),
+                fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(excerpt(attribute.name())),
                      offsetOf(attribute.name()));
             }
             bool duplicate = false;
@@ -298,7 +299,7 @@ private:
             }
             if (duplicate) {
                 fail(QStringLiteral("das Attribut \"%1\" steht zweimal im Element \"%2\"")
-                         .arg(QString::fromUtf8(attribute.name()), elementName),
+                         .arg(excerpt(attribute.name()), excerpt(element.name())),
                      offsetOf(attribute.name()));
             }
         }
@@ -329,9 +330,10 @@ private:
 
     void checkProcessingInstruction(pugi::xml_node instruction) const
     {
-        const QString target = QString::fromUtf8(instruction.name());
+        const QString target = fromUtf8(instruction.name());
         if (!isXmlName(target) || target.compare(u"xml", Qt::CaseInsensitive) == 0) {
-            fail(QStringLiteral("\"%1\" ist kein gültiges Ziel einer Verarbeitungsanweisung").arg(target),
+            fail(QStringLiteral("\"%1\" ist kein gültiges Ziel einer Verarbeitungsanweisung")
+                     .arg(excerpt(instruction.name())),
                  offsetOfNode(instruction));
         }
     }
@@ -374,8 +376,7 @@ private:
             if (body == name)
                 return c;
         }
-        const QString shown =
-            QStringLiteral("&%1;").arg(QString::fromUtf8(body.data(), qsizetype(std::min<size_t>(body.size(), 30))));
+        const QString shown = QStringLiteral("&%1;").arg(excerpt(body));
         if (!body.empty() && body[0] == '#') {
             const bool hex = body.size() > 1 && body[1] == 'x';
             const std::string_view digits = body.substr(hex ? 2 : 1);
@@ -396,7 +397,7 @@ private:
                     QStringLiteral("der Zeichenverweis \"%1\" steht für kein in XML erlaubtes Zeichen").arg(shown);
             return value;
         }
-        if (!body.empty() && isXmlName(QString::fromUtf8(body.data(), qsizetype(body.size())))) {
+        if (!body.empty() && isXmlName(fromUtf8(body.data(), qsizetype(body.size())))) {
             *reason = QStringLiteral("der Verweis \"%1\" wird nicht aufgelöst; erlaubt sind nur &lt; &gt; &amp; "
                                      "&apos; &quot; und Zeichenverweise")
                           .arg(shown);
@@ -421,9 +422,10 @@ void checkCharacters(const QString& text, const QString& sourceName)
     char32_t found = 0;
     const qsizetype index = firstNonXmlChar(text, &found);
     if (index >= 0) {
-        throwNotWellFormed(sourceName,
-                           QStringLiteral("das Zeichen %1 ist in XML nicht erlaubt").arg(codePointLabel(found)),
-                           positionAt(text, index));
+        throwNotWellFormed(
+            sourceName,
+            QStringLiteral("das Zeichen %1 ist in XML nicht erlaubt").arg(MessageText::codePointLabel(found)),
+            positionAt(text, index));
     }
 }
 

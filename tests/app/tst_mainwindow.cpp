@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "app/TAdvEdit.h"
+#include "base/CommaText.h"
 #include "base/Error.h"
 #include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
@@ -17,6 +18,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -211,10 +213,12 @@ private slots:
         QTest::addColumn<QString>("author");
         QTest::addColumn<QString>("error"); // the start of the one error shown, or empty for none
 
+        // The brand list the test writes, sorted; the shipped categories in the settings file's order.
         const QStringList brands = {u"$data/vehicles/store/brand_caseIH.png"_s,
                                     u"$data/vehicles/store/brand_kuhn.png"_s,
                                     u"$data/vehicles/store/brand_newholland.png"_s};
-        const QStringList categories = {u"tractors"_s, u"baling"_s, u"feeding"_s};
+        const QStringList categories = CommaText::split(
+            SettingsStore(shippedData + u"/Config.ini"_s).ReadString(u"Config"_s, u"Categories"_s, QString()));
         const QString designDescription = u" 3. Modbeschreibung "_s;
         const QString designQuestion = u"Ist dieser Mod Multiplayertauglich?"_s;
 
@@ -467,7 +471,7 @@ private slots:
         window.ComboBox1->setEditText(u"brand_kuhn.png"_s);
         QCOMPARE(fields.ComboBox1.text(), u"brand_kuhn.png"_s);
         window.ComboBox2->setCurrentIndex(1);
-        QCOMPARE(fields.ComboBox2.text(), u"baling"_s);
+        QCOMPARE(fields.ComboBox2.text(), window.ComboBox2->itemText(1));
         QCOMPARE(fields.ComboBox1.text(), u"brand_kuhn.png"_s);
 
         window.ListBox1->item(2)->setSelected(true);
@@ -669,6 +673,10 @@ private slots:
         form.setSetting(u"Config"_s, u"Language"_s, language);
         TForm1& window = form.show();
 
+        // Measured in the design font itself, which the test machine has from fonts-wine.
+        const QFontInfo shownFont(window.AdvEdit1->font());
+        QCOMPARE(shownFont.family(), u"Tahoma"_s);
+        QCOMPARE(shownFont.pixelSize(), 11);
         for (const QAbstractButton* button : window.clientArea->findChildren<QAbstractButton*>()) {
             // A push button's size hint has a minimum width of its own; its caption is what must fit.
             const int needed = qobject_cast<const QPushButton*>(button)

@@ -184,6 +184,8 @@ void TstTextencoding::encodeReplacesWhatCannotBeHeld_data()
     QTest::newRow("Latin-1: euro sign") << u"5 €"_s << Encoding::Latin1 << QByteArray("5 ?");
     QTest::newRow("Latin-1: U+0080 kept") << u"\u0080ÿ"_s << Encoding::Latin1 << QByteArray("\x80\xFF");
     QTest::newRow("Latin-1: surrogate pair is one character") << u"😀"_s << Encoding::Latin1 << QByteArray("?");
+    QTest::newRow("ASCII: umlaut") << u"Müller~"_s << Encoding::Ascii << QByteArray("M?ller~");
+    QTest::newRow("ASCII: U+0080") << u"\u0080"_s << Encoding::Ascii << QByteArray("?");
 }
 
 void TstTextencoding::encodeReplacesWhatCannotBeHeld()
@@ -207,6 +209,8 @@ void TstTextencoding::canEncode_data()
     QTest::newRow("1252: emoji") << u"😀"_s << Encoding::Windows1252 << false;
     QTest::newRow("Latin-1: umlauts") << u"Müller"_s << Encoding::Latin1 << true;
     QTest::newRow("Latin-1: euro") << u"€"_s << Encoding::Latin1 << false;
+    QTest::newRow("ASCII: all of it") << u"\u0001 ~\u007F"_s << Encoding::Ascii << true;
+    QTest::newRow("ASCII: umlaut") << u"Müller"_s << Encoding::Ascii << false;
     QTest::newRow("UTF-8: anything") << u"Ж😀€"_s << Encoding::Utf8 << true;
     QTest::newRow("UTF-16 LE: anything") << u"Ж😀€"_s << Encoding::Utf16LE << true;
     QTest::newRow("UTF-16 BE: anything") << u"Ж😀€"_s << Encoding::Utf16BE << true;
@@ -233,6 +237,7 @@ void TstTextencoding::encodeWithByteOrderMark_data()
     QTest::newRow("UTF-16 LE without mark") << Encoding::Utf16LE << false << bytes("\xC4\x00\x3D\xD8\x00\xDE", 6);
     QTest::newRow("UTF-16 BE with mark") << Encoding::Utf16BE << true << bytes("\xFE\xFF\x00\xC4\xD8\x3D\xDE\x00", 8);
     QTest::newRow("Windows-1252 has no mark") << Encoding::Windows1252 << true << QByteArray("\xC4?");
+    QTest::newRow("ASCII has no mark") << Encoding::Ascii << true << QByteArray("??");
 }
 
 void TstTextencoding::encodeWithByteOrderMark()

@@ -184,10 +184,10 @@ private slots:
                 "shopNameEn":"E","rotation":"90","price":"5","brand":"b","category":"c","capacity":"10",
                 "fillTypes":["grass"],"workingWidth":"3","functions":["$l10n_function_sprayer"]})")
             << QString();
-        QTest::newRow("fill types: two blanks, other case, unknown name")
+        QTest::newRow("fill types: two blanks, other case, a name the list lacks")
             << descriptor("<storeItems><storeItem><specs><fillTypes>wheat  Barley "
                           "oats</fillTypes></specs></storeItem></storeItems>")
-            << QByteArray(R"({"fillTypes":["barley","wheat"]})") << QString();
+            << QByteArray(R"({"fillTypes":["barley","wheat","oats"]})") << QString();
         QTest::newRow("supported in capitals is not multiplayer")
             << descriptor(R"(<multiplayer supported="TRUE"/>)") << QByteArray(R"({"multiplayer":false})") << QString();
         QTest::newRow("multiplayer without supported")
@@ -238,6 +238,87 @@ private slots:
         const ReadResult result = readText(xml);
         QCOMPARE(result.error, error);
         compareFields(result.fields, expected);
+    }
+
+    // A fill type or function the list lacks is the mod's own (or one the list does not know yet):
+    // it is added after the list's items and selected, once however often it is named.
+    void namesTheListsLackAreAddedAndSelected_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QStringList>("addedFillTypes");
+        QTest::addColumn<QStringList>("selectedFillTypes");
+        QTest::addColumn<QStringList>("addedFunctions");
+        QTest::addColumn<QStringList>("selectedFunctions");
+
+        QTest::newRow("a fill type of the mod's own, named twice in other case")
+            << descriptor("<storeItems><storeItem><specs><fillTypes>oat wheat OAT</fillTypes></specs>"
+                          "</storeItem></storeItems>")
+            << QStringList{"oat"} << QStringList{"wheat", "oat"} << QStringList{} << QStringList{};
+        QTest::newRow("the game's spelling of a listed fill type in other case adds nothing")
+            << descriptor("<storeItems><storeItem><specs><fillTypes>liquidmanure</fillTypes></specs>"
+                          "</storeItem></storeItems>")
+            << QStringList{} << QStringList{"liquidManure"} << QStringList{} << QStringList{};
+        QTest::newRow("functions: the mod's own key and a listed one; empty ones and comments are no functions")
+            << descriptor("<storeItems><storeItem><functions><function>$l10n_function_ownKey</function>"
+                          "<function>$L10N_FUNCTION_BALER</function><function/><function></function>"
+                          "<!-- $l10n_function_commented --></functions></storeItem></storeItems>")
+            << QStringList{} << QStringList{} << QStringList{"$l10n_function_ownKey"}
+            << QStringList{"$l10n_function_baler", "$l10n_function_ownKey"};
+        QTest::newRow("a comment naming a listed function still selects it")
+            << descriptor("<storeItems><storeItem><functions><!--$l10n_function_sprayer--></functions>"
+                          "</storeItem></storeItems>")
+            << QStringList{} << QStringList{} << QStringList{} << QStringList{"$l10n_function_sprayer"};
+    }
+
+    void namesTheListsLackAreAddedAndSelected()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QStringList, addedFillTypes);
+        QFETCH(QStringList, selectedFillTypes);
+        QFETCH(QStringList, addedFunctions);
+        QFETCH(QStringList, selectedFunctions);
+
+        QTemporaryDir folder;
+        QFile file(folder.filePath("modDesc.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+        file.close();
+        DescriptorFields fields;
+        prepareAsNewLeavesThem(fields);
+        const QStringList knownFunctions = fields.ListBox1.items();
+        XmlDocument document;
+        QString currentFile;
+        Extra::readDescriptor(file.fileName(), fields, document, currentFile);
+
+        QCOMPARE(fields.ListBox2.items(), DescriptorFields::fillTypes() + addedFillTypes);
+        QCOMPARE(fields.ListBox2.selectedItems(), selectedFillTypes);
+        QCOMPARE(fields.ListBox1.items(), knownFunctions + addedFunctions);
+        QCOMPARE(fields.ListBox1.selectedItems(), selectedFunctions);
+    }
+
+    // The functions are walked once, so a descriptor with very many of them opens at once; asking
+    // the child list for its count and each item by position took minutes here.
+    void manyFunctionsAreReadInOneWalk()
+    {
+        QByteArray functions;
+        for (int i = 0; i < 100000; ++i)
+            functions += "<function>$l10n_function_baler</function>";
+        QTemporaryDir folder;
+        QFile file(folder.filePath("modDesc.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            descriptor("<storeItems><storeItem><functions>" + functions + "</functions></storeItem></storeItems>"));
+        file.close();
+
+        DescriptorFields fields;
+        prepareAsNewLeavesThem(fields);
+        XmlDocument document;
+        QString currentFile;
+        QElapsedTimer timer;
+        timer.start();
+        Extra::readDescriptor(file.fileName(), fields, document, currentFile);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+        QCOMPARE(fields.ListBox1.selectedItems(), QStringList{"$l10n_function_baler"});
     }
 
     void currentFileNameIsSetBeforeReading()

@@ -43,6 +43,19 @@ struct Program {
     Workspace workspace;
 };
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+QString savedText(const QString& path)
+{
+    return QString::fromUtf8(fileBytes(path));
+}
+
 } // namespace
 
 class TstRoundtrip : public QObject {
@@ -121,6 +134,55 @@ private slots:
         QFile first(path), second(again);
         QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
         QCOMPARE(second.readAll(), first.readAll());
+    }
+
+    // The game looks fill types up by their exact name; the list item is written as the game
+    // spells it, also when the opened descriptor spelled it in other case.
+    void fillTypesAreWrittenAsTheGameSpellsThem()
+    {
+        QTemporaryDir folder;
+        const QString opened = folder.filePath("opened.xml");
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<modDesc descVersion=\"23\"><storeItems><storeItem><specs><fillTypes>liquidmanure</fillTypes>"
+                   "</specs></storeItem></storeItems></modDesc>");
+        file.close();
+
+        Program program;
+        QCOMPARE(program.open(opened), QString());
+        const QString saved = folder.filePath("saved.xml");
+        DocumentCommands::SaveTo(program.workspace, saved);
+        QVERIFY(savedText(saved).contains("<fillTypes>liquidManure</fillTypes>"));
+    }
+
+    // Names the lists lack come back on Save, stay in the lists for the rest of the run, and never
+    // reach the settings file.
+    void namesTheListsLackSurviveASave()
+    {
+        QTemporaryDir folder;
+        const QString opened = folder.filePath("opened.xml");
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<modDesc descVersion=\"23\"><storeItems><storeItem><specs><fillTypes>wheat oat</fillTypes>"
+                   "</specs><functions><function>$l10n_function_ownKey</function></functions></storeItem>"
+                   "</storeItems></modDesc>");
+        file.close();
+        const QByteArray settingsBefore = fileBytes(shippedData.settingsFile());
+
+        Program program;
+        QCOMPARE(program.open(opened), QString());
+        const QString saved = folder.filePath("saved.xml");
+        DocumentCommands::SaveTo(program.workspace, saved);
+        const QString text = savedText(saved);
+        QVERIFY2(text.contains("<fillTypes>wheat oat</fillTypes>"), qPrintable(text));
+        QVERIFY2(text.contains("<function>$l10n_function_ownKey</function>"), qPrintable(text));
+
+        DocumentCommands::New(program.workspace, program.settings, shippedData);
+        const DescriptorFields& fields = program.workspace.fields;
+        QCOMPARE(fields.ListBox1.items().last(), QString("$l10n_function_ownKey"));
+        QCOMPARE(fields.ListBox2.items().last(), QString("oat"));
+        QVERIFY(fields.ListBox1.selectedItems().isEmpty());
+        QCOMPARE(fileBytes(shippedData.settingsFile()), settingsBefore);
     }
 
     void newResetsTheFormButKeepsTheSwitches()

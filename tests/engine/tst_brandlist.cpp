@@ -84,7 +84,7 @@ void TstBrandlist::unreadableFile_data()
 
     QTest::newRow("missing file") << u"Brands.txt"_s << QString();
     QTest::newRow("missing folder") << u"Data/Brands.txt"_s << QString();
-    QTest::newRow("path is a folder") << u"Folder"_s << u"Keine reguläre Datei"_s;
+    QTest::newRow("path is a folder") << u"Folder"_s << u"Der Pfad ist ein Ordner, keine Datei."_s;
 }
 
 void TstBrandlist::unreadableFile()

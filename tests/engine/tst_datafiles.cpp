@@ -105,6 +105,7 @@ private slots:
     void commaListsHoldSingleWordNames();
 
     void brandListHoldsGameBrandImages();
+    void everyListedNameHasASource();
 
     void flagsAreSmall24BitBitmaps_data();
     void flagsAreSmall24BitBitmaps();
@@ -213,6 +214,8 @@ void TstDatafiles::commaListsHoldSingleWordNames()
     QFETCH(QString, key);
     QFETCH(QString, prefix);
     const QString value = shippedSettings().ReadString(u"Config"_s, key, QString());
+    // The settings store gives at most 2,047 characters of a value; a longer list would lose its end.
+    QVERIFY2(value.size() < 2047, qPrintable(QString::number(value.size())));
     const QStringList items = CommaText::split(value);
     QVERIFY(!items.isEmpty());
     // A blank would split a name in two without a trace in the list, so the items must be exactly
@@ -242,6 +245,25 @@ void TstDatafiles::brandListHoldsGameBrandImages()
         QVERIFY2(gameBrandImage.match(line).hasMatch(), qPrintable(u"\""_s + line + u"\""_s));
         QVERIFY2(!seen.contains(line), qPrintable(line + u" is listed twice"_s));
         seen.insert(line);
+    }
+}
+
+// Each name the lists offer is named, with its evidence, in the document of sources.
+void TstDatafiles::everyListedNameHasASource()
+{
+    QFile sources(QStringLiteral(FURROWQUILL_TEST_DATA "/../../docs/data-sources.md"));
+    QVERIFY(sources.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(sources.readAll());
+    const SettingsStore settings = shippedSettings();
+    QStringList names = CommaText::split(settings.ReadString(u"Config"_s, u"Categories"_s, QString())) +
+                        CommaText::split(settings.ReadString(u"Config"_s, u"Functions"_s, QString()));
+    static const QRegularExpression brandName(u"brand_([A-Za-z0-9]+)\\.png"_s);
+    for (const QString& line : QString::fromUtf8(readShipped(u"Brands.txt"_s)).split(u'\n', Qt::SkipEmptyParts))
+        names << brandName.match(line).captured(1);
+    for (const QString& name : names) {
+        const QRegularExpression mentioned(u"(^|[^A-Za-z0-9_$])"_s + QRegularExpression::escape(name) +
+                                           u"([^A-Za-z0-9_]|$)"_s);
+        QVERIFY2(mentioned.match(text).hasMatch(), qPrintable(name + u" has no source"_s));
     }
 }
 

@@ -104,6 +104,9 @@ private slots:
     void setTextReplacesChildren();
     void refusesWhatXmlCannotCarry_data();
     void refusesWhatXmlCannotCarry();
+    void leadingFeffIsKept_data();
+    void leadingFeffIsKept();
+    void namesAndValuesWithLeadingFeff();
     void attributesKeepTheirOrder();
     void findNodeAndIndexOfLookAtElementsOnly();
 };
@@ -274,6 +277,24 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
         << QByteArray("<a>Fish & Chips; two</a>") << notWellFormed(bareAmpersand + u" (Zeile 1, Spalte 9)"_s);
     QTest::newRow("bare ampersand in an attribute after a line break")
         << QByteArray("<a x='1\r\nb &'/>") << notWellFormed(bareAmpersand + u" (Zeile 2, Spalte 3)"_s);
+
+    // What a message quotes from the file is cut after 80 characters and shows control characters
+    // by their code point.
+    const QByteArray longName = "a\xC3\xB7" + QByteArray(1024 * 1024, 'b');
+    QTest::newRow("very long element name")
+        << "<" + longName + "/>"
+        << notWellFormed(u"\"a÷"_s + QString(78, u'b') + u"…\" ist kein gültiger Elementname (Zeile 1, Spalte 1)"_s);
+    QTest::newRow("second element with a long name")
+        << "<a/><" + QByteArray(100, 'c') + "/>"
+        << notWellFormed(u"ein zweites Element \""_s + QString(80, u'c') +
+                         u"…\" außerhalb des Dokumentelements (Zeile 1, Spalte 5)"_s);
+    QTest::newRow("duplicate attribute with a long name")
+        << "<a " + QByteArray(90, 'x') + "='1' " + QByteArray(90, 'x') + "='2'/>"
+        << notWellFormed(u"das Attribut \""_s + QString(80, u'x') +
+                         u"…\" steht zweimal im Element \"a\" (Zeile 1, Spalte 99)"_s);
+    QTest::newRow("long reference") << "<a>&" + QByteArray(200, 'e') + ";</a>"
+                                    << notWellFormed(u"der Verweis \"&"_s + QString(80, u'e') + u"…;"_s + notResolved +
+                                                     u" (Zeile 1, Spalte 4)"_s);
 }
 
 void TstXmldocument::refusesWhatIsNotWellFormed()
@@ -315,6 +336,12 @@ void TstXmldocument::refusesBrokenEncodings_data()
         << notWellFormed(u"das Byte 0xE4 gehört nicht zur Kodierung US-ASCII (Zeile 1, Spalte 45)"_s);
     QTest::newRow("unsupported encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a/>")
                                           << u"Die Kodierung \"Shift_JIS\" der Datei t.xml wird nicht unterstützt."_s;
+    QTest::newRow("encoding name with control characters")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"x\x1B[2J\x07\"?><a/>")
+        << u"Die Kodierung \"xU+001B[2JU+0007\" der Datei t.xml wird nicht unterstützt."_s;
+    QTest::newRow("very long encoding name")
+        << "<?xml version=\"1.0\" encoding=\"" + QByteArray(5000, 'k') + "\"?><a/>"
+        << u"Die Kodierung \""_s + QString(80, u'k') + u"…\" der Datei t.xml wird nicht unterstützt."_s;
     QTest::newRow("unsupported encoding behind a byte-order mark")
         << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"KOI8-R\"?><a/>")
         << u"Die Kodierung \"KOI8-R\" der Datei t.xml wird nicht unterstützt."_s;
@@ -459,7 +486,7 @@ void TstXmldocument::loadFromFileRefuses_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing file") << u"missing"_s << u"No such file or directory"_s;
+    QTest::newRow("missing file") << u"missing"_s << u"Die Datei oder der Ordner existiert nicht."_s;
     QTest::newRow("folder") << u"folder"_s << u"Der Pfad ist ein Ordner, keine Datei."_s;
     QTest::newRow("FIFO, refused without blocking") << u"fifo"_s << u"Es ist keine gewöhnliche Datei."_s;
     QTest::newRow("file over 16 MiB") << u"huge"_s << u"Die Datei ist größer als 16 MiB."_s;
@@ -823,6 +850,59 @@ void TstXmldocument::refusesWhatXmlCannotCarry()
         QCOMPARE(error.message(), message);
     }
     QCOMPARE(bodyLines(document), QStringList{u"<a v=\"old\">old</a>"_s});
+}
+
+void TstXmldocument::leadingFeffIsKept_data()
+{
+    QTest::addColumn<QString>("markup");
+
+    // U+FEFF at the start of a name or value is a character of the document, not a byte-order mark.
+    const QChar feff(0xFEFF);
+    QTest::newRow("attribute names that differ only by it")
+        << u"<modDesc descVersion=\"23\" "_s + feff + u"descVersion=\"99\"/>"_s;
+    QTest::newRow("element name") << u"<"_s + feff + u"a>x</"_s + feff + u"a>"_s;
+    QTest::newRow("text") << u"<a>"_s + feff + u"x</a>"_s;
+    QTest::newRow("attribute value") << u"<a v=\""_s + feff + u"\"/>"_s;
+    QTest::newRow("comment") << u"<a><!--"_s + feff + u"c--></a>"_s;
+    QTest::newRow("CDATA section") << u"<a><![CDATA["_s + feff + u"]]></a>"_s;
+    QTest::newRow("processing instruction") << u"<a><?"_s + feff + u"p "_s + feff + u"d?></a>"_s;
+}
+
+void TstXmldocument::leadingFeffIsKept()
+{
+    QFETCH(QString, markup);
+    XmlDocument document;
+    loaded(document, markup.toUtf8());
+    QCOMPARE(bodyLines(document), QStringList{markup});
+
+    XmlDocument again;
+    again.LoadFromBytes(savedText(document.XML()), sourceName);
+    QCOMPARE(again.XML(), document.XML());
+}
+
+void TstXmldocument::namesAndValuesWithLeadingFeff()
+{
+    const QString feff(QChar(0xFEFF));
+    XmlDocument document;
+    loaded(document, (u"<modDesc descVersion=\"23\" "_s + feff + u"descVersion=\"99\"><"_s + feff + u"t>"_s + feff +
+                      u"</"_s + feff + u"t></modDesc>"_s)
+                         .toUtf8());
+    XmlNode root = document.DocumentElement();
+    QCOMPARE(root.attribute(u"descVersion"_s), u"23"_s);
+    QCOMPARE(root.attribute(feff + u"descVersion"_s), u"99"_s);
+    const XmlNode t = root.ChildNodes().item(0);
+    QCOMPARE(t.NodeName(), feff + u"t"_s);
+    QCOMPARE(t.Text(), feff);
+    QVERIFY(root.ChildNodes().FindNode(u"t"_s).isNull());
+
+    root.ChildNodes().Clear();
+    XmlNode added = root.AddChild(feff + u"n"_s);
+    added.setAttribute(feff + u"v"_s, feff + u"w"_s);
+    added.setText(feff + u"x"_s);
+    QCOMPARE(bodyLines(document), (QStringList{u"<modDesc descVersion=\"23\" "_s + feff + u"descVersion=\"99\">"_s,
+                                               u"\t<"_s + feff + u"n "_s + feff + u"v=\""_s + feff + u"w\">"_s + feff +
+                                                   u"x</"_s + feff + u"n>"_s,
+                                               u"</modDesc>"_s}));
 }
 
 void TstXmldocument::attributesKeepTheirOrder()

@@ -1,0 +1,99 @@
+// Opens arbitrary bytes as a descriptor, as Open does, and writes the result back as Save does.
+// What the writer produced must open again without an error and be written back to the same bytes,
+// and it must give the same fields.
+
+#include "FuzzSupport.h"
+#include "base/CommaText.h"
+#include "base/Error.h"
+#include "descriptor/DescriptorFields.h"
+#include "descriptor/DescriptorReader.h"
+#include "descriptor/DescriptorWriter.h"
+#include "engine/BrandList.h"
+#include "engine/DocumentCommands.h"
+#include "engine/FormJson.h"
+#include "engine/SettingsStore.h"
+#include "xml/XmlDocument.h"
+
+#include <optional>
+
+namespace {
+
+struct ListItems {
+    QStringList brands;
+    QStringList categories;
+    QStringList functions;
+};
+
+// The lists of the shipped data folder, read once, so that the reader can select functions.
+const ListItems& listItems()
+{
+    static const ListItems items = [] {
+        const QString data = QStringLiteral(FURROWQUILL_DATA_DIR);
+        const SettingsStore settings(data + "/Config.ini");
+        return ListItems{readBrandList(data + "/Brands.txt"),
+                         CommaText::split(settings.ReadString("Config", "Categories", {})),
+                         CommaText::split(settings.ReadString("Config", "Functions", {}))};
+    }();
+    return items;
+}
+
+void fillLists(DescriptorFields& fields)
+{
+    fields.ComboBox1.setItems(listItems().brands);
+    fields.ComboBox2.setItems(listItems().categories);
+    fields.ListBox1.setItems(listItems().functions);
+}
+
+struct Written {
+    QByteArray bytes;
+    QByteArray json;
+    bool readCompletely = false;
+};
+
+// Open and then Save, or nothing when the file does not load.
+std::optional<Written> openAndSave(const QByteArray& bytes)
+{
+    static const QString path = FuzzSupport::scratchFile("modDesc.xml");
+    FuzzSupport::writeFile(path, bytes);
+    DescriptorFields fields;
+    fillLists(fields);
+    XmlDocument document;
+    QString currentFileName;
+    Written written;
+    try {
+        Extra::readDescriptor(path, fields, document, currentFileName);
+        written.readCompletely = true;
+    } catch (const Error&) {
+        // The reader stops at the first element it cannot read; a loaded document is still saved.
+    }
+    if (!document.isLoaded())
+        return std::nullopt;
+    QStringList lines;
+    try {
+        Extra::writeDescriptor(fields, document, lines);
+    } catch (const Error& error) {
+        FuzzSupport::failExpectation("a loaded descriptor cannot be written", bytes, error.message().toUtf8());
+    }
+    written.bytes = DocumentCommands::savedFileBytes(lines);
+    written.json = FormJson::toJson(fields);
+    return written;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::optional<Written> first = openAndSave(FuzzSupport::bytesOf(data, size));
+    if (!first)
+        return 0;
+    const std::optional<Written> second = openAndSave(first->bytes);
+    if (!second)
+        FuzzSupport::failExpectation("the written descriptor does not open", first->bytes);
+    if (!second->readCompletely)
+        FuzzSupport::failExpectation("the written descriptor does not read without an error", first->bytes);
+    if (second->bytes != first->bytes)
+        FuzzSupport::failExpectation("writing the written descriptor again changes it", first->bytes, second->bytes);
+    if (second->json != first->json)
+        FuzzSupport::failExpectation("the written descriptor gives other fields", first->json, second->json);
+    return 0;
+}
