@@ -1,6 +1,8 @@
 #include "app/FieldControls.h"
 
+#include "base/Overloaded.h"
 #include "descriptor/DescriptorFields.h"
+#include "descriptor/FieldTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,6 +72,13 @@ void takeListSelection(const QListWidget* control, ListField& field)
     const int count = std::min(control->count(), field.count());
     for (int i = 0; i < count; ++i)
         field.setSelected(i, control->item(i)->isSelected());
+}
+
+template <typename Control> Control* controlNamed(QWidget* form, const char* name)
+{
+    auto* control = form->findChild<Control*>(QString::fromLatin1(name));
+    Q_ASSERT_X(control, "FieldControls::bindAll", name);
+    return control;
 }
 
 } // namespace
@@ -144,6 +153,22 @@ void bind(QListWidget* control, ListField& field)
         const QScopedValueRollback bringing(*guard, true);
         takeListSelection(control, field);
     });
+}
+
+void bindAll(QWidget* form, DescriptorFields& fields)
+{
+    using D = DescriptorFields;
+    for (const FieldTable::Field& field : FieldTable::fields()) {
+        const char* name = field.control;
+        std::visit(Overloaded{
+                       [](EditField D::*) {},
+                       [&](ComboField D::*member) { bind(controlNamed<QComboBox>(form, name), fields.*member); },
+                       [&](SwitchField D::*member) { bind(controlNamed<QCheckBox>(form, name), fields.*member); },
+                       [&](RadioField D::*member) { bind(controlNamed<QRadioButton>(form, name), fields.*member); },
+                       [&](ListField D::*member) { bind(controlNamed<QListWidget>(form, name), fields.*member); },
+                   },
+                   field.member);
+    }
 }
 
 } // namespace FieldControls

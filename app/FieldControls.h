@@ -4,10 +4,12 @@ class QCheckBox;
 class QComboBox;
 class QListWidget;
 class QRadioButton;
+class QWidget;
 class ComboField;
 class ListField;
 class RadioField;
 class SwitchField;
+struct DescriptorFields;
 
 // Binds the form's standard controls to their fields both ways: whatever sets the field (the
 // reader, New) shows in the control, and whatever the user does in the control sets the field.
@@ -25,5 +27,9 @@ void bind(QComboBox* control, ComboField& field);
 // A list with several items selectable (extended selection unless the control allows several
 // already); the items from the field, the selection both ways.
 void bind(QListWidget* control, ListField& field);
+
+// Binds each standard control among the children of `form` to the field the field table names
+// for it. The labelled edits are left out: they are bound as they are made.
+void bindAll(QWidget* form, DescriptorFields& fields);
 
 } // namespace FieldControls

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 
 #include "descriptor/DescriptorWriter.h"
+#include "engine/ConfigKeys.h"
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
 #include "shell/UserDialogs.h"
@@ -21,21 +22,18 @@ const char* const TForm1::homepageAddress = "https://www.farming-simulator.com/m
 
 namespace {
 
-const QString configSection = QStringLiteral("Config");
-
 // The fixed texts an auxiliary window takes from the current language; the Close caption comes
 // from the language's section of the settings file.
 struct LanguageTexts {
     QString locationPrefix;
     QString sizePrefix;
     QString noFileText;
-    const char* const* aboutTitle; // one of the about window's own title lines
 };
 
 const LanguageTexts germanTexts{QStringLiteral("Speicherort: "), QStringLiteral("Dateigröße: "),
-                                QStringLiteral("<kein>"), &TForm2::germanTitleLine};
+                                QStringLiteral("<kein>")};
 const LanguageTexts englishTexts{QStringLiteral("File Location: "), QStringLiteral("File Size: "),
-                                 QStringLiteral("<none>"), &TForm2::englishTitleLine};
+                                 QStringLiteral("<none>")};
 
 // The texts for the language button's caption, compared exactly; none for any other caption, and
 // the windows then keep the texts they hold.
@@ -46,6 +44,11 @@ const LanguageTexts* textsForLanguage(const QString& caption)
     if (caption == TextCatalogue::English)
         return &englishTexts;
     return nullptr;
+}
+
+bool isInterfaceLanguage(const QString& caption)
+{
+    return textsForLanguage(caption) != nullptr;
 }
 
 QString closeCaption(const SettingsStore& settings, const QString& language)
@@ -62,10 +65,11 @@ void applyPreviewTexts(TForm3& preview, const SettingsStore& settings, const QSt
     preview.NoFileText = texts.noFileText;
 }
 
-void applyAboutTexts(TForm2& about, const SettingsStore& settings, const QString& language, const LanguageTexts& texts)
+// The title line is the window title of the language.
+void applyAboutTexts(TForm2& about, const SettingsStore& settings, const QString& language)
 {
     about.Button1->setText(closeCaption(settings, language));
-    about.Label1->setText(QString::fromUtf8(*texts.aboutTitle));
+    about.Label1->setText(TextCatalogue::windowTitle(language));
 }
 
 } // namespace
@@ -79,7 +83,7 @@ void TForm1::ffnen1Click()
 {
     if (!OpenDialog1.Execute(m_dialogs, this))
         return;
-    DocumentCommands::Open(m_workspace, m_settings, m_data, OpenDialog1.FileName());
+    openDescriptor(OpenDialog1.FileName());
 }
 
 void TForm1::Speichern1Click()
@@ -101,8 +105,8 @@ void TForm1::Beenden1Click()
         m_dialogs.askYesNo(this, QStringLiteral("Save? | Speichern?"),
                            QStringLiteral("Do you want to save the file?\nMöchten Sie die Datei speichern?")))
         saveAs(); // a cancelled dialog saves nothing, and Exit goes on all the same
-    m_settings.WriteString(configSection, QStringLiteral("Language"), Button2->text());
-    m_settings.WriteString(configSection, QStringLiteral("LastAuthor"), m_workspace.fields.AdvEdit1.text());
+    m_settings.WriteString(ConfigKeys::Section, ConfigKeys::Language, Button2->text());
+    m_settings.WriteString(ConfigKeys::Section, ConfigKeys::LastAuthor, m_workspace.fields.AdvEdit1.text());
     QCoreApplication::quit();
 }
 
@@ -127,8 +131,8 @@ void TForm1::Update1Click()
 void TForm1::Info1Click()
 {
     const QString language = Button2->text();
-    if (const LanguageTexts* texts = textsForLanguage(language))
-        applyAboutTexts(*Form2, m_settings, language, *texts);
+    if (isInterfaceLanguage(language))
+        applyAboutTexts(*Form2, m_settings, language);
     setEnabled(false);
     Form2->showCentred();
 }

@@ -8,6 +8,8 @@
 #include "app/PlatformTranslation.h"
 #include "app/TAdvEdit.h"
 #include "base/Error.h"
+#include "descriptor/FieldTable.h"
+#include "engine/ConfigKeys.h"
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
 #include "shell/ErrorReport.h"
@@ -19,26 +21,31 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace {
 
-const QString configSection = QStringLiteral("Config");
-const QString designTitle = QStringLiteral("Furrowquill :: modDesc Generator für LS15");
 const QString descriptorFilter = QStringLiteral("LS15 modDesc-File|modDesc.xml");
 const QString descriptorFileName = QStringLiteral("modDesc.xml");
 const QString pictureFilter = QStringLiteral("Kompatible Bilddateien|*.png;*.dds");
@@ -76,10 +83,11 @@ QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, c
     return placed(new QGroupBox(caption, parent), name, place);
 }
 
-TAdvEdit* advEdit(QWidget* parent, const char* name, EditField& field, const QString& labelCaption, const QRect& place,
-                  bool centred = false)
+// A labelled edit bound to the field the field table names for it.
+TAdvEdit* advEdit(QWidget* parent, DescriptorFields& fields, const char* name, const QString& labelCaption,
+                  const QRect& place, bool centred = false)
 {
-    auto* edit = new TAdvEdit(field, labelCaption, place, parent);
+    auto* edit = new TAdvEdit(FieldTable::editField(fields, name), labelCaption, place, parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setCentred(centred);
     return edit;
@@ -190,6 +198,30 @@ void loadFlag(QPixmap& flag, const QString& path)
         throw cannotOpen(path, QStringLiteral("Die Datei ist keine gültige Bitmap."));
 }
 
+// A flag as an icon that stays sharp at any scale factor: the list's picture and its enlargements
+// for the usual factors, each pixel repeated rather than blended with its neighbours.
+QIcon flagIcon(const QPixmap& flag)
+{
+    QIcon icon(flag);
+    for (const qreal scale : {1.25, 1.5, 1.75, 2.0, 2.5, 3.0})
+        icon.addPixmap(flag.scaled(flag.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    return icon;
+}
+
+// The descriptor file a drag carries: the path of its one local file when that is a file named
+// modDesc.xml, as the Open dialog lists only those (the name compared without regard to case, as
+// the game's own file system does); else empty.
+QString draggedDescriptor(const QMimeData& data)
+{
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return {};
+    const QFileInfo file(urls.first().toLocalFile());
+    if (!file.isFile() || file.fileName().compare(descriptorFileName, Qt::CaseInsensitive) != 0)
+        return {};
+    return file.absoluteFilePath();
+}
+
 // A flag as the image list holds it: 20 × 12 pixels.
 QPixmap listImage(const QPixmap& flag)
 {
@@ -219,7 +251,7 @@ TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFl
     // Minimize and close only: the window has one fixed size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(designTitle);
+    setWindowTitle(TextCatalogue::windowTitle(TextCatalogue::German));
 
     createMenus();
     createControls();
@@ -233,8 +265,12 @@ TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFl
     // The menu bar above a client area of fixed size, and the window exactly around them.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
-    if (const QScreen* shownOn = screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), shownOn->availableGeometry()));
+    placeOnScreen();
+
+    setAcceptDrops(true);
+    for (QWidget* widget : findChildren<QWidget*>())
+        widget->installEventFilter(this);
+    nameListsForScreenReaders();
 
     ErrorReport::run(m_dialogs, this, [this] { FormCreate(); });
 }
@@ -292,8 +328,8 @@ void TForm1::createControls()
     setCentralWidget(clientArea);
 
     GroupBox1 = groupBox(clientArea, "GroupBox1", QStringLiteral(" 1. Mod-Info "), {8, 8, 217, 145});
-    AdvEdit1 = advEdit(GroupBox1, "AdvEdit1", fields.AdvEdit1, QStringLiteral("Autor:"), {56, 24, 145, 21});
-    AdvEdit2 = advEdit(GroupBox1, "AdvEdit2", fields.AdvEdit2, QStringLiteral("Version:"), {56, 51, 65, 21}, true);
+    AdvEdit1 = advEdit(GroupBox1, fields, "AdvEdit1", QStringLiteral("Autor:"), {56, 24, 145, 21});
+    AdvEdit2 = advEdit(GroupBox1, fields, "AdvEdit2", QStringLiteral("Version:"), {56, 51, 65, 21}, true);
     Label1 = label(GroupBox1, "Label1", QString(46, u'-'), {17, 85, 184, 13});
     Label3 =
         centredLabel(GroupBox1, "Label3", QStringLiteral("Ist dieser Mod Multiplayertauglich?"), {27, 100, 165, 13});
@@ -305,28 +341,28 @@ void TForm1::createControls()
     ListBox1 = placed(new QListWidget(GroupBox11), "ListBox1", {16, 24, 273, 65});
 
     GroupBox2 = groupBox(clientArea, "GroupBox2", QStringLiteral(" 2. Modname "), {231, 8, 226, 89});
-    AdvEdit3 = advEdit(GroupBox2, "AdvEdit3", fields.AdvEdit3, QStringLiteral("Deutsch:"), {64, 24, 145, 21});
-    AdvEdit4 = advEdit(GroupBox2, "AdvEdit4", fields.AdvEdit4, QStringLiteral("Englisch:"), {64, 51, 145, 21});
+    AdvEdit3 = advEdit(GroupBox2, fields, "AdvEdit3", QStringLiteral("Deutsch:"), {64, 24, 145, 21});
+    AdvEdit4 = advEdit(GroupBox2, fields, "AdvEdit4", QStringLiteral("Englisch:"), {64, 51, 145, 21});
 
     GroupBox3 = groupBox(clientArea, "GroupBox3", QStringLiteral(" 3. Modbeschreibung "), {463, 8, 351, 89});
-    AdvEdit5 = advEdit(GroupBox3, "AdvEdit5", fields.AdvEdit5, QStringLiteral("Deutsch:"), {64, 24, 273, 21});
-    AdvEdit6 = advEdit(GroupBox3, "AdvEdit6", fields.AdvEdit6, QStringLiteral("Englisch:"), {64, 51, 273, 21});
+    AdvEdit5 = advEdit(GroupBox3, fields, "AdvEdit5", QStringLiteral("Deutsch:"), {64, 24, 273, 21});
+    AdvEdit6 = advEdit(GroupBox3, fields, "AdvEdit6", QStringLiteral("Englisch:"), {64, 51, 273, 21});
 
     GroupBox4 = groupBox(clientArea, "GroupBox4", QStringLiteral("4. Dateien"), {231, 103, 583, 50});
-    AdvEdit7 = advEdit(GroupBox4, "AdvEdit7", fields.AdvEdit7, QStringLiteral("Icon:"), {64, 19, 145, 21});
+    AdvEdit7 = advEdit(GroupBox4, fields, "AdvEdit7", QStringLiteral("Icon:"), {64, 19, 145, 21});
     Button1 = placed(new QPushButton(QStringLiteral("..."), GroupBox4), "Button1", {215, 17, 41, 25});
-    AdvEdit13 = advEdit(GroupBox4, "AdvEdit13", fields.AdvEdit13, QStringLiteral("XML-Datei:"), {350, 19, 162, 21});
+    AdvEdit13 = advEdit(GroupBox4, fields, "AdvEdit13", QStringLiteral("XML-Datei:"), {350, 19, 162, 21});
     Button3 = placed(new QPushButton(QStringLiteral("..."), GroupBox4), "Button3", {518, 17, 41, 25});
 
     GroupBox5 = groupBox(clientArea, "GroupBox5", QStringLiteral(" 5. Shop-Info "), {8, 159, 806, 258});
     GroupBox11->raise();
 
     GroupBox8 = groupBox(GroupBox5, "GroupBox8", QStringLiteral(" Shopname "), {17, 48, 224, 74});
-    AdvEdit8 = advEdit(GroupBox8, "AdvEdit8", fields.AdvEdit8, QStringLiteral("Deutsch:"), {64, 16, 145, 21});
-    AdvEdit9 = advEdit(GroupBox8, "AdvEdit9", fields.AdvEdit9, QStringLiteral("Englisch:"), {64, 43, 145, 21});
+    AdvEdit8 = advEdit(GroupBox8, fields, "AdvEdit8", QStringLiteral("Deutsch:"), {64, 16, 145, 21});
+    AdvEdit9 = advEdit(GroupBox8, fields, "AdvEdit9", QStringLiteral("Englisch:"), {64, 43, 145, 21});
 
     GroupBox9 = groupBox(GroupBox5, "GroupBox9", QStringLiteral("Hersteller"), {17, 128, 345, 113});
-    AdvEdit14 = advEdit(GroupBox9, "AdvEdit14", fields.AdvEdit14, QStringLiteral("Hersteller:"), {80, 24, 145, 21});
+    AdvEdit14 = advEdit(GroupBox9, fields, "AdvEdit14", QStringLiteral("Hersteller:"), {80, 24, 145, 21});
     ComboBox1 = placed(new QComboBox(GroupBox9), "ComboBox1", {80, 51, 249, 21});
     Label4 =
         fittingLabel(GroupBox9, "Label4", QStringLiteral("Herstellerbild:"), 10, 54, Qt::AlignRight | Qt::AlignVCenter);
@@ -340,22 +376,18 @@ void TForm1::createControls()
     Label5->setBuddy(ComboBox2);
 
     GroupBox10 = groupBox(GroupBox5, "GroupBox10", QStringLiteral("Daten"), {368, 128, 185, 113});
-    AdvEdit10 = advEdit(GroupBox10, "AdvEdit10", fields.AdvEdit10, QStringLiteral("Rotation:"), {96, 24, 65, 21}, true);
-    AdvEdit11 = advEdit(GroupBox10, "AdvEdit11", fields.AdvEdit11, QStringLiteral("Preis:"), {96, 51, 65, 21}, true);
-    AdvEdit12 =
-        advEdit(GroupBox10, "AdvEdit12", fields.AdvEdit12, QStringLiteral("Tägl. Kosten:"), {96, 78, 65, 21}, true);
+    AdvEdit10 = advEdit(GroupBox10, fields, "AdvEdit10", QStringLiteral("Rotation:"), {96, 24, 65, 21}, true);
+    AdvEdit11 = advEdit(GroupBox10, fields, "AdvEdit11", QStringLiteral("Preis:"), {96, 51, 65, 21}, true);
+    AdvEdit12 = advEdit(GroupBox10, fields, "AdvEdit12", QStringLiteral("Tägl. Kosten:"), {96, 78, 65, 21}, true);
 
     GroupBox12 = groupBox(GroupBox5, "GroupBox12", QStringLiteral("Specializations"), {559, 24, 233, 217});
-    AdvEdit15 = advEdit(GroupBox12, "AdvEdit15", fields.AdvEdit15, QStringLiteral("Kapazität (Liter):"),
-                        {152, 19, 65, 21}, true);
-    AdvEdit16 = advEdit(GroupBox12, "AdvEdit16", fields.AdvEdit16, QStringLiteral("Kombination:"), {80, 46, 137, 21});
+    AdvEdit15 = advEdit(GroupBox12, fields, "AdvEdit15", QStringLiteral("Kapazität (Liter):"), {152, 19, 65, 21}, true);
+    AdvEdit16 = advEdit(GroupBox12, fields, "AdvEdit16", QStringLiteral("Kombination:"), {80, 46, 137, 21});
     ListBox2 = placed(new QListWidget(GroupBox12), "ListBox2", {80, 73, 137, 82});
     Label6 =
         fittingLabel(GroupBox12, "Label6", QStringLiteral("Fruchtarten:"), 15, 72, Qt::AlignRight | Qt::AlignVCenter);
-    AdvEdit17 =
-        advEdit(GroupBox12, "AdvEdit17", fields.AdvEdit17, QStringLiteral("Leistung:"), {152, 161, 65, 21}, true);
-    AdvEdit18 =
-        advEdit(GroupBox12, "AdvEdit18", fields.AdvEdit18, QStringLiteral("Arbeitsbreite:"), {152, 188, 65, 21}, true);
+    AdvEdit17 = advEdit(GroupBox12, fields, "AdvEdit17", QStringLiteral("Leistung:"), {152, 161, 65, 21}, true);
+    AdvEdit18 = advEdit(GroupBox12, fields, "AdvEdit18", QStringLiteral("Arbeitsbreite:"), {152, 188, 65, 21}, true);
     // Its caption and AdvEdit17's label read as one phrase: "Benötigte Leistung:".
     CheckBox2 = placed(new QCheckBox(QStringLiteral("Benötigte"), GroupBox12), "CheckBox2", {33, 162, 64, 17});
     for (QListWidget* list : {ListBox1, ListBox2})
@@ -371,22 +403,17 @@ void TForm1::createControls()
     Label2->setWordWrap(true);
 
     GroupBox7 = groupBox(clientArea, "GroupBox7", QStringLiteral(" Sprache/Language "), {607, 423, 207, 73});
-    // A split button: its main part does nothing, its arrow opens the language menu.
+    // A split button showing the language and its flag; either part opens the language menu.
     Button2 = placed(new QToolButton(GroupBox7), "Button2", {40, 30, 129, 25});
     Button2->setText(TextCatalogue::German);
     Button2->setPopupMode(QToolButton::MenuButtonPopup);
     Button2->setMenu(PopupMenu1);
     Button2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Button2->setIconSize(flagSize);
+    // Its flag part opens the menu as well as its arrow, so the whole button answers a click.
+    connect(Button2, &QToolButton::clicked, Button2, &QToolButton::showMenu);
 
-    FieldControls::bind(RadioButton1, fields.RadioButton1);
-    FieldControls::bind(RadioButton2, fields.RadioButton2);
-    FieldControls::bind(ListBox1, fields.ListBox1);
-    FieldControls::bind(ComboBox1, fields.ComboBox1);
-    FieldControls::bind(ComboBox2, fields.ComboBox2);
-    FieldControls::bind(ListBox2, fields.ListBox2);
-    FieldControls::bind(CheckBox2, fields.CheckBox2);
-    FieldControls::bind(CheckBox1, fields.CheckBox1);
+    FieldControls::bindAll(this, fields);
 }
 
 void TForm1::bindHandlers()
@@ -419,12 +446,12 @@ void TForm1::FormCreate()
     loadFlag(m_englishFlag, m_data.englishFlag());
     ImageList1.append(listImage(m_germanFlag));
     ImageList1.append(listImage(m_englishFlag));
-    Deutsch1->setIcon(QIcon(ImageList1.at(0)));
-    English1->setIcon(QIcon(ImageList1.at(1)));
+    Deutsch1->setIcon(flagIcon(ImageList1.at(0)));
+    English1->setIcon(flagIcon(ImageList1.at(1)));
 
     // The stored language, before any list is filled. A text other than the two languages shows
     // on the button as it stands, without a flag and without texts.
-    setButton2Caption(m_settings.ReadString(configSection, QStringLiteral("Language"), TextCatalogue::German));
+    setButton2Caption(m_settings.ReadString(ConfigKeys::Section, ConfigKeys::Language, TextCatalogue::German));
     if (Button2->text() == TextCatalogue::German) {
         setButton2ImageIndex(0);
         ApplyGermanTexts();
@@ -516,6 +543,7 @@ void TForm1::applyTexts(const QString& language)
             item->setText(text);
     }
     m_workspace.fields.AdvEdit17.setSuffix(TextCatalogue::powerSuffix(language));
+    nameListsForScreenReaders();
 }
 
 void TForm1::setButton2Caption(const QString& language)
@@ -528,7 +556,116 @@ void TForm1::setButton2ImageIndex(int index)
 {
     m_button2ImageIndex = index;
     const bool held = index >= 0 && index < ImageList1.size();
-    Button2->setIcon(held ? QIcon(ImageList1.at(index)) : QIcon());
+    Button2->setIcon(held ? flagIcon(ImageList1.at(index)) : QIcon());
+}
+
+// The frame centred on the screen's available area. Along a side where the frame is larger than the
+// area, it starts at the area's edge instead, so that the title bar and the menus stay on screen.
+// The frame's margins are known once the window has its platform window (placed again when first
+// shown); until then the window is placed as if it had none.
+void TForm1::placeOnScreen()
+{
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return;
+    const QRect area = shownOn->availableGeometry();
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize frame = size().grownBy(margins);
+    const auto start = [](int areaStart, int areaLength, int length) {
+        return length <= areaLength ? areaStart + (areaLength - length) / 2 : areaStart;
+    };
+    const QPoint frameTopLeft(start(area.left(), area.width(), frame.width()),
+                              start(area.top(), area.height(), frame.height()));
+    setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), size()));
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    if (!m_placedWhenShown && !event->spontaneous()) {
+        m_placedWhenShown = true;
+        placeOnScreen();
+    }
+    QMainWindow::showEvent(event);
+}
+
+// The lists have their labels beside them rather than bound to them, as the edit fields do; the
+// function list is named by its box.
+void TForm1::nameListsForScreenReaders()
+{
+    ComboBox1->setAccessibleName(spokenLabel(Label4->text()));
+    ComboBox2->setAccessibleName(spokenLabel(Label5->text()));
+    ListBox2->setAccessibleName(spokenLabel(Label6->text()));
+    ListBox1->setAccessibleName(spokenLabel(GroupBox11->title()));
+}
+
+void TForm1::openDescriptor(const QString& path)
+{
+    DocumentCommands::Open(m_workspace, m_settings, m_data, path);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!decideOnFileDrag(event))
+        event->ignore();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!decideOnFileDrag(event))
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    if (!decideOnFileDrag(event))
+        event->ignore();
+}
+
+// Takes a drag of files and returns true: a descriptor is accepted and, when dropped, opened; other
+// files are refused. Returns false, deciding nothing, for a drag without files.
+bool TForm1::decideOnFileDrag(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data || !data->hasUrls())
+        return false;
+    const QString path = draggedDescriptor(*data);
+    if (path.isEmpty()) {
+        event->ignore();
+        return true;
+    }
+    event->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        ErrorReport::run(m_dialogs, this, [this, path] { openDescriptor(path); });
+    return true;
+}
+
+// The language button opens its menu from the keyboard by Enter or Alt+Down as well as by Space,
+// which clicks it.
+bool TForm1::opensLanguageMenu(const QKeyEvent& key) const
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        return modifiers == Qt::NoModifier;
+    return key.key() == Qt::Key_Down && modifiers == Qt::AltModifier;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return decideOnFileDrag(static_cast<QDropEvent*>(event));
+    case QEvent::KeyPress:
+        if (watched == Button2 && opensLanguageMenu(*static_cast<QKeyEvent*>(event))) {
+            Button2->showMenu();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

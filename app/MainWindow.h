@@ -21,6 +21,8 @@
 
 class QAction;
 class QCheckBox;
+class QDropEvent;
+class QKeyEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -104,9 +106,25 @@ public:
 protected:
     // Closing by the close box, the system menu or Alt+F4 asks nothing and writes no settings.
     void closeEvent(QCloseEvent* event) override;
+    // Places the window on its screen the first time it is shown, when its frame is known.
+    void showEvent(QShowEvent* event) override;
+    // A descriptor file dropped anywhere on the window is opened as Open opens the file chosen in
+    // its dialog; any other file, several files or a folder are refused and change nothing. Text
+    // dragged into an edit field goes there as usual.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // Sees the drags over the window's controls first (the edit fields would take a file's path as
+    // text), and the keys that open the language menu.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
+    void placeOnScreen();
+    void nameListsForScreenReaders();
+    bool decideOnFileDrag(QDropEvent* event);
+    bool opensLanguageMenu(const QKeyEvent& key) const;
+    void openDescriptor(const QString& path);
     void createMenus();
     void bindHandlers();
     void setButton2Caption(const QString& language);
@@ -125,4 +143,5 @@ private:
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     int m_button2ImageIndex = -1;
+    bool m_placedWhenShown = false;
 };

@@ -70,6 +70,7 @@ TAdvEdit::TAdvEdit(EditField& field, const QString& labelCaption, const QRect& g
     m_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_label->setAutoFillBackground(false);
     m_label->setBuddy(this);
+    setAccessibleName(spokenLabel(labelCaption));
     connect(this, &QObject::objectNameChanged, m_label,
             [this](const QString& name) { m_label->setObjectName(name + QStringLiteral("Label")); });
 
@@ -111,6 +112,7 @@ void TAdvEdit::setLabelCaption(const QString& caption)
     if (!m_label)
         return;
     m_label->setText(caption);
+    setAccessibleName(spokenLabel(caption));
     placeLabel();
 }
 
@@ -298,4 +300,12 @@ void TAdvEdit::placeLabel()
     m_label->adjustSize();
     const QRect edit = geometry();
     m_label->move(edit.left() - labelGap - m_label->width(), edit.top() + (edit.height() - m_label->height()) / 2);
+}
+
+QString spokenLabel(const QString& caption)
+{
+    QString spoken = caption.trimmed();
+    if (spoken.endsWith(u':'))
+        spoken.chop(1);
+    return spoken.trimmed();
 }

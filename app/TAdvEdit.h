@@ -10,7 +10,7 @@ class QLabel;
 // field's prefix and suffix are drawn just before and after the value and are never part of it;
 // typing and pasting follow the field's kind (a paste is taken only when the whole resulting text
 // is one the field takes; a whole-number field left empty becomes "0"). Its label stands to its
-// left, vertically centred, as a sibling in the same parent.
+// left, vertically centred, as a sibling in the same parent, and names the edit for screen readers.
 //
 // The field is the one place the value lives: whatever sets it (the reader, New, the language's
 // power unit) shows here at once, and every edit of the user is passed on to it as it is made.
@@ -74,3 +74,7 @@ private:
     // Set while a key other than paste is handled: its characters were checked one by one.
     bool m_typing = false;
 };
+
+// The name a screen reader gives a field labelled `caption`: the label's text without the colon
+// that ends it on the form ("Autor:" is spoken "Autor").
+QString spokenLabel(const QString& caption);

@@ -179,7 +179,7 @@ QByteArray encode(const QString& text, Encoding encoding, bool withByteOrderMark
         return (withByteOrderMark ? byteOrderMark(encoding) : QByteArray()) +
                encodeUtf16(text, encoding == Encoding::Utf16BE);
     case Encoding::Windows1252:
-        return encodeWindows1252(text);
+        return encodeSingleByte(text, windows1252Byte);
     case Encoding::Latin1:
         return encodeSingleByte(text, latin1Byte);
     case Encoding::Ascii:
@@ -214,11 +214,6 @@ QString decodeWindows1252(const QByteArray& bytes)
         text.append(QChar(isDefinedBy1252Table(unit) ? windows1252High[unit - 0x80] : unit));
     }
     return text;
-}
-
-QByteArray encodeWindows1252(const QString& text)
-{
-    return encodeSingleByte(text, windows1252Byte);
 }
 
 qsizetype firstInvalidUtf8(const QByteArray& bytes)

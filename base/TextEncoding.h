@@ -31,11 +31,10 @@ QByteArray encode(const QString& text, Encoding encoding, bool withByteOrderMark
 // Whether every character of `text` has a byte in `encoding` (always true for UTF-8 and UTF-16).
 bool canEncode(const QString& text, Encoding encoding);
 
-// Windows-1252 both ways. The five bytes the code page leaves undefined (0x81, 0x8D, 0x8F,
-// 0x90, 0x9D) map to the control characters of the same number, so every byte survives a
-// decode and encode unchanged.
+// Windows-1252 to text. The five bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) map to the control characters of the same number, so every byte survives a decode and an
+// encode() unchanged.
 QString decodeWindows1252(const QByteArray& bytes);
-QByteArray encodeWindows1252(const QString& text);
 
 // The offset of the first byte that does not belong to a valid UTF-8 sequence (overlong forms,
 // surrogates and values above U+10FFFF are invalid), or -1 when all of `bytes` is valid UTF-8.

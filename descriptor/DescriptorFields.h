@@ -41,9 +41,6 @@ public:
     const QString& suffix() const { return m_suffix; }
     void setSuffix(const QString& suffix);
 
-    // What the field shows: prefix, value, suffix.
-    QString displayText() const { return m_prefix + m_text + m_suffix; }
-
 signals:
     void changed();
 
@@ -61,8 +58,6 @@ class ListField : public QObject {
     Q_OBJECT
 public:
     explicit ListField(bool sorted);
-
-    bool isSorted() const { return m_sorted; }
 
     // Replaces the items (sorted when the list is) and clears the selection.
     void setItems(const QStringList& items);
@@ -101,7 +96,6 @@ class ComboField : public QObject {
 public:
     explicit ComboField(bool sorted);
 
-    bool isSorted() const { return m_sorted; }
     void setItems(const QStringList& items);
     const QStringList& items() const { return m_items; }
 
@@ -141,6 +135,7 @@ public:
     explicit RadioField(bool checked) : m_checked(checked) {}
 
     void pairWith(RadioField& partner);
+    RadioField* partner() const { return m_partner; }
     bool isChecked() const { return m_checked; }
     void setChecked(bool checked);
 

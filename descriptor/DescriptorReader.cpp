@@ -141,14 +141,8 @@ void readStoreItem(XmlNode root, DescriptorFields& fields)
     readFunctions(child(storeItem, F::Functions), fields.ListBox1);
 }
 
-} // namespace
-
-void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& document, QString& currentFileName)
+void readFields(XmlNode root, DescriptorFields& fields)
 {
-    currentFileName = path;
-    document.LoadFromFile(path);
-
-    const XmlNode root = document.DocumentElement();
     readText(root, F::Author, fields.AdvEdit1);
     readText(root, F::Version, fields.AdvEdit2);
     readLanguagePair(root, F::Title, fields.AdvEdit3, fields.AdvEdit4);
@@ -156,6 +150,21 @@ void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& 
     readText(root, F::IconFilename, fields.AdvEdit7);
     readMultiplayer(root, fields);
     readStoreItem(root, fields);
+}
+
+} // namespace
+
+void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& document, QString& currentFileName)
+{
+    currentFileName = path;
+    document.LoadFromFile(path);
+    try {
+        readFields(document.DocumentElement(), fields);
+    } catch (const XmlNodeError& error) {
+        // The message says what is wrong; the place in the file lets the author find it.
+        throw Error(QStringLiteral("%1 (Datei %2, Zeile %3)")
+                        .arg(error.message(), path, QString::number(document.lineOf(error.node()))));
+    }
 }
 
 } // namespace Extra

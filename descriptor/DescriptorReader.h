@@ -15,7 +15,8 @@ namespace Extra {
 // as they are, and reading goes on. A fill type or function that its list lacks is added to the
 // end of the list and selected, so that nothing the mod names is lost on the next Save.
 // Throws Error when the file does not load (the document is then empty), or when an element read
-// for its text holds anything but a single text; fields set before that keep their new values.
+// for its text holds anything but a single text, naming the file and the element's line; fields
+// set before that keep their new values.
 void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& document, QString& currentFileName);
 
 } // namespace Extra

@@ -1,33 +1,35 @@
 #include "engine/DocumentCommands.h"
 
+#include "base/AtomicFileWrite.h"
 #include "base/CommaText.h"
 #include "base/Error.h"
 #include "descriptor/DescriptorReader.h"
 #include "descriptor/DescriptorWriter.h"
+#include "descriptor/FieldTable.h"
 #include "engine/BrandList.h"
+#include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
 
-#include <QSaveFile>
+#include <QLocale>
 
 namespace DocumentCommands {
 
 namespace {
 
-const QString configSection = QStringLiteral("Config");
-
 QString lastAuthor(const SettingsStore& settings)
 {
-    return settings.ReadString(configSection, QStringLiteral("LastAuthor"), QString());
+    return settings.ReadString(ConfigKeys::Section, ConfigKeys::LastAuthor, QString());
 }
 
+// Every edit field but the author's, which New fills with the last author.
 void emptyTextFields(DescriptorFields& fields)
 {
-    for (EditField* field : {&fields.AdvEdit2, &fields.AdvEdit3, &fields.AdvEdit4, &fields.AdvEdit5, &fields.AdvEdit6,
-                             &fields.AdvEdit7, &fields.AdvEdit8, &fields.AdvEdit9, &fields.AdvEdit10, &fields.AdvEdit11,
-                             &fields.AdvEdit12, &fields.AdvEdit13, &fields.AdvEdit14, &fields.AdvEdit15,
-                             &fields.AdvEdit16, &fields.AdvEdit17, &fields.AdvEdit18})
-        field->setText(QString());
+    for (const FieldTable::Field& field : FieldTable::fields()) {
+        const auto* member = std::get_if<EditField DescriptorFields::*>(&field.member);
+        if (member && *member != &DescriptorFields::AdvEdit1)
+            (fields.**member).setText(QString());
+    }
 }
 
 QString withoutTrailingBlanks(const QString& line)
@@ -38,14 +40,30 @@ QString withoutTrailingBlanks(const QString& line)
     return line.left(end);
 }
 
+// A descriptor larger than Open reads could not be opened again, by this program or by its author:
+// such a save is refused before anything is written.
+void refuseWhatCannotBeReopened(const QByteArray& bytes)
+{
+    if (bytes.size() <= XmlDocument::maxFileSize)
+        return;
+    const QLocale german(QLocale::German);
+    throw Error(
+        QStringLiteral("Der Deskriptor wird nicht gespeichert: Mit %1 Bytes wäre die Datei größer als %2 MiB "
+                       "und ließe sich nicht wieder öffnen. Kürzen Sie die langen Texte.")
+            .arg(german.toString(qlonglong(bytes.size())), QString::number(XmlDocument::maxFileSize / (1024 * 1024))));
+}
+
 } // namespace
 
 void fillAtStart(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
 {
+    AtomicFileWrite::removeStrayTemporaryFiles(settings.FileName());
     DescriptorFields& fields = workspace.fields;
     fields.ComboBox1.setItems(readBrandList(data.brandList()));
-    fields.ComboBox2.setItems(CommaText::split(settings.ReadString(configSection, "Categories", QString())));
-    fields.ListBox1.setItems(CommaText::split(settings.ReadString(configSection, "Functions", QString())));
+    fields.ComboBox2.setItems(
+        CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Categories, QString())));
+    fields.ListBox1.setItems(
+        CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Functions, QString())));
     fields.AdvEdit1.setText(lastAuthor(settings));
     workspace.document.LoadFromFile(data.templateDescriptor());
     workspace.currentFileName.clear();
@@ -86,15 +104,14 @@ QByteArray savedFileBytes(const QStringList& lines)
         bytes += withoutTrailingBlanks(line).toUtf8();
         bytes += "\r\n";
     }
+    refuseWhatCannotBeReopened(bytes);
     return bytes;
 }
 
 void writeSavedFile(const QStringList& lines, const QString& path)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = savedFileBytes(lines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, file.errorString()));
+    if (const std::optional<QString> reason = AtomicFileWrite::writeFile(path, savedFileBytes(lines)))
+        throw Error(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, *reason));
 }
 
 } // namespace DocumentCommands

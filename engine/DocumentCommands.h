@@ -22,9 +22,10 @@ struct Workspace {
 
 namespace DocumentCommands {
 
-// Fills the form from the data folder at start: the brand list, the categories and functions from
-// the settings file, the last author, and the template descriptor; the current file name is then
-// empty. An error ends the filling at the failing step.
+// At start, first removes what interrupted writes left beside the settings file (see
+// AtomicFileWrite::removeStrayTemporaryFiles), then fills the form from the data folder: the brand
+// list, the categories and functions from the settings file, the last author, and the template
+// descriptor; the current file name is then empty. An error ends the filling at the failing step.
 void fillAtStart(Workspace& workspace, const SettingsStore& settings, const DataFolder& data);
 
 // New: the current file name and the document become empty, the template descriptor is loaded,
@@ -43,11 +44,13 @@ void SaveTo(Workspace& workspace, const QString& path);
 
 // The saved file's bytes for the descriptor's lines: each line without its trailing blanks and
 // control characters and followed by CR LF, the last one too, in UTF-8 without byte-order mark.
+// Throws Error when they would be more than XmlDocument::maxFileSize bytes, a file Open refuses.
 QByteArray savedFileBytes(const QStringList& lines);
 
-// Writes `lines` to `path` as savedFileBytes() gives them, through a new file renamed over the
-// old, so that a failed save leaves the file that was there whole.
-// Throws Error "Datei "<path>" kann nicht erstellt werden. <reason>" when it cannot.
+// Writes `lines` to `path` as savedFileBytes() gives them, through AtomicFileWrite::writeFile(): a
+// failed save leaves the file that was there whole, a target that is no regular file is refused.
+// Throws the Error of savedFileBytes() before anything is written, and Error "Datei "<path>" kann
+// nicht erstellt werden. <reason>" (the reason in German) when the file cannot be written.
 void writeSavedFile(const QStringList& lines, const QString& path);
 
 } // namespace DocumentCommands

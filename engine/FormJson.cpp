@@ -2,23 +2,17 @@
 
 #include "base/Error.h"
 #include "base/MessageText.h"
+#include "base/Overloaded.h"
 #include "descriptor/DescriptorFields.h"
+#include "descriptor/FieldTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <functional>
 #include <vector>
 
 namespace FormJson {
 
 namespace {
-
-// How one JSON key reads and sets its field.
-struct Binding {
-    const char* key;
-    std::function<QJsonValue(const DescriptorFields&)> get;
-    std::function<void(DescriptorFields&, const QJsonValue&)> set;
-};
 
 [[noreturn]] void wrongType(const char* key, const char* expected)
 {
@@ -62,67 +56,56 @@ void selectAll(const char* key, const QJsonValue& value, ListField& list)
     }
 }
 
-Binding text(const char* key, EditField DescriptorFields::*field)
-{
-    return {key, [field](const DescriptorFields& f) { return QJsonValue((f.*field).text()); },
-            [key, field](DescriptorFields& f, const QJsonValue& v) { (f.*field).setText(asText(key, v)); }};
-}
-
-Binding text(const char* key, ComboField DescriptorFields::*field)
-{
-    return {key, [field](const DescriptorFields& f) { return QJsonValue((f.*field).text()); },
-            [key, field](DescriptorFields& f, const QJsonValue& v) { (f.*field).setText(asText(key, v)); }};
-}
-
-Binding switchedOn(const char* key, SwitchField DescriptorFields::*field)
-{
-    return {key, [field](const DescriptorFields& f) { return QJsonValue((f.*field).isChecked()); },
-            [key, field](DescriptorFields& f, const QJsonValue& v) { (f.*field).setChecked(asBool(key, v)); }};
-}
-
-Binding selection(const char* key, ListField DescriptorFields::*field)
-{
-    return {key, [field](const DescriptorFields& f) { return QJsonValue(toArray((f.*field).selectedItems())); },
-            [key, field](DescriptorFields& f, const QJsonValue& v) { selectAll(key, v, f.*field); }};
-}
-
-Binding multiplayer()
-{
-    return {"multiplayer", [](const DescriptorFields& f) { return QJsonValue(f.RadioButton1.isChecked()); },
-            [](DescriptorFields& f, const QJsonValue& v) {
-                if (asBool("multiplayer", v))
-                    f.RadioButton1.setChecked(true);
-                else
-                    f.RadioButton2.setChecked(true);
-            }};
-}
-
-const std::vector<Binding>& bindings()
+QJsonValue valueOf(const FieldTable::Field& field, const DescriptorFields& f)
 {
     using D = DescriptorFields;
-    static const std::vector<Binding> all = {
-        text("author", &D::AdvEdit1),         text("version", &D::AdvEdit2),
-        text("titleDe", &D::AdvEdit3),        text("titleEn", &D::AdvEdit4),
-        text("descriptionDe", &D::AdvEdit5),  text("descriptionEn", &D::AdvEdit6),
-        text("iconFilename", &D::AdvEdit7),   multiplayer(),
-        switchedOn("shop", &D::CheckBox1),    text("shopNameDe", &D::AdvEdit8),
-        text("shopNameEn", &D::AdvEdit9),     text("rotation", &D::AdvEdit10),
-        text("brandImage", &D::ComboBox1),    text("price", &D::AdvEdit11),
-        text("dailyUpkeep", &D::AdvEdit12),   text("xmlFilename", &D::AdvEdit13),
-        text("brand", &D::AdvEdit14),         text("category", &D::ComboBox2),
-        text("capacity", &D::AdvEdit15),      text("combination", &D::AdvEdit16),
-        selection("fillTypes", &D::ListBox2), switchedOn("neededPower", &D::CheckBox2),
-        text("power", &D::AdvEdit17),         text("workingWidth", &D::AdvEdit18),
-        selection("functions", &D::ListBox1),
-    };
-    return all;
+    return std::visit(Overloaded{
+                          [&](EditField D::*member) { return QJsonValue((f.*member).text()); },
+                          [&](ComboField D::*member) { return QJsonValue((f.*member).text()); },
+                          [&](SwitchField D::*member) { return QJsonValue((f.*member).isChecked()); },
+                          [&](RadioField D::*member) { return QJsonValue((f.*member).isChecked()); },
+                          [&](ListField D::*member) { return QJsonValue(toArray((f.*member).selectedItems())); },
+                      },
+                      field.member);
 }
 
-const Binding* find(const QString& key)
+// A radio button's key is true for the button itself and false for its partner.
+void setValue(const FieldTable::Field& field, DescriptorFields& f, const QJsonValue& value)
 {
-    for (const Binding& binding : bindings()) {
-        if (key == QLatin1String(binding.key))
-            return &binding;
+    using D = DescriptorFields;
+    const char* key = field.jsonKey;
+    std::visit(Overloaded{
+                   [&](EditField D::*member) { (f.*member).setText(asText(key, value)); },
+                   [&](ComboField D::*member) { (f.*member).setText(asText(key, value)); },
+                   [&](SwitchField D::*member) { (f.*member).setChecked(asBool(key, value)); },
+                   [&](RadioField D::*member) {
+                       RadioField& button = f.*member;
+                       if (asBool(key, value))
+                           button.setChecked(true);
+                       else
+                           button.partner()->setChecked(true);
+                   },
+                   [&](ListField D::*member) { selectAll(key, value, f.*member); },
+               },
+               field.member);
+}
+
+// The fields that have a key of their own, in the form's order.
+std::vector<FieldTable::Field> keyedFields()
+{
+    std::vector<FieldTable::Field> keyed;
+    for (const FieldTable::Field& field : FieldTable::fields()) {
+        if (field.jsonKey)
+            keyed.push_back(field);
+    }
+    return keyed;
+}
+
+const FieldTable::Field* find(const QString& key)
+{
+    for (const FieldTable::Field& field : FieldTable::fields()) {
+        if (field.jsonKey && key == QLatin1String(field.jsonKey))
+            return &field;
     }
     return nullptr;
 }
@@ -139,10 +122,10 @@ QByteArray compact(const QJsonValue& value)
 QByteArray toJson(const DescriptorFields& fields)
 {
     QByteArray json = "{\n";
-    const auto& all = bindings();
-    for (size_t i = 0; i < all.size(); ++i) {
-        json += "    \"" + QByteArray(all[i].key) + "\": " + compact(all[i].get(fields));
-        json += i + 1 < all.size() ? ",\n" : "\n";
+    const std::vector<FieldTable::Field> keyed = keyedFields();
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        json += "    \"" + QByteArray(keyed[i].jsonKey) + "\": " + compact(valueOf(keyed[i], fields));
+        json += i + 1 < keyed.size() ? ",\n" : "\n";
     }
     json += "}\n";
     return json;
@@ -155,10 +138,10 @@ void apply(const QJsonObject& form, DescriptorFields& fields)
             throw Error(QStringLiteral("Unknown key \"%1\".").arg(MessageText::excerpt(it.key())));
     }
     // In the form's order, so that the result does not depend on the order of the JSON keys.
-    for (const Binding& binding : bindings()) {
-        const QString key = QLatin1String(binding.key);
+    for (const FieldTable::Field& field : keyedFields()) {
+        const QString key = QLatin1String(field.jsonKey);
         if (form.contains(key))
-            binding.set(fields, form.value(key));
+            setValue(field, fields, form.value(key));
     }
 }
 

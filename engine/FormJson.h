@@ -5,16 +5,13 @@
 
 struct DescriptorFields;
 
-// The form's fields as a JSON object, for scripts and tests; one key per field:
-//   author, version, titleDe, titleEn, descriptionDe, descriptionEn, iconFilename (texts);
-//   multiplayer (true when "Ja" is selected); shop (the shop section is on);
-//   shopNameDe, shopNameEn, rotation, brandImage, price, dailyUpkeep, xmlFilename, brand,
-//   category, capacity, combination (texts); fillTypes (the selected fill types, in list order);
-//   neededPower (the power is the power needed); power, workingWidth (texts);
-//   functions (the selected functions, in list order).
+// The form's fields as a JSON object, for scripts and tests, with the keys of the field table
+// (descriptor/FieldTable.cpp): an edit field or drop-down list is a string; a switch is true or
+// false; "multiplayer" is true when "Ja" is selected and false when "Nein" is; a list is the array
+// of its selected items, in list order.
 namespace FormJson {
 
-// Every field, in the order above, as an indented JSON object.
+// Every field, in the table's order, as an indented JSON object.
 QByteArray toJson(const DescriptorFields& fields);
 
 // Sets the fields that `form` names and leaves the others. Throws Error saying which key is wrong

@@ -1,11 +1,14 @@
 #include "engine/SettingsStore.h"
 
+#include "base/AtomicFileWrite.h"
 #include "base/Error.h"
 #include "base/FileRead.h"
 #include "base/TextEncoding.h"
 #include "base/TextLines.h"
 
-#include <QSaveFile>
+#include <QDateTime>
+#include <QLockFile>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -90,15 +93,30 @@ FileText decodeFile(const QByteArray& bytes)
     return file;
 }
 
+// Whether bytes written as Windows-1252 would be taken for UTF-8 when the file is read again: they
+// hold bytes above 0x7F and all of them form valid UTF-8.
+bool readsBackAsUtf8(const QByteArray& bytes)
+{
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < 0x80; });
+    return !ascii && TextEncoding::firstInvalidUtf8(bytes) < 0;
+}
+
+// The file's text in the encoding it was read in. Windows would write '?' for what the code page
+// lacks and so lose the user's text; a Windows-1252 file that has to take such a character is
+// written as UTF-8 instead. So is one whose Windows-1252 bytes would read back as UTF-8 (the last
+// byte that is not UTF-8 was just replaced): "Ã¤" would come back as "ä". Either way every line
+// keeps its text, converted from Windows-1252; only the bytes of the characters above 0x7F change.
 QByteArray encodeFile(const FileText& file)
 {
-    // Windows would write '?' for what the code page lacks and so lose the user's text; a
-    // Windows-1252 file that has to take such a character is written as UTF-8 instead. Every
-    // line keeps its text, only the bytes of the characters above 0x7F change.
-    Encoding encoding = file.encoding;
-    if (!TextEncoding::canEncode(file.text, encoding))
-        encoding = Encoding::Utf8;
-    return file.mark + TextEncoding::encode(file.text, encoding, false) + file.oddByte;
+    if (file.encoding == Encoding::Windows1252) {
+        if (TextEncoding::canEncode(file.text, Encoding::Windows1252)) {
+            const QByteArray body = TextEncoding::encode(file.text, Encoding::Windows1252, false);
+            if (!readsBackAsUtf8(body))
+                return file.mark + body;
+        }
+        return file.mark + TextEncoding::encode(file.text, Encoding::Utf8, false);
+    }
+    return file.mark + TextEncoding::encode(file.text, file.encoding, false) + file.oddByte;
 }
 
 enum class LineKind { Blank, Comment, Section, Key, Other };
@@ -234,23 +252,64 @@ Error cannotWrite(const QString& path)
     return Error(QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
 }
 
+// How long to wait for another program's write to the settings file to end.
+constexpr int lockWaitMs = 10000;
+
+// A file time within this span of the moment of reading may still change without showing in the
+// file's stamp: file systems keep times in coarse ticks, so a second write in the same tick gives
+// the same time.
+constexpr qint64 settleNs = 1000000000;
+
+qint64 nowNs()
+{
+    return QDateTime::currentMSecsSinceEpoch() * 1000000;
+}
+
 } // namespace
 
+// The settings file as text and as lines, with the stamp of the state it was read from.
+struct SettingsStore::ParsedFile {
+    FileText file;
+    std::vector<Line> lines;
+    FileRead::FileStamp stamp;
+    // Whether a later change of the file is sure to change its stamp.
+    bool settled = false;
+};
+
 SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath)) {}
+
+SettingsStore::~SettingsStore() = default;
+
+std::shared_ptr<const SettingsStore::ParsedFile> SettingsStore::parsedFile() const
+{
+    if (m_parsed && m_parsed->settled && FileRead::currentStamp(m_filePath) == m_parsed->stamp)
+        return m_parsed;
+    m_parsed.reset();
+    const qint64 readAt = nowNs();
+    const std::optional<FileRead::FileContents> contents = FileRead::readFileIfPresent(m_filePath);
+    if (!contents)
+        return nullptr;
+    auto parsed = std::make_shared<ParsedFile>();
+    parsed->file = decodeFile(contents->bytes);
+    parsed->lines = classifyLines(parsed->file.text);
+    parsed->stamp = contents->stamp;
+    parsed->settled = readAt - contents->stamp.modifiedNs > settleNs;
+    m_parsed = parsed;
+    return m_parsed;
+}
 
 QString SettingsStore::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     // As GetPrivateProfileString does, a file that cannot be read gives the default.
-    std::optional<FileRead::FileContents> contents;
+    std::shared_ptr<const ParsedFile> parsed;
     try {
-        contents = FileRead::readFileIfPresent(m_filePath);
+        parsed = parsedFile();
     } catch (const Error&) {
         return defaultValue;
     }
-    if (!contents)
+    if (!parsed)
         return defaultValue;
-    const FileText file = decodeFile(contents->bytes);
-    const std::vector<Line> lines = classifyLines(file.text);
+    const std::vector<Line>& lines = parsed->lines;
     const std::optional<SectionRange> range = findSection(lines, trimmed(section));
     if (!range)
         return defaultValue;
@@ -259,7 +318,7 @@ QString SettingsStore::ReadString(const QString& section, const QString& key, co
         return defaultValue;
 
     const Line& line = lines[*found];
-    QString value = trimmed(QStringView(file.text).sliced(line.valueStart, line.end - line.valueStart));
+    QString value = trimmed(QStringView(parsed->file.text).sliced(line.valueStart, line.end - line.valueStart));
     if (isEnclosedInQuotes(value))
         value = value.sliced(1, value.size() - 2);
     value.truncate(maxValueLength);
@@ -268,24 +327,27 @@ QString SettingsStore::ReadString(const QString& section, const QString& key, co
 
 void SettingsStore::WriteString(const QString& section, const QString& key, const QString& value)
 {
+    // Read, change and write under the lock, so that a write by another program between our read
+    // and our rename is not lost.
+    QLockFile lock(m_filePath + QStringLiteral(".lock"));
+    if (!lock.tryLock(lockWaitMs))
+        throw cannotWrite(m_filePath);
+
     // A file that exists but cannot be read would be replaced by one holding this key alone.
     FileText file;
+    std::vector<Line> lines;
     try {
-        if (const std::optional<FileRead::FileContents> contents = FileRead::readFileIfPresent(m_filePath))
-            file = decodeFile(contents->bytes);
+        if (const std::shared_ptr<const ParsedFile> parsed = parsedFile()) {
+            file = parsed->file;
+            lines = parsed->lines;
+        }
     } catch (const Error&) {
         throw cannotWrite(m_filePath);
     }
-    file.text = withValue(file.text, classifyLines(file.text), trimmed(section), trimmed(key), storedValue(value));
+    file.text = withValue(file.text, lines, trimmed(section), trimmed(key), storedValue(value));
     const QByteArray bytes = encodeFile(file);
+    m_parsed.reset();
 
-    QSaveFile out(m_filePath);
-    if (!out.open(QIODevice::WriteOnly))
-        throw cannotWrite(m_filePath);
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        throw cannotWrite(m_filePath);
-    }
-    if (!out.commit())
+    if (AtomicFileWrite::writeFile(m_filePath, bytes))
         throw cannotWrite(m_filePath);
 }

@@ -16,7 +16,6 @@ public:
     bool Execute(UserDialogs& dialogs, QWidget* parent);
 
     const QString& FileName() const { return m_fileName; }
-    const QString& filter() const { return m_filter; }
 
 private:
     Kind m_kind;

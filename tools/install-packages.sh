@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Furrowquill need, when any
-# of them is missing. Uses sudo when not run as root.
+# of them is missing, and any further packages named on the command line (the benchmarks name
+# theirs). Uses sudo when not run as root.
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev libpugixml-dev libgl-dev fonts-dejavu-core clang-format
-    fonts-wine qt6-translations-l10n clang libclang-rt-14-dev
-    libzip-dev)
+packages=(cmake make g++ pkg-config qt6-base-dev libpugixml-dev libgl-dev fonts-dejavu-core clang-format
+    fonts-wine qt6-translations-l10n clang libclang-rt-14-dev appstream libzip-dev "$@")
 
 missing=()
 for package in "${packages[@]}"; do

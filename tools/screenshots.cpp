@@ -3,12 +3,16 @@
 // the about window. Runs on the offscreen platform; the windows are those the program shows, built
 // on a copy of the shipped data folder.
 //
-// Usage: furrowquill-screenshots OUTPUT_FOLDER
+// Usage: furrowquill-screenshots [--main-only NAME] OUTPUT_FOLDER
+//
+// With --main-only it writes the German main window alone, as OUTPUT_FOLDER/NAME.png: run under
+// QT_SCALE_FACTOR=2, that is the picture of the window at scale factor 2.
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/TAdvEdit.h"
 #include "engine/DataFolder.h"
+#include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
 #include "shell/SkyStyle.h"
 #include "shell/UserDialogs.h"
@@ -18,6 +22,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -43,32 +49,36 @@ bool copyFolder(const QString& from, const QString& to)
     return true;
 }
 
+// An example descriptor, set through the JSON form's keys.
 void fillExample(TForm1& form)
 {
     DescriptorFields& fields = form.workspace().fields;
-    fields.AdvEdit1.setText("Jörg Müller");
-    fields.AdvEdit2.setText("1.2.0");
-    fields.AdvEdit3.setText("Silopresse");
-    fields.AdvEdit4.setText("Silo baler");
-    fields.AdvEdit5.setText("Presst Gras und Häcksel zu Silageballen.");
-    fields.AdvEdit6.setText("Bales grass and chaff into silage bales.");
-    fields.AdvEdit7.setText("store_siloBaler.png");
-    fields.RadioButton1.setChecked(true);
-    fields.AdvEdit8.setText("Silopresse 1290");
-    fields.AdvEdit9.setText("Silo baler 1290");
-    fields.AdvEdit10.setText("180");
-    fields.ComboBox1.setText("$data/vehicles/store/brand_newholland.png");
-    fields.AdvEdit11.setText("190000");
-    fields.AdvEdit12.setText("175");
-    fields.AdvEdit13.setText("siloBaler.xml");
-    fields.AdvEdit14.setText("New Holland");
-    fields.ComboBox2.setText("baling");
-    fields.AdvEdit15.setText("4500");
-    fields.AdvEdit16.setText("ab 130 PS");
-    fields.ListBox2.select(fields.ListBox2.indexOf("chaff"));
-    fields.ListBox2.select(fields.ListBox2.indexOf("grass"));
-    fields.AdvEdit17.setText("130");
-    fields.AdvEdit18.setText("2.5");
+    FormJson::apply(
+        QJsonObject{
+            {"author", "Jörg Müller"},
+            {"version", "1.2.0"},
+            {"titleDe", "Silopresse"},
+            {"titleEn", "Silo baler"},
+            {"descriptionDe", "Presst Gras und Häcksel zu Silageballen."},
+            {"descriptionEn", "Bales grass and chaff into silage bales."},
+            {"iconFilename", "store_siloBaler.png"},
+            {"multiplayer", true},
+            {"shopNameDe", "Silopresse 1290"},
+            {"shopNameEn", "Silo baler 1290"},
+            {"rotation", "180"},
+            {"brandImage", "$data/vehicles/store/brand_newholland.png"},
+            {"price", "190000"},
+            {"dailyUpkeep", "175"},
+            {"xmlFilename", "siloBaler.xml"},
+            {"brand", "New Holland"},
+            {"category", "baling"},
+            {"capacity", "4500"},
+            {"combination", "ab 130 PS"},
+            {"fillTypes", QJsonArray{"chaff", "grass"}},
+            {"power", "130"},
+            {"workingWidth", "2.5"},
+        },
+        fields);
     if (fields.ListBox1.count() > 0)
         fields.ListBox1.select(0);
 }
@@ -92,11 +102,17 @@ void setShop(TForm1& form, bool on)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: furrowquill-screenshots OUTPUT_FOLDER\n");
+    QStringList arguments = QApplication::arguments().mid(1);
+    QString mainOnly;
+    if (arguments.size() == 3 && arguments.first() == "--main-only") {
+        mainOnly = arguments.at(1);
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() != 1 || mainOnly.contains(u'/')) {
+        std::fprintf(stderr, "Usage: furrowquill-screenshots [--main-only NAME] OUTPUT_FOLDER\n");
         return 2;
     }
-    const QString output = QString::fromLocal8Bit(argv[1]);
+    const QString output = arguments.first();
     QDir().mkpath(output);
 
     NoDialogs dialogs;
@@ -110,6 +126,10 @@ int main(int argc, char* argv[])
     TForm1& form = *program.Form1;
     form.show();
     fillExample(form);
+    if (!mainOnly.isEmpty()) {
+        form.Deutsch1Click();
+        return save(&form, output + "/" + mainOnly + ".png") ? 0 : 1;
+    }
 
     bool ok = true;
     for (const QString& language : {QStringLiteral("de"), QStringLiteral("en")}) {

@@ -1,14 +1,14 @@
 #include "windows/AboutWindow.h"
 
+#include "lang/TextCatalogue.h"
 #include "shell/SkyStyle.h"
+
+#include "ProgramVersion.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
-
-const char* const TForm2::germanTitleLine = "Furrowquill :: modDesc Generator für LS15";
-const char* const TForm2::englishTitleLine = "Furrowquill :: modDesc Generator for LS15";
 
 namespace {
 
@@ -22,11 +22,23 @@ constexpr int smallestLabelPixelSize = 8;
 
 const QColor skyBlue(50, 200, 250);
 
+const QString notice = QStringLiteral("© 2026 Furrowquill-Entwickler");
+
+// The build number stands with four digits, as the version line has always shown it.
+QString versionLine()
+{
+    return QStringLiteral("Version %1.%2.%3.%4 :: Build Date %5")
+        .arg(ProgramVersion::major)
+        .arg(ProgramVersion::minor)
+        .arg(ProgramVersion::patch)
+        .arg(ProgramVersion::build, 4, 10, QLatin1Char('0'))
+        .arg(QLatin1String(ProgramVersion::releaseDate));
+}
+
 QStringList labelTexts()
 {
-    return {QString::fromUtf8(TForm2::germanTitleLine), QString::fromUtf8(TForm2::englishTitleLine),
-            QStringLiteral("Version 0.4.1.0114 :: Build Date 06.11.2014"),
-            QStringLiteral("© 2026 Furrowquill-Entwickler")};
+    return {TextCatalogue::windowTitle(TextCatalogue::German), TextCatalogue::windowTitle(TextCatalogue::English),
+            versionLine(), notice};
 }
 
 // The labels' bold font at the largest size up to Tahoma's 9 pt at which every text the labels
@@ -90,9 +102,9 @@ void TForm2::createControls()
 
     Image1 = createPicture(this, "Image1", QStringLiteral(":/about-field.png"), 8);
     const QFont font = labelFont();
-    Label1 = createLabel(this, "Label1", QString::fromUtf8(germanTitleLine), 16, font);
-    Label2 = createLabel(this, "Label2", QStringLiteral("Version 0.4.1.0114 :: Build Date 06.11.2014"), 48, font);
-    Label3 = createLabel(this, "Label3", QStringLiteral("© 2026 Furrowquill-Entwickler"), 80, font);
+    Label1 = createLabel(this, "Label1", TextCatalogue::windowTitle(TextCatalogue::German), 16, font);
+    Label2 = createLabel(this, "Label2", versionLine(), 48, font);
+    Label3 = createLabel(this, "Label3", notice, 80, font);
     Image2 = createPicture(this, "Image2", QStringLiteral(":/about-wheel.png"), image2Left);
 }
 

@@ -5,16 +5,13 @@
 class QLabel;
 class UserDialogs;
 
-// The about window: the program's title line, version line and the maker's notice, with two
-// pictures, over the main window.
+// The about window: the program's title line (the main window's title, in German until the About
+// command sets it per language), version line and the maker's notice, with two pictures, over the
+// main window.
 class TForm2 : public AuxiliaryWindow {
     Q_OBJECT
 public:
     TForm2(QWidget* mainWindow, UserDialogs& dialogs);
-
-    // The title line of Label1 in German (the design caption) and in English.
-    static const char* const germanTitleLine;
-    static const char* const englishTitleLine;
 
     QLabel* Image1;
     QLabel* Label1; // title line, per language

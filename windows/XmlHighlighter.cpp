@@ -3,10 +3,16 @@
 #include "windows/TAdvMemo.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
-#include <utility>
+#include <cstring>
+#include <vector>
+
+// The line is read by one hand-written scanner: at each place it looks only at the few characters
+// a token can start with and reads the token from there, so a line costs time in proportion to its
+// length. The rules are those of the patterns in the comments, with their meaning in Unicode:
+// a word character is a letter, a number or "_", a digit any decimal digit, a blank any separator
+// or control blank, and letters match in either case, as Unicode folds them.
 
 namespace {
 
@@ -14,9 +20,6 @@ const QString commentStart = QStringLiteral("<!--");
 const QString commentEnd = QStringLiteral("-->");
 const QString lineCommentStart = QStringLiteral("//");
 const QString delimiters = QStringLiteral(" =<?/>#\r\n");
-
-// Characters that continue a name or a number: a keyword or number must not stand next to one.
-const QString nameCharacter = QStringLiteral("[\\w:.\\-]");
 
 QTextCharFormat stylerFormat(const QColor& colour, bool bold)
 {
@@ -56,41 +59,204 @@ const QHash<QString, QTextCharFormat>& formats()
     return all;
 }
 
+// The formats by style, looked up once rather than by name for every token.
+struct Styles {
+    QTextCharFormat comment = XmlHighlighter::format(QStringLiteral("comment"));
+    QTextCharFormat doubleQuote = XmlHighlighter::format(QStringLiteral("double quote"));
+    QTextCharFormat singleQuote = XmlHighlighter::format(QStringLiteral("single quote"));
+    QTextCharFormat delimiter = XmlHighlighter::format(QStringLiteral("delimiter"));
+    QTextCharFormat keyword = XmlHighlighter::format(QStringLiteral("keyword"));
+    QTextCharFormat number = XmlHighlighter::format(QStringLiteral("number"));
+    QTextCharFormat url = XmlHighlighter::format(QStringLiteral("url"));
+};
+
+const Styles& styles()
+{
+    static const Styles all;
+    return all;
+}
+
+// One character of the line: its code point and how many UTF-16 units it takes.
+struct Character {
+    char32_t codePoint = 0;
+    int units = 0; // 0: no character (before the start or past the end of the line)
+};
+
+Character characterAt(QStringView text, qsizetype position)
+{
+    if (position < 0 || position >= text.size())
+        return {};
+    const QChar first = text.at(position);
+    if (first.isHighSurrogate() && position + 1 < text.size() && text.at(position + 1).isLowSurrogate())
+        return {QChar::surrogateToUcs4(first, text.at(position + 1)), 2};
+    return {first.unicode(), 1};
+}
+
+Character characterBefore(QStringView text, qsizetype position)
+{
+    if (position <= 0)
+        return {};
+    const QChar last = text.at(position - 1);
+    if (last.isLowSurrogate() && position >= 2 && text.at(position - 2).isHighSurrogate())
+        return {QChar::surrogateToUcs4(text.at(position - 2), last), 2};
+    return {last.unicode(), 1};
+}
+
+// True where a token may start: not inside a pair of surrogates.
+bool startsCharacter(QStringView text, qsizetype position)
+{
+    return !(text.at(position).isLowSurrogate() && position > 0 && text.at(position - 1).isHighSurrogate());
+}
+
+// A line holding a surrogate without its partner is not valid UTF-16; no keyword, number or web
+// address is marked on it.
+bool isValidUtf16(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isLowSurrogate())
+            return false;
+        if (c.isHighSurrogate()) {
+            if (i + 1 == text.size() || !text.at(i + 1).isLowSurrogate())
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+bool isWordCharacter(const Character& c)
+{
+    return c.units > 0 && (c.codePoint == U'_' || QChar::isLetterOrNumber(c.codePoint));
+}
+
+bool isDigit(const Character& c)
+{
+    return c.units > 0 && QChar::isDigit(c.codePoint);
+}
+
+bool isBlank(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0d) || c == 0x85 || c == 0x180e || QChar::isSpace(c);
+}
+
+// A character that continues a name or a number ([\w:.\-]): a keyword must not stand next to one.
+bool continuesName(const Character& c)
+{
+    return isWordCharacter(c) || c.codePoint == U':' || c.codePoint == U'.' || c.codePoint == U'-';
+}
+
+// Whether `c` from the text matches the letter `lower` of a pattern in either case, as Unicode
+// folds case: the Kelvin sign is a "k", the long s an "s".
+bool matchesIgnoringCase(QChar c, char lower)
+{
+    const char16_t unit = c.unicode();
+    if (unit == char16_t(lower))
+        return true;
+    if (lower >= 'a' && lower <= 'z')
+        return unit == char16_t(lower - 'a' + 'A') || (lower == 'k' && unit == 0x212a) ||
+               (lower == 's' && unit == 0x017f);
+    return false;
+}
+
+bool startsWithIgnoringCase(QStringView text, qsizetype position, const char* pattern)
+{
+    for (qsizetype i = 0; pattern[i]; ++i) {
+        if (position + i >= text.size() || !matchesIgnoringCase(text.at(position + i), pattern[i]))
+            return false;
+    }
+    return true;
+}
+
+// The keywords, longest first, so that the longest one found at a place is taken ("idrefs" before
+// "idref" before "id").
+const std::vector<QByteArray>& keywordsByLength()
+{
+    static const std::vector<QByteArray> all = [] {
+        std::vector<QByteArray> keywords;
+        for (const QString& keyword : XmlHighlighter::keywords())
+            keywords.push_back(keyword.toLatin1());
+        std::stable_sort(keywords.begin(), keywords.end(),
+                         [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
+        return keywords;
+    }();
+    return all;
+}
+
+bool isLetter(char c)
+{
+    return c >= 'a' && c <= 'z';
+}
+
 // A keyword's letters at either end must not run on into a longer name; its brackets and "!"
 // need no such edge ("<![CDATA[" is followed by the data at once).
-QString keywordPattern(const QString& keyword)
+int keywordLengthAt(QStringView text, qsizetype position)
 {
-    QString pattern = QRegularExpression::escape(keyword);
-    if (keyword.front().isLetter())
-        pattern.prepend(QStringLiteral("(?<!") + nameCharacter + QStringLiteral(")"));
-    if (keyword.back().isLetter())
-        pattern.append(QStringLiteral("(?!") + nameCharacter + QStringLiteral(")"));
-    return pattern;
+    for (const QByteArray& keyword : keywordsByLength()) {
+        if (!startsWithIgnoringCase(text, position, keyword.constData()))
+            continue;
+        if (isLetter(keyword.front()) && continuesName(characterBefore(text, position)))
+            continue;
+        if (isLetter(keyword.back()) && continuesName(characterAt(text, position + keyword.size())))
+            continue;
+        return int(keyword.size());
+    }
+    return 0;
 }
 
-QRegularExpression makeKeywordExpression()
+// The units of the run of digits at `position`, a run always ending a whole digit.
+qsizetype digitsAt(QStringView text, qsizetype position)
 {
-    QStringList byLength = XmlHighlighter::keywords();
-    std::stable_sort(byLength.begin(), byLength.end(),
-                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    QStringList patterns;
-    for (const QString& keyword : byLength)
-        patterns << keywordPattern(keyword);
-    return QRegularExpression(patterns.join(QLatin1Char('|')), QRegularExpression::CaseInsensitiveOption);
+    qsizetype end = position;
+    for (Character c = characterAt(text, end); isDigit(c); c = characterAt(text, end))
+        end += c.units;
+    return end - position;
 }
 
-// Digits, with points between groups of them ("1.0"), standing on their own.
-const QRegularExpression numberExpression(QStringLiteral("(?<![\\w.])\\d+(?:\\.\\d+)*(?!\\w)"));
-
-const QRegularExpression urlExpression(QStringLiteral("(?<!\\w)(?:(?:https?|ftp)://|www\\.|mailto:)[^\\s\"'<>]+"),
-                                       QRegularExpression::CaseInsensitiveOption);
-
-// The length of the match of `expression` that starts right at `position`, or 0.
-int matchLengthAt(const QRegularExpression& expression, const QString& text, int position)
+// Digits, with points between groups of them ("1.0"), standing on their own:
+// (?<![\w.])\d+(?:\.\d+)*(?!\w). When the last group runs on into a name, the number ends before
+// its point ("1.2.3x" gives "1.2"); a single group running on is no number.
+int numberLengthAt(QStringView text, qsizetype position)
 {
-    const QRegularExpressionMatch match = expression.match(text, position, QRegularExpression::NormalMatch,
-                                                           QRegularExpression::AnchorAtOffsetMatchOption);
-    return match.hasMatch() ? int(match.capturedLength()) : 0;
+    const Character before = characterBefore(text, position);
+    if (isWordCharacter(before) || before.codePoint == U'.')
+        return 0;
+    qsizetype end = position + digitsAt(text, position);
+    if (end == position)
+        return 0;
+    qsizetype lastGroup = position;
+    while (end < text.size() && text.at(end) == u'.') {
+        const qsizetype digits = digitsAt(text, end + 1);
+        if (digits == 0)
+            break;
+        lastGroup = end;
+        end += 1 + digits;
+    }
+    if (!isWordCharacter(characterAt(text, end)))
+        return int(end - position);
+    return lastGroup > position ? int(lastGroup - position) : 0;
+}
+
+// (?<!\w)(?:(?:https?|ftp)://|www\.|mailto:)[^\s"'<>]+
+int urlLengthAt(QStringView text, qsizetype position)
+{
+    if (isWordCharacter(characterBefore(text, position)))
+        return 0;
+    qsizetype end = position;
+    for (const char* prefix : {"https://", "http://", "ftp://", "www.", "mailto:"}) {
+        if (startsWithIgnoringCase(text, position, prefix)) {
+            end = position + qsizetype(std::strlen(prefix));
+            break;
+        }
+    }
+    if (end == position)
+        return 0;
+    const qsizetype addressStart = end;
+    for (Character c = characterAt(text, end); c.units > 0 && !isBlank(c.codePoint) && c.codePoint != U'"' &&
+                                               c.codePoint != U'\'' && c.codePoint != U'<' && c.codePoint != U'>';
+         c = characterAt(text, end))
+        end += c.units;
+    return end > addressStart ? int(end - position) : 0;
 }
 
 } // namespace
@@ -115,6 +281,7 @@ const QStringList& XmlHighlighter::keywords()
 void XmlHighlighter::highlightBlock(const QString& text)
 {
     setCurrentBlockState(OutsideComment);
+    m_tokensAllowed = isValidUtf16(text);
     int position = previousBlockState() == InsideComment ? highlightComment(text, 0, 0) : 0;
     while (position < text.size())
         position = highlightFrom(text, position);
@@ -123,28 +290,31 @@ void XmlHighlighter::highlightBlock(const QString& text)
 // Gives the piece of text that starts at `position` its format and returns where the next begins.
 int XmlHighlighter::highlightFrom(const QString& text, int position)
 {
-    static const QRegularExpression keywordExpression = makeKeywordExpression();
-
-    if (QStringView(text).mid(position).startsWith(commentStart))
+    const QStringView line(text);
+    const QChar c = line.at(position);
+    if (c == u'<' && line.mid(position).startsWith(commentStart))
         return highlightComment(text, position, position + int(commentStart.size()));
-    if (QStringView(text).mid(position).startsWith(lineCommentStart)) {
-        setFormat(position, int(text.size()) - position, format(QStringLiteral("comment")));
+    if (c == u'/' && line.mid(position).startsWith(lineCommentStart)) {
+        setFormat(position, int(text.size()) - position, styles().comment);
         return int(text.size());
     }
-    const QChar c = text.at(position);
     if (c == u'"')
-        return highlightUpTo(text, position, c, format(QStringLiteral("double quote")));
+        return highlightUpTo(text, position, c, styles().doubleQuote);
     if (c == u'\'')
-        return highlightUpTo(text, position, c, format(QStringLiteral("single quote")));
-    for (const auto& [expression, style] : {std::pair{&urlExpression, "url"}, std::pair{&keywordExpression, "keyword"},
-                                            std::pair{&numberExpression, "number"}}) {
-        if (const int length = matchLengthAt(*expression, text, position)) {
-            setFormat(position, length, format(QLatin1String(style)));
-            return position + length;
+        return highlightUpTo(text, position, c, styles().singleQuote);
+    if (m_tokensAllowed && startsCharacter(line, position)) {
+        using LengthAt = int (*)(QStringView, qsizetype);
+        for (const auto& [lengthAt, format] : {std::pair<LengthAt, const QTextCharFormat*>{urlLengthAt, &styles().url},
+                                               {keywordLengthAt, &styles().keyword},
+                                               {numberLengthAt, &styles().number}}) {
+            if (const int length = lengthAt(line, position)) {
+                setFormat(position, length, *format);
+                return position + length;
+            }
         }
     }
     if (delimiters.contains(c))
-        setFormat(position, 1, format(QStringLiteral("delimiter")));
+        setFormat(position, 1, styles().delimiter);
     return position + 1;
 }
 
@@ -154,7 +324,7 @@ int XmlHighlighter::highlightComment(const QString& text, int start, int searchF
 {
     const qsizetype end = text.indexOf(commentEnd, searchFrom);
     const int stop = end < 0 ? int(text.size()) : int(end + commentEnd.size());
-    setFormat(start, stop - start, format(QStringLiteral("comment")));
+    setFormat(start, stop - start, styles().comment);
     if (end < 0)
         setCurrentBlockState(InsideComment);
     return stop;

@@ -33,4 +33,7 @@ private:
     int highlightFrom(const QString& text, int position);
     int highlightComment(const QString& text, int start, int searchFrom);
     int highlightUpTo(const QString& text, int position, QChar closing, const QTextCharFormat& format);
+
+    // False on a line that is not valid UTF-16: it gets no keywords, numbers or web addresses.
+    bool m_tokensAllowed = true;
 };

@@ -97,8 +97,9 @@ QString XmlNode::Text() const
         return {};
     if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
         return Xml::fromUtf8(first.value());
-    throw Error(
-        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())));
+    throw XmlNodeError(
+        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())),
+        *this);
 }
 
 void XmlNode::setText(const QString& text)
@@ -196,49 +197,57 @@ void XmlDocument::LoadFromFile(const QString& path)
 void XmlDocument::LoadFromBytes(const QByteArray& bytes, const QString& sourceName)
 {
     clear();
-    try {
-        load(bytes, sourceName);
-    } catch (...) {
+    if (const std::optional<Xml::LoadError> error = load(bytes)) {
         clear();
-        throw;
+        throw Error(error->message(sourceName));
     }
+    m_fileName = sourceName;
+    m_loaded = true;
 }
 
-void XmlDocument::load(const QByteArray& bytes, const QString& sourceName)
+std::optional<Xml::LoadError> XmlDocument::load(const QByteArray& bytes)
 {
-    const Xml::DetectedEncoding detected = Xml::detectEncoding(bytes, sourceName);
-    const QString text = Xml::decodeStrictly(bytes.sliced(detected.byteOrderMarkSize), detected.encoding, sourceName);
-    Xml::checkCharacters(text, sourceName);
+    Xml::LoadResult<Xml::DetectedEncoding> detected = Xml::detectEncoding(bytes);
+    if (!detected)
+        return detected.error();
+    Xml::LoadResult<QString> text = Xml::decodeStrictly(bytes.sliced(detected->byteOrderMarkSize), detected->encoding);
+    if (!text)
+        return text.error();
+    if (std::optional<Xml::LoadError> error = Xml::checkCharacters(*text))
+        return error;
 
     // pugixml is given UTF-8 and told so, so it never guesses; the closing NUL is the one byte its
     // in-place parser overwrites, so no character of the text is lost to it.
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = text->toUtf8();
     m_buffer = utf8;
     m_buffer.append('\0');
     const pugi::xml_parse_result result = m_document.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()),
                                                                          Xml::parseOptions, pugi::encoding_utf8);
     if (!result)
-        Xml::throwParseFailure(result, utf8, sourceName);
+        return Xml::parseFailure(result, utf8);
 
-    const Xml::DeclarationValues declaration = Xml::checkParsedTree(m_document, utf8, m_buffer.constData(), sourceName);
-    if (detected.fromBytes) {
-        if (!declaration.encoding.isEmpty() && !Xml::isSupportedEncodingName(declaration.encoding))
-            Xml::throwUnsupportedEncoding(sourceName, declaration.encoding);
-    } else if (declaration.encoding != detected.declaredName.value_or(QString())) {
-        Xml::throwNotWellFormed(sourceName, QStringLiteral("die Kodierungsangabe der XML-Deklaration ist nicht lesbar"),
-                                {});
+    Xml::LoadResult<Xml::DeclarationValues> declaration = Xml::checkParsedTree(m_document, utf8, m_buffer.constData());
+    if (!declaration)
+        return declaration.error();
+    if (detected->fromBytes) {
+        if (!declaration->encoding.isEmpty() && !Xml::isSupportedEncodingName(declaration->encoding))
+            return Xml::LoadError::unsupportedEncoding(declaration->encoding);
+    } else if (declaration->encoding != detected->declaredName.value_or(QString())) {
+        return Xml::LoadError::notWellFormed(
+            QStringLiteral("die Kodierungsangabe der XML-Deklaration ist nicht lesbar"), {});
     }
-    m_version = declaration.version;
-    m_encoding = declaration.encoding;
-    m_standalone = declaration.standalone;
-    m_fileName = sourceName;
-    m_loaded = true;
+    m_lines = Xml::LineIndex(utf8);
+    m_version = declaration->version;
+    m_encoding = declaration->encoding;
+    m_standalone = declaration->standalone;
+    return std::nullopt;
 }
 
 void XmlDocument::clear()
 {
     m_document.reset();
     m_buffer.clear();
+    m_lines = {};
     m_loaded = false;
     m_fileName.clear();
     m_version.clear();
@@ -251,6 +260,17 @@ XmlNode XmlDocument::DocumentElement() const
     if (!m_loaded)
         return {};
     return XmlNode(m_document.document_element());
+}
+
+qsizetype XmlDocument::lineOf(XmlNode node) const
+{
+    const pugi::xml_node handle = node.m_node;
+    const bool named = handle.type() == pugi::node_element || handle.type() == pugi::node_pi;
+    const char* markup = named ? handle.name() : handle.value();
+    const qsizetype offset = markup - m_buffer.constData();
+    if (!m_loaded || offset < 0 || offset >= m_buffer.size())
+        return 0;
+    return m_lines.lineAt(offset);
 }
 
 void XmlDocument::setDeclaration(const QString& version, const QString& encoding, const QString& standalone)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/Error.h"
+#include "xml/XmlLoadError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -40,7 +43,7 @@ public:
     XmlNode AddChild(const QString& name);
 
     // An element's text: empty when it has no children, the content of its one text or CDATA node,
-    // and otherwise Error "Element \"<name>\" enthält keinen einzelnen Textknoten". For a text,
+    // and otherwise XmlNodeError "Element \"<name>\" enthält keinen einzelnen Textknoten". For a text,
     // CDATA, comment or processing-instruction node, its content. A null node throws Error.
     QString Text() const;
 
@@ -57,10 +60,22 @@ public:
     // and for a name that is not an XML name.
     void setAttribute(const QString& name, const QString& value);
 
-    pugi::xml_node pugiNode() const { return m_node; }
+private:
+    friend class XmlDocument;
+
+    pugi::xml_node m_node;
+};
+
+// An error about the content of one node, such as an element that holds no single text. Whoever
+// loaded the document can tell the user where the node stands (XmlDocument::lineOf()).
+class XmlNodeError : public Error {
+public:
+    XmlNodeError(QString message, XmlNode node) : Error(std::move(message)), m_node(node) {}
+
+    XmlNode node() const { return m_node; }
 
 private:
-    pugi::xml_node m_node;
+    XmlNode m_node;
 };
 
 // The children of one node, in document order.
@@ -95,6 +110,9 @@ private:
 // comments, processing instructions and CDATA sections are kept.
 class XmlDocument {
 public:
+    // The largest file LoadFromFile reads, and so the largest the program may save.
+    static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+
     XmlDocument();
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
@@ -118,6 +136,9 @@ public:
     // The document element, or a null node when nothing is loaded.
     XmlNode DocumentElement() const;
 
+    // The line of the file where the node's markup begins, or 0 for a node the file did not hold.
+    qsizetype lineOf(XmlNode node) const;
+
     // Sets the values of the XML declaration written as the text's first line.
     void setDeclaration(const QString& version, const QString& encoding, const QString& standalone);
 
@@ -125,18 +146,21 @@ public:
     // <?xml version="…" encoding="…" standalone="…"?> with the encoding in lower case and only the
     // values the document has; then every node outside the document element on a line of its own,
     // in document order, the document element among them. Characters that XML reserves are
-    // escaped, and text is written so that it reads back unchanged even from a file whose lines
-    // lost their trailing blanks. Line breaks inside the text (from text nodes) split lines. Empty
-    // when nothing is loaded.
+    // escaped, and text is written so that it reads back unchanged, even from a file whose lines
+    // lost their trailing blanks, but for blanks and tabs right before a line break inside it: they
+    // are left out, as the saved file trims them. Line breaks inside the text (from text nodes) split
+    // lines. Empty when nothing is loaded.
     QStringList XML() const;
 
 private:
-    void load(const QByteArray& bytes, const QString& sourceName);
+    // Loads the bytes; the error, named by no file, when they are not a document this class loads.
+    std::optional<Xml::LoadError> load(const QByteArray& bytes);
 
     // The text pugixml parsed in place, with a closing NUL; the document's unchanged names and
     // values point into it, so it lives as long as the document's content.
     QByteArray m_buffer;
     pugi::xml_document m_document;
+    Xml::LineIndex m_lines;
     bool m_loaded = false;
     QString m_fileName;
     QString m_version;

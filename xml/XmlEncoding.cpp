@@ -1,6 +1,5 @@
 #include "xml/XmlEncoding.h"
 
-#include "base/Error.h"
 #include "base/MessageText.h"
 #include "base/TextEncoding.h"
 #include "xml/XmlCharacters.h"
@@ -91,54 +90,51 @@ QString byteLabel(char byte)
 
 } // namespace
 
-DetectedEncoding detectEncoding(const QByteArray& bytes, const QString& sourceName)
+LoadResult<DetectedEncoding> detectEncoding(const QByteArray& bytes)
 {
     if (startsWithBytes(bytes, {0x00, 0x00, 0xFE, 0xFF}) || startsWithBytes(bytes, {0xFF, 0xFE, 0x00, 0x00}))
-        throwUnsupportedEncoding(sourceName, QStringLiteral("UTF-32"));
+        return LoadError::unsupportedEncoding(QStringLiteral("UTF-32"));
     if (startsWithBytes(bytes, {0xEF, 0xBB, 0xBF}))
-        return {Encoding::Utf8, 3, true, std::nullopt};
+        return DetectedEncoding{Encoding::Utf8, 3, true, std::nullopt};
     if (startsWithBytes(bytes, {0xFF, 0xFE}))
-        return {Encoding::Utf16LE, 2, true, std::nullopt};
+        return DetectedEncoding{Encoding::Utf16LE, 2, true, std::nullopt};
     if (startsWithBytes(bytes, {0xFE, 0xFF}))
-        return {Encoding::Utf16BE, 2, true, std::nullopt};
+        return DetectedEncoding{Encoding::Utf16BE, 2, true, std::nullopt};
     if (startsWithBytes(bytes, {0x3C, 0x00, 0x3F, 0x00}))
-        return {Encoding::Utf16LE, 0, true, std::nullopt};
+        return DetectedEncoding{Encoding::Utf16LE, 0, true, std::nullopt};
     if (startsWithBytes(bytes, {0x00, 0x3C, 0x00, 0x3F}))
-        return {Encoding::Utf16BE, 0, true, std::nullopt};
+        return DetectedEncoding{Encoding::Utf16BE, 0, true, std::nullopt};
 
     const std::optional<QString> name = declaredEncodingName(bytes);
     if (!name)
-        return {};
+        return DetectedEncoding{};
     const std::optional<DeclaredEncoding> declared = encodingNamed(*name);
     if (!declared)
-        throwUnsupportedEncoding(sourceName, *name);
+        return LoadError::unsupportedEncoding(*name);
     switch (*declared) {
     case DeclaredEncoding::Utf8:
-        return {Encoding::Utf8, 0, false, name};
+        return DetectedEncoding{Encoding::Utf8, 0, false, name};
     case DeclaredEncoding::Latin1:
-        return {Encoding::Latin1, 0, false, name};
+        return DetectedEncoding{Encoding::Latin1, 0, false, name};
     case DeclaredEncoding::Windows1252:
-        return {Encoding::Windows1252, 0, false, name};
+        return DetectedEncoding{Encoding::Windows1252, 0, false, name};
     case DeclaredEncoding::Ascii:
-        return {Encoding::Ascii, 0, false, name};
+        return DetectedEncoding{Encoding::Ascii, 0, false, name};
     case DeclaredEncoding::Utf16:
         break;
     }
-    throw Error(QStringLiteral("Die Datei %1 gibt die Kodierung \"%2\" an, beginnt aber weder mit einer "
-                               "Byte-Order-Markierung noch mit UTF-16-Zeichen.")
-                    .arg(sourceName, MessageText::excerpt(*name)));
+    return LoadError{LoadError::Kind::Utf16InSingleBytes, *name, {}};
 }
 
 // The text of the bytes in their encoding; a byte sequence the encoding does not allow is a load
 // error at its position.
-QString decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding, const QString& sourceName)
+LoadResult<QString> decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding)
 {
     switch (encoding) {
     case Encoding::Utf8: {
         const qsizetype invalid = TextEncoding::firstInvalidUtf8(bytes);
         if (invalid >= 0) {
-            throwNotWellFormed(
-                sourceName,
+            return LoadError::notWellFormed(
                 QStringLiteral("das Byte %1 ist in der Kodierung UTF-8 ungültig").arg(byteLabel(bytes[invalid])),
                 positionAtUtf8(bytes, invalid));
         }
@@ -154,7 +150,7 @@ QString decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding,
                                        ? QStringLiteral("die Datei endet mitten in einem UTF-16-Zeichen")
                                        : QStringLiteral("das einzelne UTF-16-Ersatzzeichen %1")
                                              .arg(MessageText::codePointLabel(text[invalid].unicode()));
-            throwNotWellFormed(sourceName, reason, positionAt(text, invalid));
+            return LoadError::notWellFormed(reason, positionAt(text, invalid));
         }
         return text;
     }
@@ -165,26 +161,19 @@ QString decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding,
     case Encoding::Ascii:
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             if (uchar(bytes[i]) > 0x7F) {
-                throwNotWellFormed(
-                    sourceName,
+                return LoadError::notWellFormed(
                     QStringLiteral("das Byte %1 gehört nicht zur Kodierung US-ASCII").arg(byteLabel(bytes[i])),
                     positionAt(QString::fromLatin1(bytes.constData(), i), i));
             }
         }
         return QString::fromLatin1(bytes);
     }
-    return {};
+    return QString();
 }
 
 bool isSupportedEncodingName(const QString& name)
 {
     return encodingNamed(name).has_value();
-}
-
-[[noreturn]] void throwUnsupportedEncoding(const QString& sourceName, const QString& encodingName)
-{
-    throw Error(QStringLiteral("Die Kodierung \"%1\" der Datei %2 wird nicht unterstützt.")
-                    .arg(MessageText::excerpt(encodingName), sourceName));
 }
 
 } // namespace Xml

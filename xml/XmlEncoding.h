@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/TextEncoding.h"
+#include "xml/XmlLoadError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,18 +20,15 @@ struct DetectedEncoding {
 };
 
 // The file's encoding: a byte-order mark decides, else UTF-16's pattern of "<?", else the encoding
-// the XML declaration names, else UTF-8. Throws Error for UTF-32, for an encoding that is not
+// the XML declaration names, else UTF-8. An error for UTF-32, for an encoding that is not
 // supported, and for UTF-16 declared in a file that does not begin as UTF-16.
-DetectedEncoding detectEncoding(const QByteArray& bytes, const QString& sourceName);
+LoadResult<DetectedEncoding> detectEncoding(const QByteArray& bytes);
 
-// The text of the bytes in their encoding; a byte sequence the encoding does not allow is a load
-// error at its position.
-QString decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding, const QString& sourceName);
+// The text of the bytes in their encoding, or the load error at the first byte sequence the
+// encoding does not allow.
+LoadResult<QString> decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding);
 
 // Whether `name` is one of the encoding names a descriptor may declare (case does not matter).
 bool isSupportedEncodingName(const QString& name);
-
-// Throws Error saying that the encoding `encodingName` of `sourceName` is not supported.
-[[noreturn]] void throwUnsupportedEncoding(const QString& sourceName, const QString& encodingName);
 
 } // namespace Xml

@@ -1,6 +1,5 @@
 #include "xml/XmlLoadError.h"
 
-#include "base/Error.h"
 #include "base/MessageText.h"
 #include "xml/XmlCharacters.h"
 
@@ -30,6 +29,20 @@ TextPosition positionAtUtf8(const QByteArray& utf8, qsizetype offset)
     return positionAt(prefix, prefix.size());
 }
 
+LineIndex::LineIndex(QByteArrayView utf8)
+{
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == utf8.size() || utf8[i + 1] != '\n')))
+            m_starts.push_back(quint32(i + 1));
+    }
+}
+
+qsizetype LineIndex::lineAt(qsizetype offset) const
+{
+    return 1 + (std::upper_bound(m_starts.begin(), m_starts.end(), quint32(offset)) - m_starts.begin());
+}
+
 QString excerpt(std::string_view utf8)
 {
     // Enough bytes for one character more than an excerpt shows, so that a long text still ends in
@@ -38,10 +51,21 @@ QString excerpt(std::string_view utf8)
     return MessageText::excerpt(fromUtf8(utf8.data(), qsizetype(std::min(utf8.size(), enough))));
 }
 
-[[noreturn]] void throwNotWellFormed(const QString& sourceName, const QString& reason, TextPosition at)
+QString LoadError::message(const QString& fileName) const
 {
-    throw Error(QStringLiteral("Die Datei %1 ist kein wohlgeformtes XML: %2 (Zeile %3, Spalte %4).")
-                    .arg(sourceName, reason, QString::number(at.line), QString::number(at.column)));
+    switch (kind) {
+    case Kind::NotWellFormed:
+        return QStringLiteral("Die Datei %1 ist kein wohlgeformtes XML: %2 (Zeile %3, Spalte %4).")
+            .arg(fileName, detail, QString::number(position.line), QString::number(position.column));
+    case Kind::UnsupportedEncoding:
+        return QStringLiteral("Die Kodierung \"%1\" der Datei %2 wird nicht unterstützt.")
+            .arg(MessageText::excerpt(detail), fileName);
+    case Kind::Utf16InSingleBytes:
+        return QStringLiteral("Die Datei %1 gibt die Kodierung \"%2\" an, beginnt aber weder mit einer "
+                              "Byte-Order-Markierung noch mit UTF-16-Zeichen.")
+            .arg(fileName, MessageText::excerpt(detail));
+    }
+    return {};
 }
 
 } // namespace Xml

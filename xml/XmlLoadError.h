@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
-// Where in a file's text a fault lies, and the error a load throws for text that is not
-// well-formed.
+// Why a text did not load and where, as the checks of a load report it. Like pugixml's
+// xml_parse_result it names no file: whoever opened the file adds its name, once, when the error
+// becomes a message.
 namespace Xml {
 
 struct TextPosition {
@@ -14,9 +19,44 @@ struct TextPosition {
     qsizetype column = 1;
 };
 
-// Text from the parsed tree, in UTF-8, as a message quotes it (see MessageText::excerpt()); only the
-// beginning of a long text is converted.
-QString excerpt(std::string_view utf8);
+struct LoadError {
+    enum class Kind {
+        // The text is not well-formed XML; `detail` says why, `position` where.
+        NotWellFormed,
+        // The file is in an encoding the program does not read; `detail` is its name.
+        UnsupportedEncoding,
+        // The declaration names UTF-16, `detail`, but the file does not begin as UTF-16.
+        Utf16InSingleBytes,
+    };
+
+    static LoadError notWellFormed(QString reason, TextPosition position)
+    {
+        return {Kind::NotWellFormed, std::move(reason), position};
+    }
+    static LoadError unsupportedEncoding(QString name) { return {Kind::UnsupportedEncoding, std::move(name), {}}; }
+
+    Kind kind = Kind::NotWellFormed;
+    QString detail;
+    TextPosition position;
+
+    // The message the user sees for this error in the file `fileName`.
+    QString message(const QString& fileName) const;
+};
+
+// What a check of a load gives: its value, or the error that ends the load.
+template <typename T> class LoadResult {
+public:
+    LoadResult(T value) : m_outcome(std::move(value)) {}
+    LoadResult(LoadError error) : m_outcome(std::move(error)) {}
+
+    explicit operator bool() const { return std::holds_alternative<T>(m_outcome); }
+    T& operator*() { return std::get<T>(m_outcome); }
+    const T* operator->() const { return &std::get<T>(m_outcome); }
+    const LoadError& error() const { return std::get<LoadError>(m_outcome); }
+
+private:
+    std::variant<T, LoadError> m_outcome;
+};
 
 // Line and column (both from 1, columns in characters) of `index` in `text`; CR LF, LF and CR
 // each end a line.
@@ -25,7 +65,22 @@ TextPosition positionAt(QStringView text, qsizetype index);
 // The same for a byte offset into UTF-8 text.
 TextPosition positionAtUtf8(const QByteArray& utf8, qsizetype offset);
 
-// Throws Error saying that `sourceName` is not well-formed XML, with the reason and its position.
-[[noreturn]] void throwNotWellFormed(const QString& sourceName, const QString& reason, TextPosition at);
+// The line numbers of a text: where each of its lines begins (CR LF, LF and CR each end a line).
+class LineIndex {
+public:
+    LineIndex() = default;
+    explicit LineIndex(QByteArrayView utf8);
+
+    // The line (from 1) that holds the byte at `offset`.
+    qsizetype lineAt(qsizetype offset) const;
+
+private:
+    // The offset of the first byte of every line but the first.
+    std::vector<quint32> m_starts;
+};
+
+// Text from the parsed tree, in UTF-8, as a message quotes it (see MessageText::excerpt()); only the
+// beginning of a long text is converted.
+QString excerpt(std::string_view utf8);
 
 } // namespace Xml

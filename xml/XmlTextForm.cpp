@@ -27,9 +27,11 @@ void appendCharacterReference(QString& out, QChar c)
     out += QStringLiteral("&#%1;").arg(c.unicode());
 }
 
-// Text is escaped so that it reads back exactly: a saved file loses blanks at the end of its lines
-// and a loaded one drops text that is only white space, so such blanks, and such a text, are
-// written as character references. `endsBeforeLineBreak` is set when a line break follows the text.
+// Text is escaped so that it reads back as it was, with one exception. Blanks and tabs right before
+// a line break are left out, as the saved file trims them from the ends of its lines: the game does
+// not see them, and an author reading the file sees plain text. A text that is only white space
+// would be dropped by loading, so it is written as character references, and so is CR, which
+// loading would turn into LF. `endsBeforeLineBreak` is set when a line break follows the text.
 void appendEscapedText(QString& out, const QString& text, bool endsBeforeLineBreak)
 {
     const bool whiteSpaceOnly =
@@ -46,13 +48,9 @@ void appendEscapedText(QString& out, const QString& text, bool endsBeforeLineBre
             while (runEnd < text.size() && (text[runEnd] == u' ' || text[runEnd] == u'\t'))
                 ++runEnd;
             const bool beforeLineBreak = runEnd == text.size() ? endsBeforeLineBreak : text[runEnd] == u'\n';
-            for (; i < runEnd; ++i) {
-                if (beforeLineBreak)
-                    appendCharacterReference(out, text[i]);
-                else
-                    out += text[i];
-            }
-            --i;
+            if (!beforeLineBreak)
+                out += QStringView(text).sliced(i, runEnd - i);
+            i = runEnd - 1;
         } else if (c == u'&') {
             out += u"&amp;";
         } else if (c == u'<') {

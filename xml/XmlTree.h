@@ -6,12 +6,14 @@
 // hold cannot overflow the stack.
 namespace Xml {
 
-// Calls enter(node) for every node below `top` in document order.
-template <typename Enter> void forEachDescendant(pugi::xml_node top, Enter enter)
+// Calls enter(node) for every node below `top` in document order until it returns false; returns
+// whether every node was entered.
+template <typename Enter> bool forEachDescendant(pugi::xml_node top, Enter enter)
 {
     pugi::xml_node node = top.first_child();
     while (node) {
-        enter(node);
+        if (!enter(node))
+            return false;
         if (node.first_child()) {
             node = node.first_child();
             continue;
@@ -19,10 +21,11 @@ template <typename Enter> void forEachDescendant(pugi::xml_node top, Enter enter
         while (!node.next_sibling()) {
             node = node.parent();
             if (node == top)
-                return;
+                return true;
         }
         node = node.next_sibling();
     }
+    return true;
 }
 
 // Removes all children of `parent` and everything below them.

@@ -74,16 +74,15 @@ QString parserReason(pugi::xml_parse_status status)
 // value still points into that buffer until its value is replaced.
 class ParsedTreeChecker {
 public:
-    ParsedTreeChecker(const QByteArray& text, const char* buffer, const QString& sourceName)
-        : m_text(text), m_buffer(buffer), m_sourceName(sourceName)
-    {
-    }
+    ParsedTreeChecker(const QByteArray& text, const char* buffer) : m_text(text), m_buffer(buffer) {}
 
-    // Checks the whole document and returns the declaration's values, removing its node.
-    DeclarationValues check(pugi::xml_document& document)
+    // Checks the whole document and returns the declaration's values, removing its node, or the
+    // first fault.
+    LoadResult<DeclarationValues> check(pugi::xml_document& document)
     {
-        checkDocumentLevel(document);
-        forEachDescendant(document, [this](pugi::xml_node node) { checkNode(node); });
+        if (!checkDocumentLevel(document) ||
+            !forEachDescendant(document, [this](pugi::xml_node node) { return checkNode(node); }))
+            return *m_fault;
         DeclarationValues values;
         pugi::xml_node declaration = document.first_child();
         if (declaration.type() == pugi::node_declaration) {
@@ -96,9 +95,11 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString& reason, qsizetype offset) const
+    // Records the fault; false, so that a check can return it.
+    bool fail(const QString& reason, qsizetype offset)
     {
-        throwNotWellFormed(m_sourceName, reason, positionAtUtf8(m_text, offset < 0 ? 0 : offset));
+        m_fault = LoadError::notWellFormed(reason, positionAtUtf8(m_text, offset < 0 ? 0 : offset));
+        return false;
     }
 
     // The offset in the parsed text of a string pugixml points into it, or -1 (strings set later,
@@ -159,7 +160,7 @@ private:
         return 0;
     }
 
-    void checkDocumentLevel(pugi::xml_document& document) const
+    bool checkDocumentLevel(pugi::xml_document& document)
     {
         int elements = 0;
         bool hasDoctype = false;
@@ -167,48 +168,51 @@ private:
             switch (node.type()) {
             case pugi::node_declaration:
                 if (node != document.first_child() || offsetOf(node.name()) != 2)
-                    fail(QStringLiteral("die XML-Deklaration steht nicht ganz am Anfang der Datei"),
-                         offsetOfNode(node));
-                checkDeclaration(node);
+                    return fail(QStringLiteral("die XML-Deklaration steht nicht ganz am Anfang der Datei"),
+                                offsetOfNode(node));
+                if (!checkDeclaration(node))
+                    return false;
                 break;
             case pugi::node_doctype:
                 if (hasDoctype)
-                    fail(QStringLiteral("eine zweite DOCTYPE-Deklaration"), offsetOfNode(node));
+                    return fail(QStringLiteral("eine zweite DOCTYPE-Deklaration"), offsetOfNode(node));
                 if (elements > 0)
-                    fail(QStringLiteral("eine DOCTYPE-Deklaration nach dem Dokumentelement"), offsetOfNode(node));
+                    return fail(QStringLiteral("eine DOCTYPE-Deklaration nach dem Dokumentelement"),
+                                offsetOfNode(node));
                 hasDoctype = true;
                 break;
             case pugi::node_element:
                 if (++elements > 1) {
-                    fail(QStringLiteral("ein zweites Element \"%1\" außerhalb des Dokumentelements")
-                             .arg(excerpt(node.name())),
-                         offsetOfNode(node));
+                    return fail(QStringLiteral("ein zweites Element \"%1\" außerhalb des Dokumentelements")
+                                    .arg(excerpt(node.name())),
+                                offsetOfNode(node));
                 }
                 break;
             case pugi::node_pcdata:
             case pugi::node_cdata:
-                fail(elements == 0 ? QStringLiteral("Text vor dem Dokumentelement")
-                                   : QStringLiteral("Text nach dem Dokumentelement"),
-                     offsetOfNode(node));
+                return fail(elements == 0 ? QStringLiteral("Text vor dem Dokumentelement")
+                                          : QStringLiteral("Text nach dem Dokumentelement"),
+                            offsetOfNode(node));
             default:
                 break;
             }
         }
         if (elements == 0)
-            fail(QStringLiteral("die Datei enthält kein Element"), m_text.size());
+            return fail(QStringLiteral("die Datei enthält kein Element"), m_text.size());
+        return true;
     }
 
-    void checkDeclaration(pugi::xml_node declaration) const
+    bool checkDeclaration(pugi::xml_node declaration)
     {
         const qsizetype offset = offsetOfNode(declaration);
         if (std::string_view(declaration.name()) != "xml")
-            fail(QStringLiteral("die XML-Deklaration muss mit \"<?xml\" in Kleinbuchstaben beginnen"), offset);
+            return fail(QStringLiteral("die XML-Deklaration muss mit \"<?xml\" in Kleinbuchstaben beginnen"), offset);
         const std::string_view version = declaration.first_attribute().name() == std::string_view("version")
                                              ? declaration.first_attribute().value()
                                              : "";
         if (version.size() < 3 || version.substr(0, 2) != "1." ||
             version.find_first_not_of("0123456789", 2) != std::string_view::npos)
-            fail(QStringLiteral("die XML-Deklaration nennt keine Version 1.x"), offset);
+            return fail(QStringLiteral("die XML-Deklaration nennt keine Version 1.x"), offset);
         static const char* const order[] = {"version", "encoding", "standalone"};
         int next = 0;
         for (pugi::xml_attribute attribute : declaration.attributes()) {
@@ -216,10 +220,11 @@ private:
             while (next < 3 && name != order[next])
                 ++next;
             if (next == 3)
-                fail(QStringLiteral("die XML-Deklaration hat \"version\", \"encoding\" und \"standalone\" nicht in "
-                                    "dieser Reihenfolge oder eine andere Angabe (\"%1\")")
-                         .arg(excerpt(attribute.name())),
-                     offset);
+                return fail(
+                    QStringLiteral("die XML-Deklaration hat \"version\", \"encoding\" und \"standalone\" nicht in "
+                                   "dieser Reihenfolge oder eine andere Angabe (\"%1\")")
+                        .arg(excerpt(attribute.name())),
+                    offset);
             ++next;
         }
         if (pugi::xml_attribute encoding = declaration.attribute("encoding")) {
@@ -229,55 +234,55 @@ private:
                 name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-") ==
                     std::string_view::npos;
             if (!valid)
-                fail(QStringLiteral("die XML-Deklaration nennt keinen gültigen Kodierungsnamen"), offset);
+                return fail(QStringLiteral("die XML-Deklaration nennt keinen gültigen Kodierungsnamen"), offset);
         }
         if (pugi::xml_attribute standalone = declaration.attribute("standalone")) {
             const std::string_view value = standalone.value();
             if (value != "yes" && value != "no")
-                fail(QStringLiteral("\"standalone\" in der XML-Deklaration ist weder \"yes\" noch \"no\""), offset);
+                return fail(QStringLiteral("\"standalone\" in der XML-Deklaration ist weder \"yes\" noch \"no\""),
+                            offset);
         }
+        return true;
     }
 
-    void checkNode(pugi::xml_node node)
+    bool checkNode(pugi::xml_node node)
     {
         switch (node.type()) {
         case pugi::node_element:
-            checkElement(node);
-            break;
+            return checkElement(node);
         case pugi::node_pcdata:
-            checkText(node);
-            break;
+            return checkText(node);
         case pugi::node_comment:
-            checkComment(node);
-            break;
+            return checkComment(node);
         case pugi::node_pi:
-            checkProcessingInstruction(node);
-            break;
+            return checkProcessingInstruction(node);
         default:
-            break;
+            return true;
         }
     }
 
-    void checkElement(pugi::xml_node element)
+    bool checkElement(pugi::xml_node element)
     {
         if (!isXmlName(element.name()))
-            fail(QStringLiteral("\"%1\" ist kein gültiger Elementname").arg(excerpt(element.name())),
-                 offsetOfNode(element));
-        checkAttributeNames(element);
+            return fail(QStringLiteral("\"%1\" ist kein gültiger Elementname").arg(excerpt(element.name())),
+                        offsetOfNode(element));
+        if (!checkAttributeNames(element))
+            return false;
         for (pugi::xml_attribute attribute : element.attributes()) {
             const qsizetype valueOffset = offsetOf(attribute.value());
             const std::string_view value = attribute.value();
             const size_t lessThan = value.find('<');
             if (lessThan != std::string_view::npos) {
-                fail(QStringLiteral("ein \"<\" im Wert des Attributs \"%1\"").arg(excerpt(attribute.name())),
-                     offsetInValue(valueOffset, qsizetype(lessThan)));
+                return fail(QStringLiteral("ein \"<\" im Wert des Attributs \"%1\"").arg(excerpt(attribute.name())),
+                            offsetInValue(valueOffset, qsizetype(lessThan)));
             }
-            if (std::optional<std::string> decoded = decodeReferences(value, valueOffset))
-                attribute.set_value(decoded->data(), decoded->size());
+            if (!replaceReferences(attribute, valueOffset))
+                return false;
         }
+        return true;
     }
 
-    void checkAttributeNames(pugi::xml_node element) const
+    bool checkAttributeNames(pugi::xml_node element)
     {
         // Most elements carry a few attributes; only a long list is worth a hash set.
         std::vector<std::string_view> seen;
@@ -285,8 +290,8 @@ private:
         for (pugi::xml_attribute attribute : element.attributes()) {
             const std::string_view name = attribute.name();
             if (!isXmlName(attribute.name())) {
-                fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(excerpt(attribute.name())),
-                     offsetOf(attribute.name()));
+                return fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(excerpt(attribute.name())),
+                            offsetOf(attribute.name()));
             }
             bool duplicate = false;
             if (seen.size() < 16) {
@@ -298,54 +303,58 @@ private:
                 duplicate = !seenMany.insert(name).second;
             }
             if (duplicate) {
-                fail(QStringLiteral("das Attribut \"%1\" steht zweimal im Element \"%2\"")
-                         .arg(excerpt(attribute.name()), excerpt(element.name())),
-                     offsetOf(attribute.name()));
+                return fail(QStringLiteral("das Attribut \"%1\" steht zweimal im Element \"%2\"")
+                                .arg(excerpt(attribute.name()), excerpt(element.name())),
+                            offsetOf(attribute.name()));
             }
         }
+        return true;
     }
 
-    void checkText(pugi::xml_node text)
+    bool checkText(pugi::xml_node text)
     {
         const std::string_view value = text.value();
         const qsizetype valueOffset = offsetOf(text.value());
         const size_t cdataEnd = value.find("]]>");
         if (cdataEnd != std::string_view::npos)
-            fail(QStringLiteral("\"]]>\" im Text"), offsetInValue(valueOffset, qsizetype(cdataEnd)));
-        if (std::optional<std::string> decoded = decodeReferences(value, valueOffset))
-            text.set_value(decoded->data(), decoded->size());
+            return fail(QStringLiteral("\"]]>\" im Text"), offsetInValue(valueOffset, qsizetype(cdataEnd)));
+        return replaceReferences(text, valueOffset);
     }
 
-    void checkComment(pugi::xml_node comment) const
+    bool checkComment(pugi::xml_node comment)
     {
         const std::string_view value = comment.value();
         const qsizetype valueOffset = offsetOf(comment.value());
         const size_t doubleHyphen = value.find("--");
         if (doubleHyphen != std::string_view::npos)
-            fail(QStringLiteral("\"--\" in einem Kommentar"), offsetInValue(valueOffset, qsizetype(doubleHyphen)));
+            return fail(QStringLiteral("\"--\" in einem Kommentar"),
+                        offsetInValue(valueOffset, qsizetype(doubleHyphen)));
         if (!value.empty() && value.back() == '-')
-            fail(QStringLiteral("ein Kommentar, der mit \"-\" endet"),
-                 offsetInValue(valueOffset, qsizetype(value.size() - 1)));
+            return fail(QStringLiteral("ein Kommentar, der mit \"-\" endet"),
+                        offsetInValue(valueOffset, qsizetype(value.size() - 1)));
+        return true;
     }
 
-    void checkProcessingInstruction(pugi::xml_node instruction) const
+    bool checkProcessingInstruction(pugi::xml_node instruction)
     {
         const QString target = fromUtf8(instruction.name());
         if (!isXmlName(target) || target.compare(u"xml", Qt::CaseInsensitive) == 0) {
-            fail(QStringLiteral("\"%1\" ist kein gültiges Ziel einer Verarbeitungsanweisung")
-                     .arg(excerpt(instruction.name())),
-                 offsetOfNode(instruction));
+            return fail(QStringLiteral("\"%1\" ist kein gültiges Ziel einer Verarbeitungsanweisung")
+                            .arg(excerpt(instruction.name())),
+                        offsetOfNode(instruction));
         }
+        return true;
     }
 
-    // The value with its references replaced by the characters they stand for, or nothing when it
-    // holds none. Only the five predefined entities and character references to characters XML
+    // Replaces the references in the value of `holder` (a text or an attribute) by the characters
+    // they stand for. Only the five predefined entities and character references to characters XML
     // allows are read; entities a DTD declares are never expanded.
-    std::optional<std::string> decodeReferences(std::string_view raw, qsizetype valueOffset) const
+    template <typename Holder> bool replaceReferences(Holder holder, qsizetype valueOffset)
     {
+        const std::string_view raw = holder.value();
         size_t ampersand = raw.find('&');
         if (ampersand == std::string_view::npos)
-            return std::nullopt;
+            return true;
         std::string decoded;
         decoded.reserve(raw.size());
         size_t copied = 0;
@@ -358,13 +367,14 @@ private:
             QString reason;
             const char32_t c = resolveReference(body, &reason);
             if (!reason.isEmpty())
-                fail(reason, offsetInValue(valueOffset, qsizetype(ampersand)));
+                return fail(reason, offsetInValue(valueOffset, qsizetype(ampersand)));
             appendUtf8(decoded, c);
             copied = semicolon + 1;
             ampersand = raw.find('&', copied);
         }
         decoded.append(raw.substr(copied));
-        return decoded;
+        holder.set_value(decoded.data(), decoded.size());
+        return true;
     }
 
     // The character a reference "&body;" stands for; `reason` says why when it stands for none.
@@ -409,41 +419,39 @@ private:
 
     const QByteArray& m_text;
     const char* m_buffer;
-    const QString& m_sourceName;
+    std::optional<LoadError> m_fault;
 };
 
 } // namespace
 
-void checkCharacters(const QString& text, const QString& sourceName)
+std::optional<LoadError> checkCharacters(const QString& text)
 {
     // pugixml skips a byte-order mark at the start of its buffer; a second one would vanish unseen.
     if (text.startsWith(QChar(0xFEFF)))
-        throwNotWellFormed(sourceName, QStringLiteral("ein zweites Byte-Order-Zeichen U+FEFF am Anfang"), {});
+        return LoadError::notWellFormed(QStringLiteral("ein zweites Byte-Order-Zeichen U+FEFF am Anfang"), {});
     char32_t found = 0;
     const qsizetype index = firstNonXmlChar(text, &found);
     if (index >= 0) {
-        throwNotWellFormed(
-            sourceName,
+        return LoadError::notWellFormed(
             QStringLiteral("das Zeichen %1 ist in XML nicht erlaubt").arg(MessageText::codePointLabel(found)),
             positionAt(text, index));
     }
+    return std::nullopt;
 }
 
-void throwParseFailure(const pugi::xml_parse_result& result, const QByteArray& utf8, const QString& sourceName)
+LoadError parseFailure(const pugi::xml_parse_result& result, const QByteArray& utf8)
 {
     // pugixml reports an element left open at the end of the text as a mismatch at its last
     // character; the file simply ends too early.
     const bool endsEarly = result.status == pugi::status_end_element_mismatch && result.offset >= utf8.size() - 1;
-    throwNotWellFormed(sourceName,
-                       endsEarly ? QStringLiteral("die Datei endet, bevor alle Elemente geschlossen sind")
-                                 : parserReason(result.status),
-                       positionAtUtf8(utf8, endsEarly ? utf8.size() : qsizetype(result.offset)));
+    return LoadError::notWellFormed(endsEarly ? QStringLiteral("die Datei endet, bevor alle Elemente geschlossen sind")
+                                              : parserReason(result.status),
+                                    positionAtUtf8(utf8, endsEarly ? utf8.size() : qsizetype(result.offset)));
 }
 
-DeclarationValues checkParsedTree(pugi::xml_document& document, const QByteArray& text, const char* buffer,
-                                  const QString& sourceName)
+LoadResult<DeclarationValues> checkParsedTree(pugi::xml_document& document, const QByteArray& text, const char* buffer)
 {
-    return ParsedTreeChecker(text, buffer, sourceName).check(document);
+    return ParsedTreeChecker(text, buffer).check(document);
 }
 
 } // namespace Xml

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "xml/XmlLoadError.h"
+
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <pugixml.hpp>
 
 // What makes loading strict where pugixml is lenient: the checks on the text before it is parsed
@@ -17,14 +20,13 @@ inline constexpr unsigned int parseOptions = (pugi::parse_default | pugi::parse_
                                               pugi::parse_pi | pugi::parse_doctype | pugi::parse_fragment) &
                                              ~pugi::parse_escapes;
 
-// Refuses characters that XML 1.0 does not allow anywhere in a document. This runs on the whole
+// The error for the first character that XML 1.0 does not allow anywhere in a document, if any. This runs on the whole
 // text before parsing, because pugixml takes a NUL for the end of its buffer and would silently
 // ignore whatever follows it.
-void checkCharacters(const QString& text, const QString& sourceName);
+std::optional<LoadError> checkCharacters(const QString& text);
 
-// Throws Error for a text pugixml could not parse, with the reason and position it reported.
-[[noreturn]] void throwParseFailure(const pugi::xml_parse_result& result, const QByteArray& utf8,
-                                    const QString& sourceName);
+// The load error for a text pugixml could not parse, with the reason and position it reported.
+LoadError parseFailure(const pugi::xml_parse_result& result, const QByteArray& utf8);
 
 struct DeclarationValues {
     QString version;
@@ -32,10 +34,9 @@ struct DeclarationValues {
     QString standalone;
 };
 
-// Checks the document pugixml parsed in place from `buffer`, which holds `text` (UTF-8), throwing
-// Error at the first fault; decodes the references in text and attribute values, and returns the
-// declaration's values, removing its node.
-DeclarationValues checkParsedTree(pugi::xml_document& document, const QByteArray& text, const char* buffer,
-                                  const QString& sourceName);
+// Checks the document pugixml parsed in place from `buffer`, which held `text` (UTF-8), up to the
+// first fault; decodes the references in text and attribute values, and returns the declaration's
+// values, removing its node.
+LoadResult<DeclarationValues> checkParsedTree(pugi::xml_document& document, const QByteArray& text, const char* buffer);
 
 } // namespace Xml

@@ -383,7 +383,9 @@ private slots:
         const QString opened = session.copySample("fs15-silobaler.xml");
         session.dialogs.fileAnswers = {opened};
         session.press(Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(session.dialogs.errors(), QStringList({"Element \"function\" enthält keinen einzelnen Textknoten"}));
+        QCOMPARE(
+            session.dialogs.errors(),
+            QStringList({"Element \"function\" enthält keinen einzelnen Textknoten (Datei " + opened + ", Zeile 55)"}));
         QCOMPARE(session.form().currentFileName(), opened);
         QCOMPARE(session.form().AdvEdit1->text(), QString("agp8x"));
 

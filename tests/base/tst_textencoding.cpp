@@ -134,7 +134,7 @@ void TstTextencoding::windows1252EveryByteSurvivesRoundTrip()
         all.append(char(byte));
     const QString text = TextEncoding::decodeWindows1252(all);
     QCOMPARE(text.size(), 256);
-    QCOMPARE(TextEncoding::encodeWindows1252(text), all);
+    QCOMPARE(TextEncoding::encode(text, Encoding::Windows1252, false), all);
     QVERIFY(TextEncoding::canEncode(text, Encoding::Windows1252));
 }
 
@@ -168,7 +168,7 @@ void TstTextencoding::windows1252Characters()
     const QByteArray encoded(1, char(byte));
     const QString decoded{QChar(char16_t(character))};
     QCOMPARE(TextEncoding::decodeWindows1252(encoded), decoded);
-    QCOMPARE(TextEncoding::encodeWindows1252(decoded), encoded);
+    QCOMPARE(TextEncoding::encode(decoded, Encoding::Windows1252, false), encoded);
 }
 
 void TstTextencoding::encodeReplacesWhatCannotBeHeld_data()

@@ -99,14 +99,17 @@ private slots:
                                         << QString();
         QTest::newRow("read: the reader stops on a localized function")
             << "read" << QByteArray() << sample("fs15-silobaler.xml") << 1
-            << "Element \"function\" enthält keinen einzelnen Textknoten";
+            << "Element \"function\" enthält keinen einzelnen Textknoten (Datei " + sample("fs15-silobaler.xml") +
+                   ", Zeile 55)";
         QTest::newRow("read: not well-formed") << "read" << QByteArray() << sample("fs15-vojvodina-map-latin1bytes.xml")
                                                << 1 << "fs15-vojvodina-map-latin1bytes.xml";
         QTest::newRow("read: missing file") << "read" << QByteArray() << sample("none.xml") << 2 << "none.xml";
         QTest::newRow("roundtrip: a sample")
             << "roundtrip" << QByteArray() << sample("fs15-mrlight.xml") << 0 << QString();
-        QTest::newRow("roundtrip: the reader stops") << "roundtrip" << QByteArray() << sample("fs15-mrgearboxaddon.xml")
-                                                     << 1 << "Element \"en\" enthält keinen einzelnen Textknoten";
+        QTest::newRow("roundtrip: the reader stops")
+            << "roundtrip" << QByteArray() << sample("fs15-mrgearboxaddon.xml") << 1
+            << "Element \"en\" enthält keinen einzelnen Textknoten (Datei " + sample("fs15-mrgearboxaddon.xml") +
+                   ", Zeile 10)";
         QTest::newRow("roundtrip: not well-formed")
             << "roundtrip" << QByteArray() << sample("fs13-morerealisticdlcs.xml") << 1 << "fs13-morerealisticdlcs.xml";
         QTest::newRow("unknown command") << "print" << QByteArray() << sample("fs15-mrlight.xml") << 2 << "print";
@@ -197,6 +200,33 @@ private slots:
         QCOMPARE(run.exitCode, expected.readerStopped ? 1 : 0);
         QCOMPARE(run.err.isEmpty(), !expected.readerStopped);
         QCOMPARE(run.out, expected.bytes);
+    }
+
+    // Output larger than Open reads is refused: exit status 1, the reason, and nothing printed.
+    void outputOpenCouldNotReadIsNotPrinted_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("input");
+
+        QTest::newRow("write: a 17 MiB description")
+            << "write"
+            << "{\"descriptionDe\":\"" + QByteArray(17 * 1024 * 1024, 'd') + "\"}";
+        // 9 MiB of Latin-1 letters open, and are 18 MiB in UTF-8.
+        QTest::newRow("roundtrip: a file that grows in UTF-8")
+            << "roundtrip"
+            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><modDesc><description><de>" +
+                   QByteArray(9 * 1024 * 1024, '\xE4') + "</de></description></modDesc>";
+    }
+
+    void outputOpenCouldNotReadIsNotPrinted()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, input);
+        QTemporaryDir folder;
+        const Run run = runCli({command, writeFile(folder, "input", input)});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("nicht gespeichert"), qPrintable(run.err.left(300)));
+        QCOMPARE(run.out, QByteArray());
     }
 
     void helpExplainsTheCommands()

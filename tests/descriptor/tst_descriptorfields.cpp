@@ -70,10 +70,11 @@ private slots:
     {
         DescriptorFields fields;
         QCOMPARE(fields.AdvEdit10.text(), QString("0"));
-        QCOMPARE(fields.AdvEdit10.displayText(), QString("0 °"));
+        QCOMPARE(fields.AdvEdit10.suffix(), QString(" °"));
 
         fields.AdvEdit11.setText("250");
-        QCOMPARE(fields.AdvEdit11.displayText(), QString("€ 250"));
+        QCOMPARE(fields.AdvEdit11.text(), QString("250"));
+        QCOMPARE(fields.AdvEdit11.prefix(), QString("€ "));
         fields.AdvEdit11.setText(QString());
         QCOMPARE(fields.AdvEdit11.text(), QString("0"));
 
@@ -86,9 +87,9 @@ private slots:
     {
         DescriptorFields fields;
         fields.AdvEdit17.setText("120");
-        QCOMPARE(fields.AdvEdit17.displayText(), QString("120 PS"));
+        QCOMPARE(fields.AdvEdit17.suffix(), QString(" PS"));
         fields.AdvEdit17.setSuffix(" HP");
-        QCOMPARE(fields.AdvEdit17.displayText(), QString("120 HP"));
+        QCOMPARE(fields.AdvEdit17.suffix(), QString(" HP"));
         QCOMPARE(fields.AdvEdit17.text(), QString("120"));
     }
 

@@ -79,7 +79,14 @@ void compareFields(const QJsonObject& actual, const QByteArray& expectedJson)
     }
 }
 
-const QString singleTextError = QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten");
+// The reader's message for an element that holds no single text, at `line` of the file read, which
+// "{file}" stands for.
+QString singleTextError(const QString& element, int line)
+{
+    return QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten (Datei {file}, Zeile %2)")
+        .arg(element)
+        .arg(line);
+}
 
 } // namespace
 
@@ -119,7 +126,7 @@ private slots:
             << QByteArray(R"({"author":"agp8x","fillTypes":["chaff","dryGrass_windrow","wheat_windrow"],
                 "neededPower":true,"power":"130","functions":["$l10n_function_baler"],"price":"190000",
                 "brand":"New Holland"})")
-            << singleTextError.arg("function");
+            << singleTextError("function", 55);
         QTest::newRow("empty storeItems leaves the shop fields as New left them")
             << "fs15-upk-emptystoreitems.xml"
             << QByteArray(R"({"author":"mor2000","version":"0.10.12","price":"0","rotation":"0","category":""})")
@@ -127,7 +134,7 @@ private slots:
         QTest::newRow("mixed text and CDATA in the English description") << "fs15-mrgearboxaddon.xml"
                                                                          << QByteArray(R"({"titleEn":"Gearbox AddOn",
                 "descriptionDe":"Getriebe: \nFügt allen konfigurierten Fahrzeugen die Spezialisierung mrGearboxMogli hinzu",
-                "descriptionEn":"","iconFilename":""})") << singleTextError.arg("en");
+                "descriptionEn":"","iconFilename":""})") << singleTextError("en", 10);
         QTest::newRow("author in CDATA, not multiplayer")
             << "fs15-courseplay4.xml"
             << QByteArray(R"({"author":"Courseplay Dev Team","multiplayer":false,"iconFilename":"img/store.dds"})")
@@ -144,7 +151,7 @@ private slots:
         QFETCH(QString, error);
 
         const ReadResult result = readFile(sample(file));
-        QCOMPARE(result.error, error);
+        QCOMPARE(result.error, QString(error).replace("{file}", sample(file)));
         QVERIFY(result.loaded);
         compareFields(result.fields, expected);
     }
@@ -214,10 +221,13 @@ private slots:
             << QByteArray(R"({"price":"12,50","rotation":"0"})") << QString();
         QTest::newRow("comment beside a text stops the reader; fields before keep their values")
             << descriptor("<author>A</author><version>1.0<!-- beta --></version><title><de>T</de></title>")
-            << QByteArray(R"({"author":"A","version":"","titleDe":""})") << singleTextError.arg("version");
+            << QByteArray(R"({"author":"A","version":"","titleDe":""})") << singleTextError("version", 3);
         QTest::newRow("element inside a field's element stops the reader")
             << descriptor("<author><b>A</b></author>") << QByteArray(R"({"author":"Last Author"})")
-            << singleTextError.arg("author");
+            << singleTextError("author", 3);
+        QTest::newRow("line counted over LF, CR LF and CR")
+            << descriptor("<author>A</author>\n\n<title>\r\n<de>T</de>\r<en>E<!-- c --></en></title>")
+            << QByteArray(R"({"author":"A","titleDe":"T","titleEn":""})") << singleTextError("en", 7);
         QTest::newRow("escaped and CDATA texts")
             << descriptor(
                    "<author>Tom &amp; Jerry</author><title><de><![CDATA[<Titel>]]></de><en>&#x263A;</en></title>")
@@ -236,7 +246,7 @@ private slots:
         QFETCH(QString, error);
 
         const ReadResult result = readText(xml);
-        QCOMPARE(result.error, error);
+        QCOMPARE(result.error, QString(error).replace("{file}", result.currentFileName));
         compareFields(result.fields, expected);
     }
 

@@ -3,10 +3,12 @@
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
+#include "xml/XmlDocument.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -56,6 +58,21 @@ QString savedText(const QString& path)
     return QString::fromUtf8(fileBytes(path));
 }
 
+// The fields as JSON text, one per line; with `asSaved`, each text as a save keeps it: without the
+// blanks and tabs right before its line breaks, which the saved file leaves out.
+QString fieldsText(const Program& program, bool asSaved = false)
+{
+    QJsonObject fields = QJsonDocument::fromJson(program.fieldsAsJson()).object();
+    if (asSaved) {
+        static const QRegularExpression blanksBeforeLineBreak(QStringLiteral("[ \\t]+\\n"));
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            if (it.value().isString())
+                it.value() = it.value().toString().replace(blanksBeforeLineBreak, QStringLiteral("\n"));
+        }
+    }
+    return QString::fromUtf8(QJsonDocument(fields).toJson());
+}
+
 } // namespace
 
 class TstRoundtrip : public QObject {
@@ -67,7 +84,8 @@ private slots:
         QVERIFY2(QFileInfo(shippedData.templateDescriptor()).isFile(), "the build copies Data/ beside the tests");
     }
 
-    // What Save writes, Open gives back: every field, switch and selection.
+    // What Save writes, Open gives back: every field, switch and selection, and every text but for
+    // the blanks and tabs right before its line breaks.
     void writeThenRead_data()
     {
         QTest::addColumn<QByteArray>("form");
@@ -98,11 +116,12 @@ private slots:
 
         Program reader;
         QCOMPARE(reader.open(path), QString());
-        QCOMPARE(QString::fromUtf8(reader.fieldsAsJson()), QString::fromUtf8(writer.fieldsAsJson()));
+        QCOMPARE(fieldsText(reader), fieldsText(writer, true));
     }
 
-    // Every published descriptor that loads, opened and saved, opens again to the same fields; a
-    // descriptor the reader stops on is saved with the fields read up to that point.
+    // Every published descriptor that loads, opened and saved, opens again to the same fields (texts
+    // as a save keeps them); a descriptor the reader stops on is saved with the fields read up to
+    // that point.
     void samplesSurviveASave_data()
     {
         QTest::addColumn<QString>("file");
@@ -126,7 +145,7 @@ private slots:
 
         Program reopened;
         QCOMPARE(reopened.open(path), QString());
-        QCOMPARE(QString::fromUtf8(reopened.fieldsAsJson()), QString::fromUtf8(original.fieldsAsJson()));
+        QCOMPARE(fieldsText(reopened), fieldsText(original, true));
 
         // A second save of the reopened descriptor gives the same bytes.
         const QString again = folder.filePath("again.xml");
@@ -183,6 +202,33 @@ private slots:
         QCOMPARE(fields.ListBox2.items().last(), QString("oat"));
         QVERIFY(fields.ListBox1.selectedItems().isEmpty());
         QCOMPARE(fileBytes(shippedData.settingsFile()), settingsBefore);
+    }
+
+    // A descriptor larger than Open reads is not saved: the file that was there stays as it was.
+    void saveRefusesWhatOpenCouldNotReadAgain()
+    {
+        const qsizetype limit = XmlDocument::maxFileSize;
+        QCOMPARE(DocumentCommands::savedFileBytes({QString(limit - 2, u'x')}).size(), limit);
+        QVERIFY_THROWS_EXCEPTION(Error, DocumentCommands::savedFileBytes({QString(limit - 1, u'x')}));
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath("modDesc.xml");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        Program program;
+        program.workspace.fields.AdvEdit5.setText(QString(limit, u'd'));
+        try {
+            DocumentCommands::SaveTo(program.workspace, path);
+            QFAIL("saved");
+        } catch (const Error& error) {
+            QCOMPARE(error.message(), QString("Der Deskriptor wird nicht gespeichert: Mit 16.777.863 Bytes wäre die "
+                                              "Datei größer als 16 MiB und ließe sich nicht wieder öffnen. Kürzen Sie "
+                                              "die langen Texte."));
+        }
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"modDesc.xml"});
     }
 
     void newResetsTheFormButKeepsTheSwitches()

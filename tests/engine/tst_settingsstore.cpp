@@ -4,6 +4,9 @@
 
 #include <QStringEncoder>
 #include <QtTest>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -74,7 +77,7 @@ private slots:
     void readString();
     void readMissingOrUnreadableFileGivesDefault_data();
     void readMissingOrUnreadableFileGivesDefault();
-    void everyReadGoesToTheFile();
+    void readSeesEveryChangeOnDisk();
 
     void writeStringChangesOnlyItsLine_data();
     void writeStringChangesOnlyItsLine();
@@ -86,6 +89,10 @@ private slots:
     void writtenValueReadsBack();
     void writeFailure_data();
     void writeFailure();
+    void specialFileIsNeitherReadNorReplaced_data();
+    void specialFileIsNeitherReadNorReplaced();
+    void fileIsParsedOncePerChange();
+    void twoProgramsWritingLoseNoUpdate();
 
     void dataFolderIsBesideExecutable();
 };
@@ -204,7 +211,7 @@ void TstSettingsstore::readMissingOrUnreadableFileGivesDefault()
     QCOMPARE(store.ReadString(u"Config"_s, u"LastAuthor"_s, QString()), QString());
 }
 
-void TstSettingsstore::everyReadGoesToTheFile()
+void TstSettingsstore::readSeesEveryChangeOnDisk()
 {
     QTemporaryDir dir;
     const QString path = writeFixture(dir, "[Config]\r\nLanguage=English\r\n");
@@ -311,7 +318,7 @@ void TstSettingsstore::writeStringChangesOnlyItsLine()
     QTemporaryDir dir;
     SettingsStore store(writeFixture(dir, before));
     store.WriteString(section, key, value);
-    QCOMPARE(fileBytes(store.fileName()), after);
+    QCOMPARE(fileBytes(store.FileName()), after);
 }
 
 void TstSettingsstore::writeStringKeepsEncoding_data()
@@ -341,6 +348,11 @@ void TstSettingsstore::writeStringKeepsEncoding_data()
     QTest::newRow("UTF-8 mark before Windows-1252 text kept byte for byte")
         << QByteArray("\xEF\xBB\xBF[A]\r\nn=\xFC\r\nk=1\r\n") << u"é"_s
         << QByteArray("\xEF\xBB\xBF[A]\r\nn=\xFC\r\nk=\xE9\r\n");
+    QTest::newRow("Windows-1252 that would read back as UTF-8 becomes UTF-8")
+        << QByteArray("[A]\r\nn=\xC3\xA4\r\nk=J\xF6rg\r\n") << u"Joe"_s
+        << QByteArray("[A]\r\nn=\xC3\x83\xC2\xA4\r\nk=Joe\r\n");
+    QTest::newRow("Windows-1252 that becomes ASCII stays as it is")
+        << QByteArray("[A]\r\nn=x\r\nk=J\xF6rg\r\n") << u"Joe"_s << QByteArray("[A]\r\nn=x\r\nk=Joe\r\n");
 }
 
 void TstSettingsstore::writeStringKeepsEncoding()
@@ -351,9 +363,12 @@ void TstSettingsstore::writeStringKeepsEncoding()
 
     QTemporaryDir dir;
     SettingsStore store(writeFixture(dir, before));
+    const QString otherLine = store.ReadString(u"A"_s, u"n"_s, u"<none>"_s);
     store.WriteString(u"A"_s, u"k"_s, value);
-    QCOMPARE(fileBytes(store.fileName()), after);
+    QCOMPARE(fileBytes(store.FileName()), after);
     QCOMPARE(store.ReadString(u"A"_s, u"k"_s, QString()), value);
+    // Read afresh, as at the next start, the other line means what it meant.
+    QCOMPARE(SettingsStore(store.FileName()).ReadString(u"A"_s, u"n"_s, u"<none>"_s), otherLine);
 }
 
 void TstSettingsstore::writeCreatesMissingFileAsUtf8()
@@ -361,7 +376,7 @@ void TstSettingsstore::writeCreatesMissingFileAsUtf8()
     QTemporaryDir dir;
     SettingsStore store(dir.filePath(u"Config.ini"_s));
     store.WriteString(u"Config"_s, u"LastAuthor"_s, u"Jürgen"_s);
-    QCOMPARE(fileBytes(store.fileName()), QByteArray("[Config]\r\nLastAuthor=J\xC3\xBCrgen\r\n"));
+    QCOMPARE(fileBytes(store.FileName()), QByteArray("[Config]\r\nLastAuthor=J\xC3\xBCrgen\r\n"));
 }
 
 void TstSettingsstore::successiveWritesBuildSectionsInOrder()
@@ -373,7 +388,7 @@ void TstSettingsstore::successiveWritesBuildSectionsInOrder()
     store.WriteString(u"App2"_s, u"key4"_s, u"string4"_s);
     store.WriteString(u"App1"_s, u"key3"_s, u"string3"_s);
     store.WriteString(u"App3"_s, u"key5"_s, u"string5"_s);
-    QCOMPARE(fileBytes(store.fileName()), QByteArray("[App1]\r\nkey1=string1\r\nkey2=string2\r\nkey3=string3\r\n"
+    QCOMPARE(fileBytes(store.FileName()), QByteArray("[App1]\r\nkey1=string1\r\nkey2=string2\r\nkey3=string3\r\n"
                                                      "[App2]\r\nkey4=string4\r\n"
                                                      "[App3]\r\nkey5=string5\r\n"));
 }
@@ -435,6 +450,110 @@ void TstSettingsstore::writeFailure()
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"Folder"_s});
     QVERIFY(QDir(dir.filePath(u"Folder"_s)).isEmpty());
+}
+
+void TstSettingsstore::specialFileIsNeitherReadNorReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << u"pipe"_s;
+    QTest::newRow("link to /dev/zero") << u"zero"_s;
+}
+
+void TstSettingsstore::specialFileIsNeitherReadNorReplaced()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Config.ini"_s);
+    if (kind == u"pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
+
+    // Neither blocks nor reads without end: the look-up gives the default at once.
+    SettingsStore store(path);
+    QCOMPARE(store.ReadString(u"Config"_s, u"Language"_s, u"Deutsch"_s), u"Deutsch"_s);
+    try {
+        store.WriteString(u"Config"_s, u"Language"_s, u"English"_s);
+        QFAIL("WriteString did not throw");
+    } catch (const Error& error) {
+        QCOMPARE(error.message(), u"In %1 kann nicht geschrieben werden"_s.arg(path));
+    }
+    const QFileInfo after(path);
+    QVERIFY(!after.isFile());
+    QCOMPARE(after.isSymLink(), kind == u"zero");
+}
+
+void TstSettingsstore::fileIsParsedOncePerChange()
+{
+    // One key, then a comment of 8 MiB: parsing the file takes long, a look-up in the parsed file
+    // does not.
+    QTemporaryDir dir;
+    const QByteArray comment = ";" + QByteArray(8 * 1024 * 1024, 'x') + "\r\n";
+    const QString path = writeFixture(dir, "[Config]\r\nLanguage=English\r\n" + comment);
+    const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const auto setOld = [&] {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
+    };
+    setOld();
+    const SettingsStore store(path);
+
+    QCOMPARE(store.ReadString(u"Config"_s, u"Language"_s, QString()), u"English"_s);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(store.ReadString(u"Config"_s, u"Language"_s, QString()), u"English"_s);
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(u"100 more look-ups took %1 ms"_s.arg(timer.elapsed())));
+
+    // Changed in place, same size, its modification time put back: still seen.
+    writeFixture(dir, "[Config]\r\nLanguage=Deutsch\r\n" + comment);
+    setOld();
+    QCOMPARE(store.ReadString(u"Config"_s, u"Language"_s, QString()), u"Deutsch"_s);
+}
+
+void TstSettingsstore::twoProgramsWritingLoseNoUpdate()
+{
+    QTemporaryDir dir;
+    const QString path = writeFixture(dir, "[Config]\r\nLanguage=Deutsch\r\n");
+    constexpr int keysEach = 150;
+    const QStringList writers{u"A"_s, u"B"_s};
+    std::vector<pid_t> children;
+    for (const QString& writer : writers) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // A store of its own in a process of its own, as a second program has.
+            int status = 0;
+            try {
+                SettingsStore store(path);
+                for (int i = 0; i < keysEach; ++i)
+                    store.WriteString(u"Config"_s, writer + QString::number(i), QString::number(i));
+            } catch (const Error&) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    const SettingsStore store(path);
+    QStringList lost;
+    for (const QString& writer : writers) {
+        for (int i = 0; i < keysEach; ++i) {
+            if (store.ReadString(u"Config"_s, writer + QString::number(i), QString()) != QString::number(i))
+                lost << writer + QString::number(i);
+        }
+    }
+    QVERIFY2(lost.isEmpty(), qPrintable(u"lost: "_s + lost.join(u", "_s)));
+    QCOMPARE(store.ReadString(u"Config"_s, u"Language"_s, QString()), u"Deutsch"_s);
+    QVERIFY(!QFileInfo::exists(path + u".lock"_s));
 }
 
 void TstSettingsstore::dataFolderIsBesideExecutable()

@@ -164,8 +164,8 @@ private slots:
     {
         QTest::addColumn<QString>("titleLine");
 
-        QTest::newRow("German title line") << TForm2::germanTitleLine;
-        QTest::newRow("English title line") << TForm2::englishTitleLine;
+        QTest::newRow("German title line") << "Furrowquill :: modDesc Generator für LS15";
+        QTest::newRow("English title line") << "Furrowquill :: modDesc Generator for LS15";
         // The two title lines are equally wide in most fonts; a shorter one shows the refitting.
         QTest::newRow("a shorter title line") << "Furrowquill";
     }
@@ -276,7 +276,7 @@ private slots:
         QFETCH(Closing, closing);
 
         About about;
-        about.form.Label1->setText(TForm2::englishTitleLine);
+        about.form.Label1->setText("Furrowquill :: modDesc Generator for LS15");
         about.open();
         QVERIFY(!about.mainWindow.isEnabled());
 
@@ -298,7 +298,7 @@ private slots:
         QVERIFY(!about.form.isVisible());
         QVERIFY(about.mainWindow.isEnabled());
         // Only hidden: the texts stay for the next time.
-        QCOMPARE(about.form.Label1->text(), TForm2::englishTitleLine);
+        QCOMPARE(about.form.Label1->text(), "Furrowquill :: modDesc Generator for LS15");
         QVERIFY(about.dialogs.errors().isEmpty());
     }
 

@@ -12,6 +12,8 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 
 // The preview editor with its highlighter, as the preview window has them.
@@ -46,6 +48,7 @@ private slots:
     void piecesOfXmlGetTheirStyle_data();
     void piecesOfXmlGetTheirStyle();
     void closingACommentLaterFreesTheLinesAfterIt();
+    void longLinesAreColouredToTheirEnd();
 
     void linesRoundTrip_data();
     void linesRoundTrip();
@@ -141,6 +144,16 @@ void TstXmlhighlighter::piecesOfXmlGetTheirStyle_data()
                                                         << "";
     QTest::newRow("digits ending a name are no number") << QStringList{"<fs15>"} << 0 << "fs15"
                                                         << "";
+    QTest::newRow("number running into a name ends before its last point") << QStringList{"<v>1.2.3x</v>"} << 0 << "1.2"
+                                                                           << "number";
+    QTest::newRow("rest of a number running into a name") << QStringList{"<v>1.2.3x</v>"} << 0 << ".3x"
+                                                          << "";
+    QTest::newRow("digits after a letter beyond the basic plane are no number")
+        << QStringList{"<v>\U0001D400 12</v>"} << 0 << "12"
+        << "number";
+    QTest::newRow("digits right after a letter beyond the basic plane")
+        << QStringList{"<v>\U0001D40012</v>"} << 0 << "12"
+        << "";
     QTest::newRow("keyword on its own") << QStringList{"<id>3</id>"} << 0 << "id"
                                         << "keyword";
     QTest::newRow("keyword starting a longer name is none") << QStringList{"<identifier>"} << 0 << "identifier"
@@ -231,6 +244,35 @@ void TstXmlhighlighter::closingACommentLaterFreesTheLinesAfterIt()
     cursor.movePosition(QTextCursor::EndOfBlock);
     cursor.deletePreviousChar();
     QCOMPARE(formatAt(preview.line(2), 1), XmlHighlighter::format(QStringLiteral("comment")));
+}
+
+// Every piece of a long line gets the style it has on a short one, to the line's last character,
+// and a comment opened at the end of a long line goes on into the next.
+void TstXmlhighlighter::longLinesAreColouredToTheirEnd()
+{
+    const QString unit = QStringLiteral(R"(<a b="x" c='y'>1.5 id http://a.de/b</a> )");
+    const QString tail = QStringLiteral(R"(<price>25</price> encoding <!-- open)");
+    const int repeats = 20000;
+    const Preview preview({unit.repeated(repeats) + tail, "<still> in the comment -->"});
+    const QTextBlock block = preview.line(0);
+
+    const struct {
+        const char* piece;
+        const char* style;
+    } pieces[] = {{R"("x")", "double quote"}, {"'y'", "single quote"},  {"1.5", "number"}, {"id", "keyword"},
+                  {"http://a.de/b", "url"},   {"</", "delimiter"},      {"a", ""},         {"25", "number"},
+                  {"encoding", "keyword"},    {"<!-- open", "comment"}, {"price", ""}};
+    const int lastUnit = int(unit.size()) * (repeats - 1);
+    for (const auto& [piece, style] : pieces) {
+        for (const int from : {0, lastUnit}) {
+            const int start = int(block.text().indexOf(QLatin1String(piece), from));
+            QVERIFY(start >= 0);
+            for (const int column : {start, start + int(std::strlen(piece)) - 1})
+                QVERIFY2(formatAt(block, column) == XmlHighlighter::format(QLatin1String(style)),
+                         qPrintable(QStringLiteral("'%1' at column %2 is not %3").arg(piece).arg(column).arg(style)));
+        }
+    }
+    QCOMPARE(formatAt(preview.line(1), 3), XmlHighlighter::format(QStringLiteral("comment")));
 }
 
 void TstXmlhighlighter::linesRoundTrip_data()

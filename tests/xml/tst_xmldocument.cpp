@@ -717,29 +717,42 @@ void TstXmldocument::textIsEscapedAndReadsBack_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("lines");
+    // The text as it reads back: the value, but for the blanks and tabs right before a line break,
+    // which are left out as the saved file trims them. An attribute value always reads back whole.
+    QTest::addColumn<QString>("text");
 
     QTest::newRow("reserved characters") << u"<>&\"'"_s
-                                         << QStringList{u"<t v=\"&lt;>&amp;&quot;'\">&lt;&gt;&amp;\"'</t>"_s};
-    QTest::newRow("tabs inside") << u"a\tb"_s << QStringList{u"<t v=\"a&#9;b\">a\tb</t>"_s};
-    QTest::newRow("blanks before a line break")
-        << u"a \t \nb"_s << QStringList{u"<t v=\"a &#9; &#10;b\">a&#32;&#9;&#32;"_s, u"b</t>"_s};
-    QTest::newRow("blanks at the end") << u"a  "_s << QStringList{u"<t v=\"a  \">a  </t>"_s};
-    QTest::newRow("white space only") << u" \t\n "_s << QStringList{u"<t v=\" &#9;&#10; \">&#32;&#9;&#10;&#32;</t>"_s};
-    QTest::newRow("line break only") << u"\n"_s << QStringList{u"<t v=\"&#10;\">&#10;</t>"_s};
+                                         << QStringList{u"<t v=\"&lt;>&amp;&quot;'\">&lt;&gt;&amp;\"'</t>"_s}
+                                         << u"<>&\"'"_s;
+    QTest::newRow("tabs inside") << u"a\tb"_s << QStringList{u"<t v=\"a&#9;b\">a\tb</t>"_s} << u"a\tb"_s;
+    QTest::newRow("blanks before a line break are left out")
+        << u"a \t \nb"_s << QStringList{u"<t v=\"a &#9; &#10;b\">a"_s, u"b</t>"_s} << u"a\nb"_s;
+    QTest::newRow("blanks before line breaks, blank line of blanks")
+        << u" \na\t\n  \n b"_s << QStringList{u"<t v=\" &#10;a&#9;&#10;  &#10; b\">"_s, u"a"_s, QString(), u" b</t>"_s}
+        << u"\na\n\n b"_s;
+    QTest::newRow("blanks before CR are kept")
+        << u"a \rb"_s << QStringList{u"<t v=\"a &#13;b\">a &#13;b</t>"_s} << u"a \rb"_s;
+    QTest::newRow("blanks at the end") << u"a  "_s << QStringList{u"<t v=\"a  \">a  </t>"_s} << u"a  "_s;
+    QTest::newRow("white space only") << u" \t\n "_s << QStringList{u"<t v=\" &#9;&#10; \">&#32;&#9;&#10;&#32;</t>"_s}
+                                      << u" \t\n "_s;
+    QTest::newRow("line break only") << u"\n"_s << QStringList{u"<t v=\"&#10;\">&#10;</t>"_s} << u"\n"_s;
     QTest::newRow("CR and CR LF") << u"a\rb\r\nc"_s
-                                  << QStringList{u"<t v=\"a&#13;b&#13;&#10;c\">a&#13;b&#13;"_s, u"c</t>"_s};
+                                  << QStringList{u"<t v=\"a&#13;b&#13;&#10;c\">a&#13;b&#13;"_s, u"c</t>"_s}
+                                  << u"a\rb\r\nc"_s;
     QTest::newRow("line breaks") << u"a\n\nb\n"_s
-                                 << QStringList{u"<t v=\"a&#10;&#10;b&#10;\">a"_s, QString(), u"b"_s, u"</t>"_s};
-    QTest::newRow("CDATA end marker") << u"]]>"_s << QStringList{u"<t v=\"]]>\">]]&gt;</t>"_s};
+                                 << QStringList{u"<t v=\"a&#10;&#10;b&#10;\">a"_s, QString(), u"b"_s, u"</t>"_s}
+                                 << u"a\n\nb\n"_s;
+    QTest::newRow("CDATA end marker") << u"]]>"_s << QStringList{u"<t v=\"]]>\">]]&gt;</t>"_s} << u"]]>"_s;
     QTest::newRow("characters beyond the BMP")
-        << u"\U0001F69C"_s << QStringList{u"<t v=\"\U0001F69C\">\U0001F69C</t>"_s};
-    QTest::newRow("empty") << QString() << QStringList{u"<t v=\"\"></t>"_s};
+        << u"\U0001F69C"_s << QStringList{u"<t v=\"\U0001F69C\">\U0001F69C</t>"_s} << u"\U0001F69C"_s;
+    QTest::newRow("empty") << QString() << QStringList{u"<t v=\"\"></t>"_s} << QString();
 }
 
 void TstXmldocument::textIsEscapedAndReadsBack()
 {
     QFETCH(QString, value);
     QFETCH(QStringList, lines);
+    QFETCH(QString, text);
     XmlDocument document;
     loaded(document, "<t/>");
     XmlNode t = document.DocumentElement();
@@ -749,7 +762,7 @@ void TstXmldocument::textIsEscapedAndReadsBack()
 
     XmlDocument again;
     again.LoadFromBytes(savedText(document.XML()), sourceName);
-    QCOMPARE(again.DocumentElement().Text(), value);
+    QCOMPARE(again.DocumentElement().Text(), text);
     QCOMPARE(again.DocumentElement().attribute(u"v"_s), value);
 }
 

@@ -1,0 +1,260 @@
+// The windows, on the offscreen platform, each figure beside its floor: the preview shown (F5 to
+// the window painted) against the same text in a plain QPlainTextEdit; Save from the window with
+// the preview closed against the engine's own save; a key typed into a field of a form with
+// 10,000 selected functions against a key typed into a plain QLineEdit.
+
+#include "BenchInputs.h"
+
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "app/TAdvEdit.h"
+#include "descriptor/DescriptorWriter.h"
+#include "engine/DataFolder.h"
+#include "engine/DocumentCommands.h"
+#include "shell/SkyStyle.h"
+#include "shell/UserDialogs.h"
+#include "windows/PreviewWindow.h"
+#include "windows/TAdvMemo.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// No dialog is ever wanted here: a question is answered No, a file dialog cancelled, and an error
+// ends the run, since its figures would mean nothing.
+class QuietDialogs : public UserDialogs {
+public:
+    QString askOpenFile(QWidget*, const FileRequest&) override { return {}; }
+    QString askSaveFile(QWidget*, const FileRequest&) override { return {}; }
+    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
+    void showInformation(QWidget*, const QString&, const QString&) override {}
+    void showError(QWidget*, const QString& text) override
+    {
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+        std::exit(1);
+    }
+    void openUrl(const QUrl&) override {}
+};
+
+QuietDialogs dialogs;
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Lets the window's pending events run (showing, layout, the first paint) and paints it whole.
+void settle(QWidget& window)
+{
+    QApplication::processEvents();
+    window.repaint();
+    QApplication::processEvents();
+}
+
+// The program as it stands after start, its main window shown.
+struct RunningProgram {
+    RunningProgram() : program(DataFolder::besideExecutable(), dialogs)
+    {
+        program.Form1->show();
+        settle(*program.Form1);
+    }
+
+    void open(const QString& path)
+    {
+        DocumentCommands::Open(program.Form1->workspace(), program.settings, program.data, path);
+        settle(*program.Form1);
+    }
+
+    Program program;
+};
+
+// The descriptor's text as the writer makes it from the file, one text with line feeds.
+QString writtenText(const QString& path)
+{
+    RunningProgram running;
+    running.open(path);
+    Workspace& workspace = running.program.Form1->workspace();
+    Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
+    return workspace.descriptorLines.join(QLatin1Char('\n'));
+}
+
+void preview(benchmark::State& state, const BenchInput& input)
+{
+    RunningProgram running;
+    running.open(input.path);
+    TForm3& window = *running.program.Form3;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        running.program.Form1->Vorschau1Click();
+        settle(window);
+        state.SetIterationTime(secondsSince(start));
+        window.Button1Click();
+        QApplication::processEvents();
+    }
+}
+
+// The same text in a plain editor of the preview editor's place, font and line mode.
+void previewFloor(benchmark::State& state, const BenchInput& input)
+{
+    const QString text = writtenText(input.path);
+    QWidget window;
+    window.resize(584, 466);
+    auto* editor = new QPlainTextEdit(&window);
+    editor->setGeometry(8, 8, 568, 395);
+    editor->setFont(TAdvMemo::editorFont(10));
+    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor->setReadOnly(true);
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        editor->setPlainText(text);
+        window.show();
+        settle(window);
+        state.SetIterationTime(secondsSince(start));
+        window.hide();
+        editor->clear();
+        QApplication::processEvents();
+    }
+}
+
+void saveWithPreviewClosed(benchmark::State& state, const BenchInput& input)
+{
+    const QTemporaryDir folder;
+    RunningProgram running;
+    running.open(input.path);
+    running.program.Form1->workspace().currentFileName = folder.filePath(QStringLiteral("modDesc.xml"));
+    for (auto _ : state)
+        running.program.Form1->Speichern1Click();
+}
+
+void saveFloor(benchmark::State& state, const BenchInput& input)
+{
+    const QTemporaryDir folder;
+    const DataFolder data = DataFolder::besideExecutable();
+    const SettingsStore settings(data.settingsFile());
+    Workspace workspace;
+    DocumentCommands::fillAtStart(workspace, settings, data);
+    DocumentCommands::Open(workspace, settings, data, input.path);
+    const QString path = folder.filePath(QStringLiteral("modDesc.xml"));
+    for (auto _ : state)
+        DocumentCommands::SaveTo(workspace, path);
+}
+
+// One key pressed and released in the focused edit, until the edit has painted the change. Letters
+// and backspaces take turns, so the text stays short.
+void typeKey(QWidget& window, QWidget* edit, bool letter, benchmark::State& state)
+{
+    const int key = letter ? Qt::Key_A : Qt::Key_Backspace;
+    const QString text = letter ? QStringLiteral("a") : QString();
+    const Clock::time_point start = Clock::now();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(edit, &press);
+    QApplication::sendEvent(edit, &release);
+    QApplication::processEvents();
+    state.SetIterationTime(secondsSince(start));
+    Q_UNUSED(window);
+}
+
+constexpr int selectedFunctions = 10000;
+
+void typing(benchmark::State& state)
+{
+    RunningProgram running;
+    TForm1& form = *running.program.Form1;
+    ListField& functions = form.workspace().fields.ListBox1;
+    QStringList names;
+    for (int i = 0; i < selectedFunctions; ++i)
+        names << QStringLiteral("$l10n_function_bench%1").arg(i, 5, 10, QLatin1Char('0'));
+    functions.setItems(names);
+    for (int i = 0; i < selectedFunctions; ++i)
+        functions.select(i);
+    settle(form);
+    form.activateWindow();
+    form.AdvEdit3->setFocus();
+    settle(form);
+    bool letter = true;
+    for (auto _ : state) {
+        typeKey(form, form.AdvEdit3, letter, state);
+        letter = !letter;
+    }
+}
+
+void typingFloor(benchmark::State& state)
+{
+    QWidget window;
+    window.resize(300, 60);
+    auto* edit = new QLineEdit(&window);
+    edit->setGeometry(8, 8, 200, 21);
+    window.show();
+    settle(window);
+    window.activateWindow();
+    edit->setFocus();
+    settle(window);
+    bool letter = true;
+    for (auto _ : state) {
+        typeKey(window, edit, letter, state);
+        letter = !letter;
+    }
+}
+
+void registerBenchmarks()
+{
+    using Run = void (*)(benchmark::State&, const BenchInput&);
+    // Figures that include painting are timed by hand, from the event to the last paint.
+    const auto add = [](const std::string& name, auto&& run, bool timedByHand) {
+        benchmark::internal::Benchmark* benchmark = benchmark::RegisterBenchmark(name.c_str(), run);
+        if (timedByHand)
+            benchmark->UseManualTime();
+        else
+            benchmark->UseRealTime();
+        return benchmark->Unit(benchmark::kMillisecond);
+    };
+    struct Figure {
+        const char* name;
+        Run run;
+        bool timedByHand;
+    };
+    for (const BenchInput& input : benchInputs({"multiline", "oneline"})) {
+        if (input.size != QLatin1String("1M") && input.size != QLatin1String("4M"))
+            continue;
+        for (const Figure& figure :
+             {Figure{"Preview", preview, true}, Figure{"PreviewFloor", previewFloor, true},
+              Figure{"SaveWindow", saveWithPreviewClosed, false}, Figure{"SaveWindowFloor", saveFloor, false}}) {
+            const std::string label = std::string(figure.name) + "/" + input.label().toStdString();
+            add(
+                label, [run = figure.run, input](benchmark::State& state) { run(state, input); }, figure.timedByHand);
+        }
+    }
+    add("Typing/functions-10000", typing, true);
+    add("TypingFloor/functions-10000", typingFloor, true);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    loadProgramResources();
+    applyStyle(application, QStringLiteral("Sky"), dialogs);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    registerBenchmarks();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

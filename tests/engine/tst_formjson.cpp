@@ -1,0 +1,163 @@
+#include "base/Error.h"
+#include "descriptor/DescriptorFields.h"
+#include "engine/FormJson.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject object(const QByteArray& json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (!document.isObject())
+        qFatal("not a JSON object: %s", qPrintable(error.errorString()));
+    return document.object();
+}
+
+void fillLists(DescriptorFields& fields)
+{
+    fields.ListBox1.setItems({u"$l10n_function_baler"_s, u"$l10n_function_sprayer"_s});
+}
+
+} // namespace
+
+class TstFormjson : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every key, in the form's order, with the values a new form holds.
+    void newFormAsJson()
+    {
+        const DescriptorFields fields;
+        QCOMPARE(FormJson::toJson(fields), QByteArray("{\n"
+                                                      "    \"author\": \"\",\n"
+                                                      "    \"version\": \"\",\n"
+                                                      "    \"titleDe\": \"\",\n"
+                                                      "    \"titleEn\": \"\",\n"
+                                                      "    \"descriptionDe\": \"\",\n"
+                                                      "    \"descriptionEn\": \"\",\n"
+                                                      "    \"iconFilename\": \"\",\n"
+                                                      "    \"multiplayer\": false,\n"
+                                                      "    \"shop\": true,\n"
+                                                      "    \"shopNameDe\": \"\",\n"
+                                                      "    \"shopNameEn\": \"\",\n"
+                                                      "    \"rotation\": \"0\",\n"
+                                                      "    \"brandImage\": \"\",\n"
+                                                      "    \"price\": \"0\",\n"
+                                                      "    \"dailyUpkeep\": \"0\",\n"
+                                                      "    \"xmlFilename\": \"\",\n"
+                                                      "    \"brand\": \"\",\n"
+                                                      "    \"category\": \"\",\n"
+                                                      "    \"capacity\": \"\",\n"
+                                                      "    \"combination\": \"\",\n"
+                                                      "    \"fillTypes\": [],\n"
+                                                      "    \"neededPower\": true,\n"
+                                                      "    \"power\": \"\",\n"
+                                                      "    \"workingWidth\": \"\",\n"
+                                                      "    \"functions\": []\n"
+                                                      "}\n"));
+    }
+
+    // Each key reaches its own field: a form with every key set comes back as it went in.
+    void everyKeyReachesItsField()
+    {
+        const QByteArray form = "{\n"
+                                "    \"author\": \"Jörg \\\"JM\\\" Müller\",\n"
+                                "    \"version\": \"1.2\",\n"
+                                "    \"titleDe\": \"Presse\",\n"
+                                "    \"titleEn\": \"Baler\",\n"
+                                "    \"descriptionDe\": \"Presst.\",\n"
+                                "    \"descriptionEn\": \"Bales.\",\n"
+                                "    \"iconFilename\": \"icon.png\",\n"
+                                "    \"multiplayer\": true,\n"
+                                "    \"shop\": false,\n"
+                                "    \"shopNameDe\": \"Presse 1\",\n"
+                                "    \"shopNameEn\": \"Baler 1\",\n"
+                                "    \"rotation\": \"90\",\n"
+                                "    \"brandImage\": \"brand.png\",\n"
+                                "    \"price\": \"1000\",\n"
+                                "    \"dailyUpkeep\": \"10\",\n"
+                                "    \"xmlFilename\": \"baler.xml\",\n"
+                                "    \"brand\": \"Krone\",\n"
+                                "    \"category\": \"baling\",\n"
+                                "    \"capacity\": \"500\",\n"
+                                "    \"combination\": \"ab 80 PS\",\n"
+                                "    \"fillTypes\": [\"chaff\",\"woodChips\"],\n"
+                                "    \"neededPower\": false,\n"
+                                "    \"power\": \"80\",\n"
+                                "    \"workingWidth\": \"2.4\",\n"
+                                "    \"functions\": [\"$l10n_function_sprayer\"]\n"
+                                "}\n";
+        DescriptorFields fields;
+        fillLists(fields);
+        FormJson::apply(object(form), fields);
+        QCOMPARE(FormJson::toJson(fields), form);
+        QVERIFY(fields.RadioButton1.isChecked());
+        QVERIFY(!fields.RadioButton2.isChecked());
+    }
+
+    // Keys left out keep their fields; "multiplayer": false selects "Nein"; a list's selection is
+    // replaced, not added to, and taken in list order whatever order the JSON names them in.
+    void applySetsOnlyTheNamedKeys()
+    {
+        DescriptorFields fields;
+        fillLists(fields);
+        fields.AdvEdit1.setText(u"Ann"_s);
+        fields.RadioButton1.setChecked(true);
+        fields.ListBox2.select(fields.ListBox2.indexOf(u"grass"_s));
+        FormJson::apply(object(R"({"multiplayer": false, "fillTypes": ["wheat", "barley"], "version": "2"})"), fields);
+        QCOMPARE(fields.AdvEdit1.text(), u"Ann"_s);
+        QCOMPARE(fields.AdvEdit2.text(), u"2"_s);
+        QVERIFY(!fields.RadioButton1.isChecked());
+        QVERIFY(fields.RadioButton2.isChecked());
+        QCOMPARE(fields.ListBox2.selectedItems(), (QStringList{u"barley"_s, u"wheat"_s}));
+    }
+
+    void applyRefuses_data()
+    {
+        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("unknown key") << QByteArray(R"({"author": "A", "colour": "red"})")
+                                     << u"Unknown key \"colour\"."_s;
+        QTest::newRow("number for a text")
+            << QByteArray(R"({"price": 100})") << u"The value of \"price\" must be a string."_s;
+        QTest::newRow("text for a switch")
+            << QByteArray(R"({"shop": "yes"})") << u"The value of \"shop\" must be true or false."_s;
+        QTest::newRow("text for the radio pair")
+            << QByteArray(R"({"multiplayer": "Ja"})") << u"The value of \"multiplayer\" must be true or false."_s;
+        QTest::newRow("text for a list") << QByteArray(R"({"fillTypes": "wheat"})")
+                                         << u"The value of \"fillTypes\" must be an array of strings."_s;
+        QTest::newRow("number in a list")
+            << QByteArray(R"({"functions": [1]})") << u"The value of \"functions\" must be a string."_s;
+        QTest::newRow("fill type the game does not know")
+            << QByteArray(R"({"fillTypes": ["wheat", "oats"]})") << u"\"oats\" in \"fillTypes\" is not in its list."_s;
+        QTest::newRow("function not in the settings")
+            << QByteArray(R"({"functions": ["$l10n_function_mower"]})")
+            << u"\"$l10n_function_mower\" in \"functions\" is not in its list."_s;
+    }
+
+    // An unknown key is refused before any field is set.
+    void applyRefuses()
+    {
+        QFETCH(QByteArray, form);
+        QFETCH(QString, message);
+        DescriptorFields fields;
+        fillLists(fields);
+        try {
+            FormJson::apply(object(form), fields);
+            QFAIL("apply did not throw");
+        } catch (const Error& error) {
+            QCOMPARE(error.message(), message);
+        }
+        if (QTest::currentDataTag() == QByteArray("unknown key"))
+            QCOMPARE(fields.AdvEdit1.text(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFormjson)
+#include "tst_formjson.moc"
