@@ -1,15 +1,17 @@
-// The main window's commands: the document commands of the "Datei" menu, the preview, the about
-// window and the update link. Each runs through the error report (MainWindow.cpp binds them), so
+// The main window's commands: the document commands of the "Datei" menu, the preview, the check,
+// the about window and the update link. Each runs through the error report (MainWindow.cpp binds them), so
 // an error thrown here ends the command at that step and is shown; nothing is caught here.
 
 #include "app/MainWindow.h"
 
 #include "descriptor/DescriptorWriter.h"
 #include "engine/ConfigKeys.h"
+#include "engine/DescriptorCheck.h"
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
 #include "shell/UserDialogs.h"
 #include "windows/AboutWindow.h"
+#include "windows/CheckWindow.h"
 #include "windows/PreviewWindow.h"
 #include "windows/TAdvMemo.h"
 
@@ -118,6 +120,30 @@ void TForm1::Vorschau1Click()
     runWriter();
     setEnabled(false);
     Form3->showCentred();
+}
+
+// The check looks at the form as Save would write it, beside the current file.
+void TForm1::Pruefen1Click()
+{
+    if (!Form4)
+        return;
+    const QString language = Button2->text();
+    if (textsForLanguage(language))
+        Form4->Button1->setText(closeCaption(m_settings, language));
+    const QList<DescriptorCheck::Finding> findings =
+        DescriptorCheck::check(m_workspace.fields, m_workspace.document, m_workspace.currentFileName,
+                               DescriptorCheck::knownNames(m_settings, m_data));
+    Form4->showFindings(findings, language == TextCatalogue::English);
+    setEnabled(false);
+    Form4->showCentred();
+}
+
+void TForm1::focusField(const QString& field)
+{
+    if (auto* control = findChild<QWidget*>(field)) {
+        activateWindow();
+        control->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TForm1::Update1Click()

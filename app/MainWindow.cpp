@@ -283,6 +283,11 @@ void TForm1::setAuxiliaryWindows(TForm2* about, TForm3* preview)
     Form3 = preview;
 }
 
+void TForm1::setCheckWindow(TForm4* check)
+{
+    Form4 = check;
+}
+
 void TForm1::createMenus()
 {
     QMenuBar* MainMenu1 = menuBar();
@@ -301,6 +306,8 @@ void TForm1::createMenus()
 
     Ansicht1 = menu(this, "Ansicht1", QStringLiteral("Ansicht"));
     Vorschau1 = menuItem(Ansicht1, "Vorschau1", QStringLiteral("Vorschau..."), QKeySequence(Qt::Key_F5));
+    Pruefen1 =
+        menuItem(Ansicht1, "Pruefen1", TextCatalogue::checkCaption(TextCatalogue::German), QKeySequence(Qt::Key_F6));
     MainMenu1->addMenu(Ansicht1);
 
     Hilfe1 = menu(this, "Hilfe1", QStringLiteral("Hilfe"));
@@ -427,6 +434,7 @@ void TForm1::bindHandlers()
     onTriggered(Speichernals1, &TForm1::Speichernals1Click);
     onTriggered(Beenden1, &TForm1::Beenden1Click);
     onTriggered(Vorschau1, &TForm1::Vorschau1Click);
+    onTriggered(Pruefen1, &TForm1::Pruefen1Click);
     onTriggered(Update1, &TForm1::Update1Click);
     onTriggered(Info1, &TForm1::Info1Click);
     onTriggered(Deutsch1, &TForm1::Deutsch1Click);
@@ -543,6 +551,7 @@ void TForm1::applyTexts(const QString& language)
             item->setText(text);
     }
     m_workspace.fields.AdvEdit17.setSuffix(TextCatalogue::powerSuffix(language));
+    Pruefen1->setText(TextCatalogue::checkCaption(language));
     nameListsForScreenReaders();
 }
 

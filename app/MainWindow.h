@@ -35,6 +35,7 @@ class SettingsStore;
 class TAdvEdit;
 class TForm2;
 class TForm3;
+class TForm4;
 class UserDialogs;
 
 class TForm1 : public QMainWindow {
@@ -45,6 +46,7 @@ public:
     ~TForm1() override;
 
     void setAuxiliaryWindows(TForm2* about, TForm3* preview);
+    void setCheckWindow(TForm4* check);
 
     Workspace& workspace() { return m_workspace; }
     const QString& currentFileName() const { return m_workspace.currentFileName; }
@@ -74,6 +76,10 @@ public:
 
     // The auxiliary windows and the update link.
     void Vorschau1Click();
+    // The check: the findings for the form, in the interface language, in the check window.
+    void Pruefen1Click();
+    // Puts the focus on the control of the form's field named `field`.
+    void focusField(const QString& field);
     void Update1Click();
     void Info1Click();
 
@@ -96,6 +102,7 @@ public:
     QMenu *Datei1, *Ansicht1, *Hilfe1, *PopupMenu1;
     QAction *Neu1, *ffnen1, *N1, *Speichern1, *Speichernals1, *N2, *Beenden1, *Vorschau1, *Update1, *N3, *Info1,
         *Deutsch1, *English1;
+    QAction* Pruefen1;         // Ansicht: the check
     QList<QPixmap> ImageList1; // the flags, 20 × 12: German first, English second
     FileDialog OpenDialog1, SaveDialog1, OpenDialog2, OpenDialog3;
     XmlDocument& XMLDocument1;
@@ -142,6 +149,7 @@ private:
     UserDialogs& m_dialogs;
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
     int m_button2ImageIndex = -1;
     bool m_placedWhenShown = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "windows/AboutWindow.h"
+#include "windows/CheckWindow.h"
 #include "windows/PreviewWindow.h"
 
 Program::Program(DataFolder dataFolder, UserDialogs& dialogs)
@@ -13,8 +14,11 @@ Program::Program(DataFolder dataFolder, UserDialogs& dialogs)
     Form3 = std::make_unique<TForm3>(
         mainWindow, [mainWindow] { return mainWindow->currentFileName(); }, dialogs);
     Form1->setAuxiliaryWindows(Form2.get(), Form3.get());
+    Form4 = std::make_unique<TForm4>(mainWindow, dialogs);
+    Form4->onFieldChosen = [mainWindow](const QString& field) { mainWindow->focusField(field); };
+    Form1->setCheckWindow(Form4.get());
 }
 
-// The members go in the reverse order of their declaration: the preview window, the about window,
-// then the main window they were lent.
+// The members go in the reverse order of their declaration: the check window, the preview window,
+// the about window, then the main window they were lent.
 Program::~Program() = default;

@@ -9,11 +9,12 @@
 class TForm1;
 class TForm2;
 class TForm3;
+class TForm4;
 class UserDialogs;
 
 // The program's objects in the order they come to life: the settings store on Data/Config.ini and
 // the two empty flag bitmaps, then the main window (whose FormCreate fills it from the data folder),
-// the about window and the preview window. They live until the program ends.
+// the about window, the preview window and the check window. They live until the program ends.
 struct Program {
     Program(DataFolder data, UserDialogs& dialogs);
     ~Program();
@@ -25,4 +26,5 @@ struct Program {
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm2> Form2;
     std::unique_ptr<TForm3> Form3;
+    std::unique_ptr<TForm4> Form4;
 };

@@ -1,17 +1,21 @@
-// furrowquill-cli: the descriptor engine for scripts. It writes, reads and round-trips mod
-// descriptors exactly as the program's Save and Open do, on the data folder beside itself or the
-// one given by --data.
+// furrowquill-cli: the descriptor engine for scripts. It writes, reads, round-trips and checks mod
+// descriptors exactly as the program's Save, Open and Check do, on the data folder beside itself or
+// the one given by --data.
 
 #include "base/Error.h"
 #include "descriptor/DescriptorWriter.h"
+#include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
+#include "engine/DescriptorCheck.h"
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
+#include "lang/TextCatalogue.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
@@ -19,7 +23,7 @@
 
 namespace {
 
-enum ExitStatus { Success = 0, EngineError = 1, UnusableInput = 2 };
+enum ExitStatus { Success = 0, EngineError = 1, HasFindings = 1, UnusableInput = 2 };
 
 const char usage[] = "Usage: furrowquill-cli [--data DIR] COMMAND FILE\n"
                      "\n"
@@ -28,13 +32,17 @@ const char usage[] = "Usage: furrowquill-cli [--data DIR] COMMAND FILE\n"
                      "                    starting from a new descriptor\n"
                      "  read FILE         open FILE as Open does and print its fields as JSON\n"
                      "  roundtrip FILE    open FILE and print what Save would write back\n"
+                     "  check [--json] FILE\n"
+                     "                    open FILE and print what the check finds, one finding a line, or\n"
+                     "                    with --json as an array of objects with id, severity, path, message\n"
                      "\n"
                      "Options:\n"
                      "  --data DIR        use DIR as the data folder instead of the Data folder beside the program\n"
                      "  --help            show this text\n"
                      "\n"
                      "Exit status: 0 success; 1 the descriptor could not be read or written (message on standard\n"
-                     "error); 2 unusable input.\n";
+                     "error); 2 unusable input. For check: 0 no findings; 1 findings; 2 unusable input, such as a\n"
+                     "file that is not XML.\n";
 
 // Input the tool cannot work with: reported with exit status 2.
 struct UsageError {
@@ -45,6 +53,7 @@ struct Arguments {
     QString dataFolder;
     QString command;
     QString file;
+    bool json = false;
 };
 
 void print(const QByteArray& bytes)
@@ -68,6 +77,8 @@ Arguments parseArguments(const QStringList& arguments)
             if (++i == arguments.size())
                 throw UsageError{"--data needs a folder."};
             parsed.dataFolder = arguments.at(i);
+        } else if (argument == QLatin1String("--json")) {
+            parsed.json = true;
         } else if (argument.startsWith(QLatin1String("--"))) {
             throw UsageError{QStringLiteral("Unknown option %1.").arg(argument)};
         } else {
@@ -78,8 +89,10 @@ Arguments parseArguments(const QStringList& arguments)
         throw UsageError{"Expected a command and a file."};
     parsed.command = positional.at(0);
     parsed.file = positional.at(1);
-    if (!QStringList{"write", "read", "roundtrip"}.contains(parsed.command))
+    if (!QStringList{"write", "read", "roundtrip", "check"}.contains(parsed.command))
         throw UsageError{QStringLiteral("Unknown command %1.").arg(parsed.command)};
+    if (parsed.json && parsed.command != QLatin1String("check"))
+        throw UsageError{"--json goes with check only."};
     if (!QFileInfo(parsed.file).isFile())
         throw UsageError{QStringLiteral("No such file: %1").arg(parsed.file)};
     return parsed;
@@ -136,6 +149,44 @@ std::optional<Error> open(Workspace& workspace, const SettingsStore& settings, c
     }
 }
 
+QByteArray findingsAsJson(const QList<DescriptorCheck::Finding>& findings, bool inEnglish)
+{
+    QJsonArray array;
+    for (const DescriptorCheck::Finding& finding : findings) {
+        array.append(QJsonObject{{"id", finding.id()},
+                                 {"severity", DescriptorCheck::severityName(finding.severity())},
+                                 {"path", finding.path()},
+                                 {"message", finding.message(inEnglish)}});
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+QByteArray findingsAsLines(const QList<DescriptorCheck::Finding>& findings, bool inEnglish)
+{
+    QByteArray lines;
+    for (const DescriptorCheck::Finding& finding : findings) {
+        lines += QStringLiteral("%1 %2 %3: %4\n")
+                     .arg(DescriptorCheck::severityName(finding.severity()), finding.id(), finding.path(),
+                          finding.message(inEnglish))
+                     .toUtf8();
+    }
+    return lines;
+}
+
+// The check of the opened file, in the language the program starts in. A file that does not load
+// gives its one finding and counts as unusable input.
+int check(const Workspace& workspace, const SettingsStore& settings, const DataFolder& data, bool json)
+{
+    const bool inEnglish =
+        settings.ReadString(ConfigKeys::Section, ConfigKeys::Language, TextCatalogue::German) == TextCatalogue::English;
+    const QList<DescriptorCheck::Finding> findings = DescriptorCheck::check(
+        workspace.fields, workspace.document, workspace.currentFileName, DescriptorCheck::knownNames(settings, data));
+    print(json ? findingsAsJson(findings, inEnglish) : findingsAsLines(findings, inEnglish));
+    if (!workspace.document.isLoaded())
+        return UnusableInput;
+    return findings.isEmpty() ? Success : HasFindings;
+}
+
 int run(const Arguments& arguments)
 {
     const DataFolder data =
@@ -148,6 +199,8 @@ int run(const Arguments& arguments)
         return write(workspace, arguments.file);
 
     const bool readFailed = open(workspace, settings, data, arguments.file).has_value();
+    if (arguments.command == QLatin1String("check"))
+        return check(workspace, settings, data, arguments.json);
     if (arguments.command == QLatin1String("read")) {
         print(FormJson::toJson(workspace.fields));
     } else {

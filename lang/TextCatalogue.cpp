@@ -91,6 +91,11 @@ QString windowTitle(const QString& language)
                                : QStringLiteral("Furrowquill :: modDesc Generator für LS15");
 }
 
+QString checkCaption(const QString& language)
+{
+    return language == English ? QStringLiteral("Check") : QStringLiteral("Prüfen");
+}
+
 QString powerSuffix(const QString& language)
 {
     return language == English ? QStringLiteral(" HP") : QStringLiteral(" PS");

@@ -53,6 +53,9 @@ QString compose(const Step& step, const QString& value, const QString& language)
 // also the one the form shows before a language is applied.
 QString windowTitle(const QString& language);
 
+// The caption of the check command in the Ansicht/View menu: "Check" in English, "Prüfen" otherwise.
+QString checkCaption(const QString& language);
+
 // The unit shown after the power value, with its leading blank: " HP" in English, " PS" otherwise.
 QString powerSuffix(const QString& language);
 

@@ -1,6 +1,6 @@
 // Renders the program's windows to PNG files, for the README and for checking that no text is cut
-// off: the main window in German and English with the shop section on and off, the preview and
-// the about window. Runs on the offscreen platform; the windows are those the program shows, built
+// off: the main window in German and English with the shop section on and off, the preview, the
+// check and the about window. Runs on the offscreen platform; the windows are those the program shows, built
 // on a copy of the shipped data folder.
 //
 // Usage: furrowquill-screenshots [--main-only NAME] OUTPUT_FOLDER
@@ -17,6 +17,7 @@
 #include "shell/SkyStyle.h"
 #include "shell/UserDialogs.h"
 #include "windows/AboutWindow.h"
+#include "windows/CheckWindow.h"
 #include "windows/PreviewWindow.h"
 
 #include <QApplication>
@@ -148,6 +149,23 @@ int main(int argc, char* argv[])
     form.Vorschau1Click();
     ok &= save(program.Form3.get(), output + "/preview.png");
     program.Form3->Button1Click();
+
+    // The check of the example with two gaps: no English description, a misspelt category.
+    DescriptorFields& fields = form.workspace().fields;
+    const QString description = fields.AdvEdit6.text();
+    const QString category = fields.ComboBox2.text();
+    fields.AdvEdit6.setText(QString());
+    fields.ComboBox2.setText("balers");
+    form.Pruefen1Click();
+    ok &= save(program.Form4.get(), output + "/check.png");
+    program.Form4->Button1Click();
+    form.English1Click();
+    form.Pruefen1Click();
+    ok &= save(program.Form4.get(), output + "/check-en.png");
+    program.Form4->Button1Click();
+    form.Deutsch1Click();
+    fields.AdvEdit6.setText(description);
+    fields.ComboBox2.setText(category);
 
     form.Info1Click();
     ok &= save(program.Form2.get(), output + "/about.png");

@@ -5,6 +5,7 @@
 #include "engine/SettingsStore.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -65,6 +66,19 @@ Saved savedAfterOpen(const QString& path)
     Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
     saved.bytes = DocumentCommands::savedFileBytes(workspace.descriptorLines);
     return saved;
+}
+
+// A copy of the mod folder of the check's fixture, which meets every rule, under `root`.
+QString copyOfGoodMod(const QTemporaryDir& root)
+{
+    const QString from = QStringLiteral(FURROWQUILL_TEST_DATA "/check/FS15_goodMod");
+    const QString to = root.filePath("FS15_goodMod");
+    for (const QString name : {"modDesc.xml", "store.png", "vehicles/item.xml"}) {
+        QDir().mkpath(QFileInfo(to + u'/' + name).absolutePath());
+        if (!QFile::copy(from + u'/' + name, to + u'/' + name))
+            qFatal("cannot copy %s", qPrintable(name));
+    }
+    return to;
 }
 
 } // namespace
@@ -131,6 +145,86 @@ private slots:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         if (exitCode == 0)
             QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    }
+
+    // check: one finding a line, or a JSON array; 0 clean, 1 findings of either kind, 2 a file the
+    // form cannot hold. The descriptor is a copy of a mod folder that meets every rule, changed.
+    void checkReportsFindings_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("output");
+
+        QTest::newRow("clean") << QStringList() << QByteArray() << QByteArray() << 0 << QByteArray();
+        QTest::newRow("clean as JSON") << QStringList{"--json"} << QByteArray() << QByteArray() << 0
+                                       << QByteArray("[\n]\n");
+        QTest::newRow("an error") << QStringList() << QByteArray("<author>A</author>") << QByteArray("<author/>") << 1
+                                  << QByteArray("error author-empty /modDesc/author: Der Autor fehlt.\n");
+        QTest::newRow("a warning alone")
+            << QStringList() << QByteArray("<category>feeding</category>") << QByteArray("<category>own</category>")
+            << 1
+            << QString("warning category-unknown /modDesc/storeItems/storeItem/category: Das Spiel kennt die "
+                       "Kategorie „own“ nicht; nur ein Mod kann sie hinzufügen.\n")
+                   .toUtf8();
+        QTest::newRow("not XML") << QStringList() << QByteArray("</modDesc>") << QByteArray("</modDes>") << 2
+                                 << QByteArray("error document-unreadable /modDesc: Es ist keine Modbeschreibung "
+                                               "geladen.\n");
+    }
+
+    void checkReportsFindings()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, output);
+
+        const QTemporaryDir root;
+        const QString mod = copyOfGoodMod(root);
+        QFile descriptor(mod + "/modDesc.xml");
+        QVERIFY(descriptor.open(QIODevice::ReadOnly));
+        QByteArray text = descriptor.readAll();
+        descriptor.close();
+        text.replace(from, to);
+        QVERIFY(descriptor.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        descriptor.write(text);
+        descriptor.close();
+
+        const Run run = runCli(QStringList{"check"} + options + QStringList{descriptor.fileName()});
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(QString::fromUtf8(run.out), QString::fromUtf8(output));
+    }
+
+    // The JSON form: one object per finding with exactly these keys; the messages in the language
+    // the settings file names.
+    void checkAsJsonInTheSettingsLanguage()
+    {
+        QTemporaryDir data;
+        for (const QString& name : QDir(binDir + "/Data").entryList(QDir::Files))
+            QVERIFY(QFile::copy(binDir + "/Data/" + name, data.filePath(name)));
+        SettingsStore(data.filePath("Config.ini")).WriteString("Config", "Language", "English");
+        const QTemporaryDir root;
+        const QString mod = copyOfGoodMod(root);
+        QVERIFY(QFile::remove(mod + "/store.png"));
+
+        const Run run = runCli({"--data", data.path(), "check", "--json", mod + "/modDesc.xml"});
+        QCOMPARE(run.exitCode, 1);
+        const QJsonArray findings = QJsonDocument::fromJson(run.out).array();
+        QCOMPARE(findings.size(), 1);
+        const QJsonObject finding = findings.first().toObject();
+        QCOMPARE(finding.keys(), (QStringList{"id", "message", "path", "severity"}));
+        QCOMPARE(finding.value("id").toString(), QString("icon-missing"));
+        QCOMPARE(finding.value("severity").toString(), QString("error"));
+        QCOMPARE(finding.value("path").toString(), QString("/modDesc/iconFilename"));
+        QCOMPARE(finding.value("message").toString(), QString("The icon file \"store.png\" is not in the mod folder."));
+    }
+
+    void checkOptionsAreChecked()
+    {
+        QCOMPARE(runCli({"read", "--json", sample("fs15-mrlight.xml")}).exitCode, 2);
+        QCOMPARE(runCli({"check", sample("none.xml")}).exitCode, 2);
     }
 
     void writePrintsWhatSaveWrites()

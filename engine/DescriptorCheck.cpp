@@ -1,0 +1,375 @@
+#include "engine/DescriptorCheck.h"
+
+#include "base/CommaText.h"
+#include "descriptor/DescriptorFields.h"
+#include "engine/BrandList.h"
+#include "engine/ConfigKeys.h"
+#include "engine/DataFolder.h"
+#include "engine/SettingsStore.h"
+#include "xml/XmlDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <limits>
+
+namespace DescriptorCheck {
+
+namespace {
+
+constexpr auto E = Severity::Error;
+constexpr auto W = Severity::Warning;
+
+// The shop's paths, all under the one store item the form writes.
+#define STORE_ITEM "/modDesc/storeItems/storeItem/"
+
+const std::vector<Rule> ruleTable = {
+    {"document-unreadable", E, "/modDesc", nullptr, "Es ist keine Modbeschreibung geladen.",
+     "No mod description is loaded."},
+    {"document-element", E, "/modDesc", nullptr, "Das Dokumentelement ist „%1“; LS15 liest nur „modDesc“.",
+     "The document element is \"%1\"; LS15 reads only \"modDesc\"."},
+    {"desc-version-missing", E, "/modDesc/@descVersion", nullptr,
+     "„modDesc“ hat kein Attribut „descVersion“; LS15 lädt den Mod nicht.",
+     "\"modDesc\" has no attribute \"descVersion\"; LS15 does not load the mod."},
+    {"desc-version-unsupported", E, "/modDesc/@descVersion", nullptr,
+     "LS15 nimmt descVersion „%1“ nicht an, nur 20 bis 25.", "LS15 does not accept descVersion \"%1\", only 20 to 25."},
+    {"author-empty", E, "/modDesc/author", "AdvEdit1", "Der Autor fehlt.", "The author is missing."},
+    {"version-empty", E, "/modDesc/version", "AdvEdit2", "Die Version fehlt.", "The version is missing."},
+    {"title-de-empty", E, "/modDesc/title/de", "AdvEdit3", "Der deutsche Titel fehlt.", "The German title is missing."},
+    {"title-en-empty", E, "/modDesc/title/en", "AdvEdit4", "Der englische Titel fehlt.",
+     "The English title is missing."},
+    {"description-de-empty", E, "/modDesc/description/de", "AdvEdit5", "Die deutsche Beschreibung fehlt.",
+     "The German description is missing."},
+    {"description-en-empty", E, "/modDesc/description/en", "AdvEdit6", "Die englische Beschreibung fehlt.",
+     "The English description is missing."},
+    {"icon-empty", E, "/modDesc/iconFilename", "AdvEdit7", "Das Icon fehlt.", "The icon is missing."},
+    {"icon-missing", E, "/modDesc/iconFilename", "AdvEdit7", "Die Icon-Datei „%1“ liegt nicht im Modordner.",
+     "The icon file \"%1\" is not in the mod folder."},
+    {"icon-case", W, "/modDesc/iconFilename", "AdvEdit7",
+     "Die Icon-Datei „%1“ liegt im Modordner nur in anderer Groß- und Kleinschreibung.",
+     "The icon file \"%1\" is in the mod folder only in other letter case."},
+    {"store-item-empty", W, "/modDesc/storeItems/storeItem", "CheckBox1",
+     "Der Shop ist an, der Shop-Artikel aber leer; für einen Mod ohne Shop-Artikel den Shop ausschalten.",
+     "The shop is on but the store item is empty; turn the shop off for a mod without a store item."},
+    {"store-xml-empty", E, STORE_ITEM "xmlFilename", "AdvEdit13", "Der Shop-Artikel nennt keine XML-Datei.",
+     "The store item names no XML file."},
+    {"store-xml-missing", E, STORE_ITEM "xmlFilename", "AdvEdit13", "Die XML-Datei „%1“ liegt nicht im Modordner.",
+     "The XML file \"%1\" is not in the mod folder."},
+    {"store-xml-case", W, STORE_ITEM "xmlFilename", "AdvEdit13",
+     "Die XML-Datei „%1“ liegt im Modordner nur in anderer Groß- und Kleinschreibung.",
+     "The XML file \"%1\" is in the mod folder only in other letter case."},
+    {"brand-image-unknown", E, STORE_ITEM "image/@brand", "ComboBox1",
+     "Das Herstellerbild „%1“ ist keines der Bilder des Spiels.", "The brand image \"%1\" is not one of the game's."},
+    {"brand-image-missing", E, STORE_ITEM "image/@brand", "ComboBox1",
+     "Das Herstellerbild „%1“ liegt nicht im Modordner.", "The brand image \"%1\" is not in the mod folder."},
+    {"brand-image-case", W, STORE_ITEM "image/@brand", "ComboBox1",
+     "Das Herstellerbild „%1“ liegt im Modordner nur in anderer Groß- und Kleinschreibung.",
+     "The brand image \"%1\" is in the mod folder only in other letter case."},
+    {"rotation-invalid", E, STORE_ITEM "rotation", "AdvEdit10", "Die Rotation „%1“ ist keine ganze Zahl von 0 bis 359.",
+     "The rotation \"%1\" is not a whole number from 0 to 359."},
+    {"price-invalid", E, STORE_ITEM "price", "AdvEdit11", "Der Preis „%1“ ist keine ganze Zahl ab 0.",
+     "The price \"%1\" is not a whole number of 0 or more."},
+    {"daily-upkeep-invalid", E, STORE_ITEM "dailyUpkeep", "AdvEdit12",
+     "Die täglichen Kosten „%1“ sind keine ganze Zahl ab 0.",
+     "The daily upkeep \"%1\" is not a whole number of 0 or more."},
+    {"category-empty", W, STORE_ITEM "category", "ComboBox2", "Der Shop-Artikel nennt keine Kategorie.",
+     "The store item names no category."},
+    {"category-unknown", W, STORE_ITEM "category", "ComboBox2",
+     "Das Spiel kennt die Kategorie „%1“ nicht; nur ein Mod kann sie hinzufügen.",
+     "The game does not know the category \"%1\"; only a mod can add it."},
+    {"fill-type-unknown", W, STORE_ITEM "specs/fillTypes", "ListBox2",
+     "Das Spiel kennt die Fruchtart „%1“ nicht; nur ein Mod kann sie hinzufügen.",
+     "The game does not know the fill type \"%1\"; only a mod can add it."},
+    {"function-unknown", W, STORE_ITEM "functions/function", "ListBox1",
+     "Das Spiel kennt die Funktion „%1“ nicht; ihr Text muss aus dem Mod kommen.",
+     "The game does not know the function \"%1\"; its text must come from the mod."},
+    {"mod-folder-name", E, "/modDesc", nullptr,
+     "Der Modordner „%1“ ist kein gültiger Modname (nur A–Z, a–z, 0–9, _; keine Ziffer vorn).",
+     "The mod folder \"%1\" is not a valid mod name (only A-Z, a-z, 0-9, _; no digit first)."},
+};
+
+#undef STORE_ITEM
+
+const Rule& rule(const char* id)
+{
+    const auto found =
+        std::find_if(ruleTable.begin(), ruleTable.end(), [id](const Rule& r) { return qstrcmp(r.id, id) == 0; });
+    Q_ASSERT_X(found != ruleTable.end(), "DescriptorCheck::rule", id);
+    return *found;
+}
+
+// The findings as they are made; they are put in the order of the rules at the end.
+class Findings {
+public:
+    void add(const char* id, const QString& value = {}) { m_found.append({&rule(id), value}); }
+
+    QList<Finding> inRuleOrder() const
+    {
+        QList<Finding> sorted = m_found;
+        // The rules lie in one table, so their addresses follow the table's order.
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Finding& a, const Finding& b) { return a.rule < b.rule; });
+        return sorted;
+    }
+
+private:
+    QList<Finding> m_found;
+};
+
+bool isDigits(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Digits only (leading zeros allowed), of a value from 0 to `highest`.
+bool isWholeNumberUpTo(const QString& text, qint64 highest)
+{
+    if (!isDigits(text))
+        return false;
+    qsizetype start = 0;
+    while (start < text.size() - 1 && text.at(start) == u'0')
+        ++start;
+    const QString significant = text.sliced(start);
+    // Too many digits for any value in range, and too many to convert safely.
+    if (significant.size() > QString::number(highest).size())
+        return false;
+    return significant.toLongLong() <= highest;
+}
+
+void checkDocumentElement(const XmlDocument& document, Findings& findings)
+{
+    const XmlNode root = document.DocumentElement();
+    if (root.NodeName() != QLatin1String("modDesc"))
+        findings.add("document-element", root.NodeName());
+    const auto version = root.attribute(QStringLiteral("descVersion"));
+    if (!version)
+        findings.add("desc-version-missing");
+    else if (const QString number = version->trimmed(); !isDigits(number) || number.toInt() < 20 || number.toInt() > 25)
+        findings.add("desc-version-unsupported", *version);
+}
+
+void checkNotEmpty(const EditField& field, const char* id, Findings& findings)
+{
+    if (field.text().trimmed().isEmpty())
+        findings.add(id);
+}
+
+void checkTexts(const DescriptorFields& fields, Findings& findings)
+{
+    checkNotEmpty(fields.AdvEdit1, "author-empty", findings);
+    checkNotEmpty(fields.AdvEdit2, "version-empty", findings);
+    checkNotEmpty(fields.AdvEdit3, "title-de-empty", findings);
+    checkNotEmpty(fields.AdvEdit4, "title-en-empty", findings);
+    checkNotEmpty(fields.AdvEdit5, "description-de-empty", findings);
+    checkNotEmpty(fields.AdvEdit6, "description-en-empty", findings);
+    checkNotEmpty(fields.AdvEdit7, "icon-empty", findings);
+}
+
+enum class Presence { Exact, OtherCase, Missing };
+
+// Whether `relativePath` names a file under `folder`, each part of the path compared with the
+// folder's entries, so that the answer is the same on file systems that ignore case and on those
+// that do not.
+Presence presenceOf(const QString& folder, const QString& relativePath)
+{
+    QString current = folder;
+    bool exact = true;
+    const QStringList parts = QString(relativePath).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        if (part == QLatin1String(".") || part == QLatin1String("..")) {
+            current += u'/' + part;
+            continue;
+        }
+        const bool last = i == parts.size() - 1;
+        const QStringList entries =
+            QDir(current).entryList((last ? QDir::Files : QDir::Dirs) | QDir::Hidden | QDir::System);
+        if (entries.contains(part)) {
+            current += u'/' + part;
+            continue;
+        }
+        const auto sameButCase = std::find_if(entries.begin(), entries.end(), [&part](const QString& entry) {
+            return entry.compare(part, Qt::CaseInsensitive) == 0;
+        });
+        if (sameButCase == entries.end())
+            return Presence::Missing;
+        exact = false;
+        current += u'/' + *sameButCase;
+    }
+    if (parts.isEmpty())
+        return Presence::Missing;
+    return exact ? Presence::Exact : Presence::OtherCase;
+}
+
+// The game loads the .dds picture of a name given as .png, so either file serves.
+Presence pictureOrItsDds(const QString& folder, const QString& relativePath)
+{
+    const Presence presence = presenceOf(folder, relativePath);
+    if (presence != Presence::Missing || !relativePath.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return presence;
+    return presenceOf(folder, relativePath.chopped(4) + QStringLiteral(".dds"));
+}
+
+// A name with a leading "$" points into the game or a downloadable pack, not into the mod.
+bool isModFile(const QString& name)
+{
+    return !name.startsWith(u'$') && !QDir::isAbsolutePath(name);
+}
+
+void checkModFile(const QString& name, Presence presence, const char* missingId, const char* caseId, Findings& findings)
+{
+    if (presence == Presence::Missing)
+        findings.add(missingId, name);
+    else if (presence == Presence::OtherCase)
+        findings.add(caseId, name);
+}
+
+void checkIcon(const DescriptorFields& fields, const QString& modFolder, Findings& findings)
+{
+    const QString& icon = fields.AdvEdit7.text();
+    if (icon.trimmed().isEmpty() || !isModFile(icon))
+        return;
+    checkModFile(icon, pictureOrItsDds(modFolder, icon), "icon-missing", "icon-case", findings);
+}
+
+void checkStoreXml(const DescriptorFields& fields, const QString& modFolder, Findings& findings)
+{
+    const QString& xml = fields.AdvEdit13.text();
+    if (xml.trimmed().isEmpty()) {
+        findings.add("store-xml-empty");
+        return;
+    }
+    if (!modFolder.isEmpty() && isModFile(xml))
+        checkModFile(xml, presenceOf(modFolder, xml), "store-xml-missing", "store-xml-case", findings);
+}
+
+void checkBrandImage(const DescriptorFields& fields, const QString& modFolder, const KnownNames& known,
+                     Findings& findings)
+{
+    const QString& image = fields.ComboBox1.text();
+    if (image.trimmed().isEmpty())
+        return;
+    if (image.startsWith(QLatin1String("$data/"), Qt::CaseInsensitive)) {
+        // Windows finds the game's files whatever the letter case.
+        if (!known.brandImages.contains(image, Qt::CaseInsensitive))
+            findings.add("brand-image-unknown", image);
+        return;
+    }
+    if (!modFolder.isEmpty() && isModFile(image))
+        checkModFile(image, pictureOrItsDds(modFolder, image), "brand-image-missing", "brand-image-case", findings);
+}
+
+void checkNumbers(const DescriptorFields& fields, Findings& findings)
+{
+    if (!isWholeNumberUpTo(fields.AdvEdit10.text(), 359))
+        findings.add("rotation-invalid", fields.AdvEdit10.text());
+    if (!isWholeNumberUpTo(fields.AdvEdit11.text(), std::numeric_limits<qint32>::max()))
+        findings.add("price-invalid", fields.AdvEdit11.text());
+    if (!isWholeNumberUpTo(fields.AdvEdit12.text(), std::numeric_limits<qint32>::max()))
+        findings.add("daily-upkeep-invalid", fields.AdvEdit12.text());
+}
+
+void checkNames(const DescriptorFields& fields, const KnownNames& known, Findings& findings)
+{
+    const QString& category = fields.ComboBox2.text();
+    if (category.trimmed().isEmpty())
+        findings.add("category-empty");
+    else if (!known.categories.contains(category))
+        findings.add("category-unknown", category);
+    for (const QString& fillType : fields.ListBox2.selectedItems()) {
+        if (!known.fillTypes.contains(fillType))
+            findings.add("fill-type-unknown", fillType);
+    }
+    for (const QString& function : fields.ListBox1.selectedItems()) {
+        if (!known.functions.contains(function))
+            findings.add("function-unknown", function);
+    }
+}
+
+// Nothing of the shop section filled in: the numbers as New leaves them, no text, nothing selected.
+bool isStoreItemEmpty(const DescriptorFields& fields)
+{
+    for (const EditField* number : {&fields.AdvEdit10, &fields.AdvEdit11, &fields.AdvEdit12}) {
+        if (number->text() != QLatin1String("0"))
+            return false;
+    }
+    for (const EditField* text : {&fields.AdvEdit8, &fields.AdvEdit9, &fields.AdvEdit13, &fields.AdvEdit14,
+                                  &fields.AdvEdit15, &fields.AdvEdit16, &fields.AdvEdit17, &fields.AdvEdit18}) {
+        if (!text->text().isEmpty())
+            return false;
+    }
+    return fields.ComboBox1.text().isEmpty() && fields.ComboBox2.text().isEmpty() &&
+           fields.ListBox1.selectedItems().isEmpty() && fields.ListBox2.selectedItems().isEmpty();
+}
+
+void checkShop(const DescriptorFields& fields, const QString& modFolder, const KnownNames& known, Findings& findings)
+{
+    // One finding says it all: each rule of the shop would otherwise repeat it.
+    if (isStoreItemEmpty(fields)) {
+        findings.add("store-item-empty");
+        return;
+    }
+    checkStoreXml(fields, modFolder, findings);
+    checkBrandImage(fields, modFolder, known, findings);
+    checkNumbers(fields, findings);
+    checkNames(fields, known, findings);
+}
+
+void checkModFolderName(const QString& modFolder, Findings& findings)
+{
+    static const QRegularExpression modName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QString name = QFileInfo(modFolder).fileName();
+    if (!modName.match(name).hasMatch())
+        findings.add("mod-folder-name", name);
+}
+
+} // namespace
+
+const std::vector<Rule>& rules()
+{
+    return ruleTable;
+}
+
+QString Finding::message(bool inEnglish) const
+{
+    const QString text = QString::fromUtf8(inEnglish ? rule->english : rule->german);
+    return text.contains(QLatin1String("%1")) ? text.arg(value) : text;
+}
+
+QString severityName(Severity severity)
+{
+    return severity == Severity::Error ? QStringLiteral("error") : QStringLiteral("warning");
+}
+
+KnownNames knownNames(const SettingsStore& settings, const DataFolder& data)
+{
+    KnownNames known;
+    known.categories = CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Categories, QString()));
+    known.functions = CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Functions, QString()));
+    known.brandImages = readBrandList(data.brandList());
+    known.fillTypes = DescriptorFields::fillTypes();
+    return known;
+}
+
+QList<Finding> check(const DescriptorFields& fields, const XmlDocument& document, const QString& descriptorPath,
+                     const KnownNames& known)
+{
+    Findings findings;
+    if (!document.isLoaded()) {
+        findings.add("document-unreadable");
+        return findings.inRuleOrder();
+    }
+    const QString modFolder = descriptorPath.isEmpty() ? QString() : QFileInfo(descriptorPath).absolutePath();
+    checkDocumentElement(document, findings);
+    checkTexts(fields, findings);
+    if (!modFolder.isEmpty())
+        checkIcon(fields, modFolder, findings);
+    if (fields.CheckBox1.isChecked())
+        checkShop(fields, modFolder, known, findings);
+    if (!modFolder.isEmpty())
+        checkModFolderName(modFolder, findings);
+    return findings.inRuleOrder();
+}
+
+} // namespace DescriptorCheck

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class DataFolder;
+class SettingsStore;
+class XmlDocument;
+struct DescriptorFields;
+
+// The check of the descriptor against what LS15 needs: the form's values as Save writes them, the
+// document element Save keeps, the files the descriptor names beside it and the mod folder's name.
+// One table of rules holds every rule with its id, severity, the element it concerns and its
+// message in both languages; docs/data-sources.md names the source of each.
+namespace DescriptorCheck {
+
+enum class Severity { Error, Warning };
+
+struct Rule {
+    const char* id;
+    Severity severity;
+    const char* path;    // the element or attribute the rule concerns, such as "/modDesc/title/de"
+    const char* field;   // the form's field that holds it, or nullptr where none does
+    const char* german;  // the message; "%1" stands for the value concerned
+    const char* english; // the same in English
+};
+
+// Every rule, in the order findings are given.
+const std::vector<Rule>& rules();
+
+// One rule a descriptor breaks, with the value that breaks it.
+struct Finding {
+    const Rule* rule = nullptr;
+    QString value;
+
+    QString id() const { return QString::fromLatin1(rule->id); }
+    Severity severity() const { return rule->severity; }
+    QString path() const { return QString::fromLatin1(rule->path); }
+    QString field() const { return rule->field ? QString::fromLatin1(rule->field) : QString(); }
+    // The message in English or in German, the value in place of "%1".
+    QString message(bool inEnglish) const;
+};
+
+// "error" or "warning".
+QString severityName(Severity severity);
+
+// The names the game knows, as the data folder lists them: the shop categories and functions of
+// the settings file, the brand images of the brand list, and the form's fixed fill types. They are
+// read afresh, so names the form's lists took from an opened descriptor do not count.
+struct KnownNames {
+    QStringList categories;
+    QStringList functions;
+    QStringList brandImages;
+    QStringList fillTypes;
+};
+
+// Throws Error when the brand list cannot be read.
+KnownNames knownNames(const SettingsStore& settings, const DataFolder& data);
+
+// The findings for the form `fields` on `document`, in the order of the rules. Files are looked
+// for beside `descriptorPath`, and its folder is the mod folder; with no path (a descriptor not
+// yet saved) neither is checked. A document that is not loaded gives the one finding
+// "document-unreadable".
+QList<Finding> check(const DescriptorFields& fields, const XmlDocument& document, const QString& descriptorPath,
+                     const KnownNames& known);
+
+} // namespace DescriptorCheck

@@ -1,0 +1,218 @@
+// The check as the user gives it: the Prüfen/Check command of the main window built by Program on a
+// copy of the shipped data folder, the findings window, and the same findings from furrowquill-cli.
+
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "app/TAdvEdit.h"
+#include "engine/DataFolder.h"
+#include "engine/DescriptorCheck.h"
+#include "tests/support/FakeDialogs.h"
+#include "windows/CheckWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString binDir = QStringLiteral(FURROWQUILL_BIN_DIR);
+
+QString sample(const QString& name)
+{
+    return QStringLiteral(FURROWQUILL_TEST_DATA "/samples/") + name;
+}
+
+// The program on its own copy of the shipped data folder, its main window shown.
+class Running {
+public:
+    Running()
+    {
+        for (const QString& name : QDir(binDir + "/Data").entryList(QDir::Files)) {
+            if (!QFile::copy(binDir + "/Data/" + name, m_data.filePath(name)))
+                qFatal("cannot copy %s", qPrintable(name));
+        }
+        m_program = std::make_unique<Program>(DataFolder(m_data.path()), dialogs);
+        window().show();
+        if (!QTest::qWaitForWindowExposed(&window()))
+            qWarning("the main window was not exposed");
+    }
+
+    TForm1& window() { return *m_program->Form1; }
+    TForm4& checkWindow() { return *m_program->Form4; }
+    QString dataFolder() const { return m_data.path(); }
+
+    // Open as the user gives it, the file chosen in the dialog.
+    void open(const QString& path)
+    {
+        dialogs.fileAnswers << path;
+        window().ffnen1->trigger();
+    }
+
+    // The check command, and the findings window's rows as "id | severity | element | message".
+    QStringList check()
+    {
+        window().Pruefen1->trigger();
+        QStringList rows;
+        const QTreeWidget* list = checkWindow().ListView1;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = list->topLevelItem(i);
+            rows << QStringList{TForm4::idOf(row), row->text(TForm4::severityColumn), row->text(TForm4::pathColumn),
+                                row->text(TForm4::messageColumn)}
+                        .join(" | ");
+        }
+        return rows;
+    }
+
+    FakeDialogs dialogs;
+
+private:
+    QTemporaryDir m_data;
+    std::unique_ptr<Program> m_program;
+};
+
+// What furrowquill-cli check --json prints for `path` on `dataFolder`, in the same row form, with
+// the severity as the German window shows it.
+QStringList commandLineFindings(const QString& dataFolder, const QString& path)
+{
+    QProcess process;
+    process.start(binDir + "/furrowquill-cli", {"--data", dataFolder, "check", "--json", path});
+    if (!process.waitForFinished(30000))
+        qFatal("furrowquill-cli did not finish");
+    QStringList rows;
+    for (const QJsonValue& value : QJsonDocument::fromJson(process.readAllStandardOutput()).array()) {
+        const QJsonObject finding = value.toObject();
+        const QString severity = finding.value("severity").toString() == "error" ? "Fehler" : "Warnung";
+        rows << QStringList{finding.value("id").toString(), severity, finding.value("path").toString(),
+                            finding.value("message").toString()}
+                    .join(" | ");
+    }
+    return rows;
+}
+
+} // namespace
+
+class TstCheckwindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theCommandSitsInTheViewMenuUnderF6()
+    {
+        Running running;
+        TForm1& window = running.window();
+        QVERIFY(window.Ansicht1->actions().contains(window.Pruefen1));
+        QCOMPARE(window.Pruefen1->shortcut(), QKeySequence(Qt::Key_F6));
+        QCOMPARE(window.Pruefen1->text(), QString("Prüfen"));
+        window.English1Click();
+        QCOMPARE(window.Pruefen1->text(), QString("Check"));
+        window.Deutsch1Click();
+        QCOMPARE(window.Pruefen1->text(), QString("Prüfen"));
+    }
+
+    // The findings of a new form, over the disabled main window, in German and then in English.
+    void findingsShowInTheInterfaceLanguage()
+    {
+        Running running;
+        TForm1& window = running.window();
+        TForm4& check = running.checkWindow();
+
+        const QStringList german = running.check();
+        QVERIFY(check.isVisible());
+        QVERIFY(!window.isEnabled());
+        QCOMPARE(check.windowTitle(), QString("Furrowquill - Prüfen"));
+        QCOMPARE(check.ListView1->headerItem()->text(TForm4::messageColumn), QString("Befund"));
+        QCOMPARE(check.Button1->text(), QString("Schließen"));
+        QVERIFY2(german.contains("author-empty | Fehler | /modDesc/author | Der Autor fehlt."),
+                 qPrintable(german.join('\n')));
+        const qsizetype errors = german.filter(" | Fehler | ").size();
+        QVERIFY2(check.Label1->text().startsWith(
+                     QString("Fehler: %1, Warnungen: %2.").arg(errors).arg(german.size() - errors)),
+                 qPrintable(check.Label1->text()));
+
+        check.Button1->click();
+        QVERIFY(window.isEnabled());
+        window.English1Click();
+        const QStringList english = running.check();
+        QCOMPARE(check.windowTitle(), QString("Furrowquill - Check"));
+        QCOMPARE(check.Button1->text(), QString("Close"));
+        QCOMPARE(english.size(), german.size());
+        QVERIFY2(english.contains("author-empty | Error | /modDesc/author | The author is missing."),
+                 qPrintable(english.join('\n')));
+    }
+
+    void aFormWithoutFindingsSaysSo()
+    {
+        Running running;
+        running.open(QStringLiteral(FURROWQUILL_TEST_DATA "/check/FS15_goodMod/modDesc.xml"));
+        QCOMPARE(running.check(), QStringList());
+        QCOMPARE(running.checkWindow().Label1->text(),
+                 QString("Keine Befunde: die Modbeschreibung erfüllt alle Regeln."));
+    }
+
+    // A double-click on a finding closes the window and puts the focus on the finding's field.
+    void doubleClickGoesToTheField()
+    {
+        Running running;
+        TForm1& window = running.window();
+        TForm4& check = running.checkWindow();
+        running.check();
+        QVERIFY(QTest::qWaitForWindowExposed(&check));
+        QTreeWidget* list = check.ListView1;
+        QTreeWidgetItem* titleRow = nullptr;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            if (TForm4::idOf(list->topLevelItem(i)) == "title-en-empty")
+                titleRow = list->topLevelItem(i);
+        }
+        QVERIFY(titleRow);
+
+        const QPoint onRow = list->visualItemRect(titleRow).center();
+        QVERIFY(list->viewport()->rect().contains(onRow));
+        // An item view takes a double-click only after the press that starts it.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onRow);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onRow);
+        QVERIFY(!check.isVisible());
+        QVERIFY(window.isEnabled());
+        QCOMPARE(window.focusWidget(), static_cast<QWidget*>(window.AdvEdit4));
+    }
+
+    // Every rule that names a field names a control of the form, so that its finding leads there.
+    void everyRulesFieldIsAControlOfTheForm()
+    {
+        Running running;
+        for (const DescriptorCheck::Rule& rule : DescriptorCheck::rules()) {
+            if (rule.field)
+                QVERIFY2(running.window().findChild<QWidget*>(QString::fromLatin1(rule.field)), rule.field);
+        }
+    }
+
+    // The window and the command-line tool find the same on every published descriptor.
+    void windowAndCommandLineFindTheSame_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const QString& name : QDir(sample("")).entryList({"*.xml"}, QDir::Files))
+            QTest::newRow(qPrintable(name)) << sample(name);
+    }
+
+    void windowAndCommandLineFindTheSame()
+    {
+        QFETCH(QString, file);
+        Running running;
+        running.open(file);
+        const QStringList inWindow = running.check();
+        QVERIFY(!inWindow.isEmpty());
+        QCOMPARE(inWindow, commandLineFindings(running.dataFolder(), file));
+    }
+};
+
+QTEST_MAIN(TstCheckwindow)
+#include "tst_checkwindow.moc"

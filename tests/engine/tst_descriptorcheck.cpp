@@ -1,0 +1,346 @@
+#include "base/Error.h"
+#include "engine/DataFolder.h"
+#include "engine/DescriptorCheck.h"
+#include "engine/DocumentCommands.h"
+#include "engine/SettingsStore.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+using DescriptorCheck::Finding;
+
+namespace {
+
+const DataFolder shippedData(QStringLiteral(FURROWQUILL_BIN_DIR "/Data"));
+
+QString sample(const QString& name)
+{
+    return QStringLiteral(FURROWQUILL_TEST_DATA "/samples/") + name;
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+// The program after start and New on the shipped data folder, which opens descriptors as Open does
+// and checks the form as the Check command does.
+struct Program {
+    Program() : settings(shippedData.settingsFile())
+    {
+        DocumentCommands::fillAtStart(workspace, settings, shippedData);
+        DocumentCommands::New(workspace, settings, shippedData);
+    }
+
+    void open(const QString& path)
+    {
+        try {
+            DocumentCommands::Open(workspace, settings, shippedData, path);
+        } catch (const Error&) {
+            // The check looks at whatever the form holds, as after a failed Open in the window.
+        }
+    }
+
+    QList<Finding> check() const
+    {
+        return DescriptorCheck::check(workspace.fields, workspace.document, workspace.currentFileName,
+                                      DescriptorCheck::knownNames(settings, shippedData));
+    }
+
+    SettingsStore settings;
+    Workspace workspace;
+};
+
+QStringList idsOf(const QList<Finding>& findings)
+{
+    QStringList ids;
+    for (const Finding& finding : findings)
+        ids << finding.id();
+    return ids;
+}
+
+QStringList errorIdsOf(const QList<Finding>& findings)
+{
+    QStringList ids;
+    for (const Finding& finding : findings) {
+        if (finding.severity() == DescriptorCheck::Severity::Error)
+            ids << finding.id();
+    }
+    return ids;
+}
+
+// A descriptor that meets every rule, in a mod folder with the files it names.
+const QString goodMod = QStringLiteral(FURROWQUILL_TEST_DATA "/check/FS15_goodMod");
+const QByteArray goodDescriptor = fileBytes(goodMod + "/modDesc.xml");
+const QStringList goodFiles = {"store.png", "vehicles/item.xml"};
+
+// One change of the good descriptor: `from` is replaced by `to`.
+struct Change {
+    QByteArray from;
+    QByteArray to;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Change>)
+
+class TstDescriptorcheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(shippedData.settingsFile()).isFile(), "the build copies Data/ beside the tests");
+    }
+
+    // Each rule's id is its own, both its messages say something, and its source is written down.
+    void everyRuleHasItsOwnIdMessagesAndASource()
+    {
+        const QString sources = QString::fromUtf8(fileBytes(FURROWQUILL_TEST_DATA "/../../docs/data-sources.md"));
+        QSet<QString> ids;
+        for (const DescriptorCheck::Rule& rule : DescriptorCheck::rules()) {
+            const QString id = QString::fromLatin1(rule.id);
+            QVERIFY2(!ids.contains(id), qPrintable(id + " is used twice"));
+            ids.insert(id);
+            QVERIFY2(QString::fromLatin1(rule.path).startsWith("/modDesc"), rule.id);
+            QVERIFY2(qstrlen(rule.german) > 0 && qstrlen(rule.english) > 0, rule.id);
+            QCOMPARE(QString::fromUtf8(rule.german).contains("%1"), QString::fromUtf8(rule.english).contains("%1"));
+            QVERIFY2(sources.contains(u'`' + id + u'`'), qPrintable(id + " has no source"));
+        }
+    }
+
+    // A small descriptor per rule, in a mod folder with the files it names, and the findings it
+    // must give: exactly these ids, in the order of the rules.
+    void rules_data()
+    {
+        QTest::addColumn<QList<Change>>("changes");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString good = QStringLiteral("FS15_goodMod");
+        auto row = [&](const char* name, QList<Change> changes, QStringList expected, QStringList files = goodFiles,
+                       QString folder = {}) {
+            QTest::newRow(name) << changes << files << (folder.isEmpty() ? good : folder) << expected;
+        };
+
+        row("meets every rule", {}, {});
+        row("not well-formed", {{"</modDesc>", "</modDes>"}}, {"document-unreadable"});
+        row("other document element", {{"<modDesc ", "<modDescription "}, {"</modDesc>", "</modDescription>"}},
+            {"document-element"});
+        row("no descVersion", {{R"(<modDesc descVersion="23">)", "<modDesc>"}}, {"desc-version-missing"});
+        row("descVersion of LS13", {{R"("23")", R"("13")"}}, {"desc-version-unsupported"});
+        row("descVersion of LS17", {{R"("23")", R"("26")"}}, {"desc-version-unsupported"});
+        row("descVersion not a number", {{R"("23")", R"("2x")"}}, {"desc-version-unsupported"});
+        row("lowest and highest descVersion are taken", {{R"("23")", R"("20")"}}, {});
+        row("highest descVersion", {{R"("23")", R"("25")"}}, {});
+        row("author of blanks only", {{"<author>A</author>", "<author>  </author>"}}, {"author-empty"});
+        row("no version", {{"<version>1.0</version>", "<version/>"}}, {"version-empty"});
+        row("no German title", {{"<de>Titel</de>", "<de/>"}}, {"title-de-empty"});
+        row("no English title", {{"<en>Title</en>", "<en/>"}}, {"title-en-empty"});
+        row("no German description", {{"<de>Beschreibung</de>", "<de></de>"}}, {"description-de-empty"});
+        row("no English description", {{"<en>Description</en>", "<en></en>"}}, {"description-en-empty"});
+        row("no icon", {{"<iconFilename>store.png</iconFilename>", "<iconFilename/>"}}, {"icon-empty"});
+        row("icon missing", {}, {"icon-missing"}, {"vehicles/item.xml"});
+        row("icon only in other letter case", {}, {"icon-case"}, {"Store.PNG", "vehicles/item.xml"});
+        row("a .png icon met by its .dds", {}, {}, {"store.dds", "vehicles/item.xml"});
+        row("a folder of the icon in other letter case",
+            {{"<iconFilename>store.png</iconFilename>", "<iconFilename>icons/store.png</iconFilename>"}}, {"icon-case"},
+            {"Icons/store.png", "vehicles/item.xml"});
+        row("empty store item", {{"<storeItem>", "<storeItemOld>"}, {"</storeItem>", "</storeItemOld>"}},
+            {"store-item-empty"});
+        row("no store item XML", {{"<xmlFilename>vehicles/item.xml</xmlFilename>", "<xmlFilename/>"}},
+            {"store-xml-empty"});
+        row("store item XML missing", {}, {"store-xml-missing"}, {"store.png"});
+        row("store item XML in other letter case", {}, {"store-xml-case"}, {"store.png", "vehicles/Item.xml"});
+        row("a brand image the game lacks", {{"brand_kuhn.png", "brand_unknownMaker.png"}}, {"brand-image-unknown"});
+        row("the game's brand image in other letter case",
+            {{"$data/vehicles/store/brand_kuhn.png", "$data/vehicles/store/BRAND_KUHN.png"}}, {});
+        row("a downloadable pack's brand image is not looked for",
+            {{"$data/vehicles/store/brand_kuhn.png", "$pdlcdir$goldPack/zetor/brand_zetor.png"}}, {});
+        row("the mod's own brand image missing", {{"$data/vehicles/store/brand_kuhn.png", "brand_own.png"}},
+            {"brand-image-missing"});
+        row("the mod's own brand image in other letter case",
+            {{"$data/vehicles/store/brand_kuhn.png", "brand_own.png"}}, {"brand-image-case"},
+            goodFiles + QStringList{"Brand_Own.png"});
+        row("rotation of a full turn", {{"<rotation>0</rotation>", "<rotation>360</rotation>"}}, {"rotation-invalid"});
+        row("rotation as a word", {{"<rotation>0</rotation>", "<rotation>ninety</rotation>"}}, {"rotation-invalid"});
+        row("highest rotation", {{"<rotation>0</rotation>", "<rotation>359</rotation>"}}, {});
+        row("price with a decimal comma", {{"<price>1000</price>", "<price>12,50</price>"}}, {"price-invalid"});
+        row("price beyond any whole number the game holds", {{"<price>1000</price>", "<price>99999999999</price>"}},
+            {"price-invalid"});
+        row("price with leading zeros", {{"<price>1000</price>", "<price>0001000</price>"}}, {});
+        row("negative daily upkeep", {{"<dailyUpkeep>10</dailyUpkeep>", "<dailyUpkeep>-10</dailyUpkeep>"}},
+            {"daily-upkeep-invalid"});
+        row("no category", {{"<category>feeding</category>", "<category/>"}}, {"category-empty"});
+        row("a category of a mod", {{"<category>feeding</category>", "<category>upk_examples</category>"}},
+            {"category-unknown"});
+        row("a category in other letter case", {{"<category>feeding</category>", "<category>Feeding</category>"}},
+            {"category-unknown"});
+        row("a fill type of a mod", {{"silage grass", "silage oat"}}, {"fill-type-unknown"});
+        row("a fill type in other letter case is the game's", {{"silage grass", "SILAGE"}}, {});
+        row("a function of a mod", {{"$l10n_function_feederBale", "$l10n_function_ownKey"}}, {"function-unknown"});
+        row("mod folder starting with a digit", {}, {"mod-folder-name"}, goodFiles, "1050");
+        row("mod folder with a blank", {}, {"mod-folder-name"}, goodFiles, "My Mod");
+        row("several findings in the order of the rules",
+            {{"<author>A</author>", "<author/>"}, {"<category>feeding</category>", "<category/>"}},
+            {"author-empty", "icon-missing", "category-empty", "mod-folder-name"}, {"vehicles/item.xml"}, "1050");
+    }
+
+    void rules()
+    {
+        QFETCH(QList<Change>, changes);
+        QFETCH(QStringList, files);
+        QFETCH(QString, folder);
+        QFETCH(QStringList, expected);
+
+        QTemporaryDir root;
+        const QString mod = root.filePath(folder);
+        QByteArray descriptor = goodDescriptor;
+        for (const Change& change : changes) {
+            QVERIFY2(descriptor.contains(change.from), change.from.constData());
+            descriptor.replace(change.from, change.to);
+        }
+        writeFile(mod + "/modDesc.xml", descriptor);
+        for (const QString& file : files)
+            writeFile(mod + u'/' + file, "x");
+
+        Program program;
+        program.open(mod + "/modDesc.xml");
+        QCOMPARE(idsOf(program.check()), expected);
+    }
+
+    // A finding names the value that breaks the rule in both languages.
+    void messagesNameTheValue()
+    {
+        QTemporaryDir root;
+        QByteArray descriptor = goodDescriptor;
+        descriptor.replace("<price>1000</price>", "<price>12,50</price>");
+        writeFile(root.filePath("FS15_mod/modDesc.xml"), descriptor);
+        for (const QString& file : goodFiles)
+            writeFile(root.filePath("FS15_mod/" + file), "x");
+        Program program;
+        program.open(root.filePath("FS15_mod/modDesc.xml"));
+        const QList<Finding> findings = program.check();
+        QCOMPARE(findings.size(), 1);
+        QCOMPARE(findings.first().message(false), QString("Der Preis „12,50“ ist keine ganze Zahl ab 0."));
+        QCOMPARE(findings.first().message(true), QString("The price \"12,50\" is not a whole number of 0 or more."));
+        QCOMPARE(findings.first().path(), QString("/modDesc/storeItems/storeItem/price"));
+        QCOMPARE(findings.first().field(), QString("AdvEdit11"));
+    }
+
+    // Save writes no store item while the shop is off, so nothing of the shop is checked then.
+    void shopRulesOnlyWhileTheShopIsOn()
+    {
+        QTemporaryDir root;
+        writeFile(root.filePath("FS15_mod/modDesc.xml"), goodDescriptor);
+        writeFile(root.filePath("FS15_mod/store.png"), "x");
+        Program program;
+        program.open(root.filePath("FS15_mod/modDesc.xml"));
+        program.workspace.fields.AdvEdit11.setText("12,50");
+        program.workspace.fields.ComboBox2.setText(QString());
+        QCOMPARE(idsOf(program.check()), (QStringList{"store-xml-missing", "price-invalid", "category-empty"}));
+
+        program.workspace.fields.CheckBox1.setChecked(false);
+        QCOMPARE(idsOf(program.check()), QStringList());
+    }
+
+    // A new descriptor has no folder yet: its files and the folder's name are not looked at.
+    void aDescriptorWithoutFileIsCheckedWithoutItsFolder()
+    {
+        Program program;
+        DescriptorFields& fields = program.workspace.fields;
+        fields.AdvEdit1.setText("A");
+        fields.AdvEdit2.setText("1.0");
+        for (EditField* text : {&fields.AdvEdit3, &fields.AdvEdit4, &fields.AdvEdit5, &fields.AdvEdit6})
+            text->setText("T");
+        fields.AdvEdit7.setText("nowhere.png");
+        fields.AdvEdit13.setText("nowhere.xml");
+        fields.ComboBox1.setText("brand_nowhere.png");
+        fields.ComboBox2.setText("tractors");
+        QCOMPARE(idsOf(program.check()), QStringList());
+    }
+
+    // The names an opened descriptor adds to the form's lists are still not the game's.
+    void namesTheListsTookFromADescriptorAreNotTheGames()
+    {
+        QTemporaryDir root;
+        QByteArray descriptor = goodDescriptor;
+        descriptor.replace("$l10n_function_feederBale", "$l10n_function_ownKey");
+        descriptor.replace("silage grass", "oat");
+        writeFile(root.filePath("FS15_mod/modDesc.xml"), descriptor);
+        for (const QString& file : goodFiles)
+            writeFile(root.filePath("FS15_mod/" + file), "x");
+        Program program;
+        program.open(root.filePath("FS15_mod/modDesc.xml"));
+        QVERIFY(program.workspace.fields.ListBox1.items().contains("$l10n_function_ownKey"));
+        QCOMPARE(idsOf(program.check()), (QStringList{"fill-type-unknown", "function-unknown"}));
+    }
+
+    // The published descriptors give no error for what they do right: each is opened as the
+    // modDesc.xml of a mod folder that holds the files it names. The errors that remain are the
+    // samples' own (or the form's, where the reader stops early and Save would write the gaps).
+    void samplesGiveNoFalseErrors_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("errors");
+        const QMap<QString, QStringList> ownErrors = {
+            // The German texts are missing in the file.
+            {"fs15-xtendedchoppa-crlf.xml", {"title-de-empty", "description-de-empty"}},
+            {"fs15-sowingcounter.xml", {"title-de-empty", "description-de-empty"}},
+            // The description has no texts per language; the reader finds none.
+            {"fs13-followme.xml",
+             {"desc-version-unsupported", "description-de-empty", "description-en-empty", "icon-empty"}},
+            // The reader stops at the mixed text of the English description: Save would write the
+            // description and the icon empty.
+            {"fs15-mrgearboxaddon.xml", {"description-en-empty", "icon-empty"}},
+            // Not well-formed: the form holds no descriptor.
+            {"fs15-vojvodina-map-latin1bytes.xml", {"document-unreadable"}},
+            {"fs13-morerealisticdlcs.xml", {"document-unreadable"}},
+        };
+        for (const QString& name : QDir(sample("")).entryList({"*.xml"}, QDir::Files)) {
+            QStringList errors = ownErrors.value(name);
+            // Descriptors of the editions before and after LS15 carry their own descVersion.
+            if (!name.startsWith("fs15-") && !errors.contains("document-unreadable") && errors.isEmpty())
+                errors = {"desc-version-unsupported"};
+            QTest::newRow(qPrintable(name)) << name << errors;
+        }
+    }
+
+    void samplesGiveNoFalseErrors()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, errors);
+
+        QTemporaryDir root;
+        const QString mod = root.filePath("FS15_sampleMod");
+        writeFile(mod + "/modDesc.xml", fileBytes(sample(file)));
+        Program opened;
+        opened.open(mod + "/modDesc.xml");
+        const DescriptorFields& fields = opened.workspace.fields;
+        for (const QString& named : {fields.AdvEdit7.text(), fields.AdvEdit13.text(), fields.ComboBox1.text()}) {
+            if (!named.isEmpty() && !named.startsWith(u'$'))
+                writeFile(mod + u'/' + named, "x");
+        }
+
+        Program program;
+        program.open(mod + "/modDesc.xml");
+        QCOMPARE(errorIdsOf(program.check()), errors);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDescriptorcheck)
+#include "tst_descriptorcheck.moc"
