@@ -300,6 +300,10 @@ void TForm1::createMenus()
     Speichern1 = menuItem(Datei1, "Speichern1", QStringLiteral("Speichern"), QKeySequence(Qt::CTRL | Qt::Key_S));
     Speichernals1 =
         menuItem(Datei1, "Speichernals1", QStringLiteral("Speichern als..."), QKeySequence(Qt::ALT | Qt::Key_S));
+    Elementebehalten1 =
+        menuItem(Datei1, "Elementebehalten1", TextCatalogue::keepOtherElementsCaption(TextCatalogue::German),
+                 QKeySequence(Qt::CTRL | Qt::Key_E));
+    Elementebehalten1->setCheckable(true);
     N2 = separator(Datei1, "N2");
     Beenden1 = menuItem(Datei1, "Beenden1", QStringLiteral("Beenden"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     MainMenu1->addMenu(Datei1);
@@ -417,7 +421,6 @@ void TForm1::createControls()
     Button2->setMenu(PopupMenu1);
     Button2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Button2->setIconSize(flagSize);
-    // Its flag part opens the menu as well as its arrow, so the whole button answers a click.
     connect(Button2, &QToolButton::clicked, Button2, &QToolButton::showMenu);
 
     FieldControls::bindAll(this, fields);
@@ -433,6 +436,7 @@ void TForm1::bindHandlers()
     onTriggered(Speichern1, &TForm1::Speichern1Click);
     onTriggered(Speichernals1, &TForm1::Speichernals1Click);
     onTriggered(Beenden1, &TForm1::Beenden1Click);
+    onTriggered(Elementebehalten1, &TForm1::Elementebehalten1Click);
     onTriggered(Vorschau1, &TForm1::Vorschau1Click);
     onTriggered(Pruefen1, &TForm1::Pruefen1Click);
     onTriggered(Update1, &TForm1::Update1Click);
@@ -442,8 +446,9 @@ void TForm1::bindHandlers()
 
     ErrorReport::bind(Button1, &QPushButton::clicked, m_dialogs, this, [this] { Button1Click(); });
     ErrorReport::bind(Button3, &QPushButton::clicked, m_dialogs, this, [this] { Button3Click(); });
-    ErrorReport::bind(CheckBox1, &QCheckBox::clicked, m_dialogs, this, [this] { CheckBox1Click(); });
     // Every change of state, the reader's and New's included, not only the user's click.
+    ErrorReport::bind(&m_workspace.fields.CheckBox1, &SwitchField::toggled, m_dialogs, this,
+                      [this] { CheckBox1Click(); });
     ErrorReport::bind(&m_workspace.fields.CheckBox2, &SwitchField::toggled, m_dialogs, this,
                       [this] { CheckBox2Click(); });
 }
@@ -468,6 +473,8 @@ void TForm1::FormCreate()
         ApplyEnglishTexts();
     }
 
+    Elementebehalten1->setChecked(
+        m_settings.ReadString(ConfigKeys::Section, ConfigKeys::KeepOtherElements, QString()) == QLatin1String("1"));
     DocumentCommands::fillAtStart(m_workspace, m_settings, m_data);
 }
 
@@ -551,6 +558,7 @@ void TForm1::applyTexts(const QString& language)
             item->setText(text);
     }
     m_workspace.fields.AdvEdit17.setSuffix(TextCatalogue::powerSuffix(language));
+    Elementebehalten1->setText(TextCatalogue::keepOtherElementsCaption(language));
     Pruefen1->setText(TextCatalogue::checkCaption(language));
     nameListsForScreenReaders();
 }
@@ -634,10 +642,10 @@ void TForm1::dropEvent(QDropEvent* event)
 // files are refused. Returns false, deciding nothing, for a drag without files.
 bool TForm1::decideOnFileDrag(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (!data || !data->hasUrls())
+    const QMimeData* dragged = event->mimeData();
+    if (!dragged || !dragged->hasUrls())
         return false;
-    const QString path = draggedDescriptor(*data);
+    const QString path = draggedDescriptor(*dragged);
     if (path.isEmpty()) {
         event->ignore();
         return true;

@@ -1,5 +1,6 @@
 #include "base/AtomicFileWrite.h"
 
+#include "base/FileName.h"
 #include "base/SystemError.h"
 
 #include <QFile>
@@ -108,13 +109,6 @@ struct Target {
     struct stat info {};
 };
 
-QString notRegular(const struct stat& info)
-{
-    if (S_ISDIR(info.st_mode))
-        return QStringLiteral("Der Pfad ist ein Ordner, keine Datei.");
-    return QStringLiteral("Es ist keine gewöhnliche Datei.");
-}
-
 std::variant<Target, QString> resolveTarget(const QByteArray& path)
 {
     Target target;
@@ -136,7 +130,7 @@ std::variant<Target, QString> resolveTarget(const QByteArray& path)
         target.path = resolved;
     }
     if (!S_ISREG(target.info.st_mode))
-        return notRegular(target.info);
+        return SystemError::notRegularFileText(target.info.st_mode);
     target.exists = true;
     return target;
 }
@@ -257,7 +251,7 @@ void removeStrays(const QByteArray& target)
 std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
 {
     ignoreFileSizeSignal();
-    const std::variant<Target, QString> resolved = resolveTarget(QFile::encodeName(path));
+    const std::variant<Target, QString> resolved = resolveTarget(FileName::encode(path));
     if (const QString* reason = std::get_if<QString>(&resolved))
         return *reason;
     const Target& target = std::get<Target>(resolved);
@@ -284,7 +278,7 @@ std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
 
 void removeStrayTemporaryFiles(const QString& path)
 {
-    const std::variant<Target, QString> resolved = resolveTarget(QFile::encodeName(path));
+    const std::variant<Target, QString> resolved = resolveTarget(FileName::encode(path));
     if (const Target* target = std::get_if<Target>(&resolved))
         removeStrays(target->path);
 }

@@ -24,10 +24,11 @@ namespace AtomicFileWrite {
 std::optional<QString> writeFile(const QString& path, const QByteArray& bytes);
 
 // Removes what interrupted writes to `path` left beside it: regular files named like the target
-// followed by a dot and six letters and digits (the pattern of Qt's QSaveFile and of writeFile()),
-// last changed before the running program started, so that no other program's write in progress
-// is touched. Done by writeFile() before it writes; the program calls it at start for its own
-// files.
+// followed by a dot and six random letters or digits (Qt's QSaveFile, which saved the program's
+// files before, takes six letters; writeFile() letters and digits), last changed before the running
+// program started, so that no other program's write in progress is touched. Six characters of one
+// kind, or a capitalised word, are taken for a name the user gave ("modDesc.xml.backup") and kept.
+// Done by writeFile() before it writes; the program calls it at start for its own files.
 void removeStrayTemporaryFiles(const QString& path);
 
 } // namespace AtomicFileWrite

@@ -1,9 +1,9 @@
 #include "base/FileRead.h"
 
 #include "base/Error.h"
+#include "base/FileName.h"
 #include "base/SystemError.h"
 
-#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,9 +23,7 @@ QString refusal(const struct stat& info)
 {
     if (S_ISREG(info.st_mode))
         return {};
-    if (S_ISDIR(info.st_mode))
-        return QStringLiteral("Der Pfad ist ein Ordner, keine Datei.");
-    return QStringLiteral("Es ist keine gewöhnliche Datei.");
+    return SystemError::notRegularFileText(info.st_mode);
 }
 
 QString tooLarge()
@@ -85,7 +83,7 @@ QByteArray readAtMostLimit(int fd, qint64 expectedSize, const QString& path)
 
 std::optional<FileContents> readFileIfPresent(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileName::encode(path);
     // Looked at before opening, so that a pipe or a device is never opened at all.
     struct stat info;
     if (::stat(name.constData(), &info) != 0) {
@@ -124,7 +122,7 @@ QByteArray readFile(const QString& path)
 std::optional<FileStamp> currentStamp(const QString& path)
 {
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(FileName::encode(path).constData(), &info) != 0)
         return std::nullopt;
     return stampOf(info);
 }

@@ -1,6 +1,7 @@
 #include "base/SystemError.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace SystemError {
 
@@ -22,7 +23,7 @@ QString reasonText(int code)
     case EROFS:
         return QStringLiteral("Das Dateisystem ist schreibgeschützt.");
     case EISDIR:
-        return QStringLiteral("Der Pfad ist ein Ordner, keine Datei.");
+        return notRegularFileText(S_IFDIR);
     case ENOTDIR:
         return QStringLiteral("Ein Teil des Pfades ist kein Ordner.");
     case ELOOP:
@@ -55,6 +56,13 @@ QString reasonText(int code)
     default:
         return QStringLiteral("Systemfehler %1.").arg(code);
     }
+}
+
+QString notRegularFileText(unsigned mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("Der Pfad ist ein Ordner, keine Datei.");
+    return QStringLiteral("Es ist keine gewöhnliche Datei.");
 }
 
 } // namespace SystemError

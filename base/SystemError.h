@@ -10,4 +10,8 @@ namespace SystemError {
 // its number.
 QString reasonText(int code);
 
+// Why a file of the kind `mode` (st_mode) is not taken for a regular file: a folder, or anything else
+// that is no regular file (a named pipe, a device, a socket).
+QString notRegularFileText(unsigned mode);
+
 } // namespace SystemError

@@ -3,7 +3,7 @@
 // the one given by --data.
 
 #include "base/Error.h"
-#include "descriptor/DescriptorWriter.h"
+#include "base/FileName.h"
 #include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
 #include "engine/DescriptorCheck.h"
@@ -14,30 +14,37 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 enum ExitStatus { Success = 0, EngineError = 1, HasFindings = 1, UnusableInput = 2 };
 
-const char usage[] = "Usage: furrowquill-cli [--data DIR] COMMAND FILE\n"
+const char usage[] = "Usage: furrowquill-cli [--data DIR] [--keep] COMMAND FILE\n"
                      "\n"
                      "Commands:\n"
                      "  write FORM.json   print the descriptor that Save writes for the fields in FORM.json,\n"
                      "                    starting from a new descriptor\n"
                      "  read FILE         open FILE as Open does and print its fields as JSON\n"
-                     "  roundtrip FILE    open FILE and print what Save would write back\n"
+                     "  roundtrip FILE    open FILE and print what Save would write back; what that removes of\n"
+                     "                    FILE (elements the form does not show) is listed on standard error\n"
                      "  check [--json] FILE\n"
                      "                    open FILE and print what the check finds, one finding a line, or\n"
                      "                    with --json as an array of objects with id, severity, path, message\n"
                      "\n"
                      "Options:\n"
                      "  --data DIR        use DIR as the data folder instead of the Data folder beside the program\n"
+                     "  --keep            roundtrip: keep the elements the form does not show, as Save does when\n"
+                     "                    told to keep them\n"
                      "  --help            show this text\n"
                      "\n"
                      "Exit status: 0 success; 1 the descriptor could not be read or written (message on standard\n"
@@ -51,6 +58,7 @@ struct UsageError {
 
 struct Arguments {
     QString dataFolder;
+    bool keep = false;
     QString command;
     QString file;
     bool json = false;
@@ -67,6 +75,35 @@ void printError(const QString& message)
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+// Why `path` is no file the tool can open, said as what is there; empty for a regular file or a
+// link to one. Looked at before opening, so that a named pipe never blocks the tool.
+QString notAFile(const QString& path)
+{
+    const QByteArray name = FileName::encode(path);
+    struct stat info;
+    if (::stat(name.constData(), &info) == 0) {
+        if (S_ISREG(info.st_mode))
+            return {};
+        if (S_ISDIR(info.st_mode))
+            return QStringLiteral("%1 is a folder, not a file.").arg(path);
+        if (S_ISFIFO(info.st_mode))
+            return QStringLiteral("%1 is a named pipe, not a file.").arg(path);
+        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+            return QStringLiteral("%1 is a device, not a file.").arg(path);
+        if (S_ISSOCK(info.st_mode))
+            return QStringLiteral("%1 is a socket, not a file.").arg(path);
+        return QStringLiteral("%1 is not a regular file.").arg(path);
+    }
+    const int error = errno;
+    if (error == ELOOP)
+        return QStringLiteral("%1 is a symbolic link that loops.").arg(path);
+    if (struct stat link; error == ENOENT && ::lstat(name.constData(), &link) == 0)
+        return QStringLiteral("%1 is a symbolic link to nothing.").arg(path);
+    if (error == ENOENT)
+        return QStringLiteral("No such file: %1").arg(path);
+    return QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
 Arguments parseArguments(const QStringList& arguments)
 {
     Arguments parsed;
@@ -77,6 +114,8 @@ Arguments parseArguments(const QStringList& arguments)
             if (++i == arguments.size())
                 throw UsageError{"--data needs a folder."};
             parsed.dataFolder = arguments.at(i);
+        } else if (argument == QLatin1String("--keep")) {
+            parsed.keep = true;
         } else if (argument == QLatin1String("--json")) {
             parsed.json = true;
         } else if (argument.startsWith(QLatin1String("--"))) {
@@ -91,20 +130,27 @@ Arguments parseArguments(const QStringList& arguments)
     parsed.file = positional.at(1);
     if (!QStringList{"write", "read", "roundtrip", "check"}.contains(parsed.command))
         throw UsageError{QStringLiteral("Unknown command %1.").arg(parsed.command)};
+    if (parsed.keep && parsed.command != QLatin1String("roundtrip"))
+        throw UsageError{"--keep goes with roundtrip only."};
     if (parsed.json && parsed.command != QLatin1String("check"))
         throw UsageError{"--json goes with check only."};
-    if (!QFileInfo(parsed.file).isFile())
-        throw UsageError{QStringLiteral("No such file: %1").arg(parsed.file)};
+    if (const QString problem = notAFile(parsed.file); !problem.isEmpty())
+        throw UsageError{problem};
     return parsed;
 }
 
 QJsonObject readForm(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(FileName::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw UsageError{QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw UsageError{QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())};
+    }
     QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument json = FormJson::parse(file.readAll(), &parseError);
     if (json.isNull())
         throw UsageError{QStringLiteral("%1 is not valid JSON: %2").arg(path, parseError.errorString())};
     if (!json.isObject())
@@ -131,9 +177,23 @@ int write(Workspace& workspace, const QString& formPath)
     } catch (const Error& error) {
         throw UsageError{error.message()};
     }
-    Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
+    DocumentCommands::writeDescriptor(workspace, Extra::OtherElements::Remove);
     print(DocumentCommands::savedFileBytes(workspace.descriptorLines));
     return Success;
+}
+
+// Prints what Save writes back; without keeping, what that removes goes to standard error, one
+// path a line.
+void roundtrip(Workspace& workspace, bool keep)
+{
+    const QStringList removed =
+        DocumentCommands::writeDescriptor(workspace, keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove);
+    print(DocumentCommands::savedFileBytes(workspace.descriptorLines));
+    if (!removed.isEmpty()) {
+        printError(QStringLiteral("Removed (not shown in the form; keep them with --keep):"));
+        for (const QString& path : removed)
+            printError(QStringLiteral("  ") + path);
+    }
 }
 
 // Opens the file as Open does; the reader's error, if any, is reported and given back.
@@ -204,8 +264,7 @@ int run(const Arguments& arguments)
     if (arguments.command == QLatin1String("read")) {
         print(FormJson::toJson(workspace.fields));
     } else {
-        Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
-        print(DocumentCommands::savedFileBytes(workspace.descriptorLines));
+        roundtrip(workspace, arguments.keep);
     }
     return readFailed ? EngineError : Success;
 }
@@ -215,7 +274,11 @@ int run(const Arguments& arguments)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
+    // Taken from argv as the system gave them: QCoreApplication::arguments() would turn bytes of a
+    // file name that are no UTF-8 into U+FFFD, and the file could not be found.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << FileName::decode(argv[i]);
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         print(usage);
         return Success;

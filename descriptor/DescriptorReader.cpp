@@ -143,6 +143,9 @@ void readStoreItem(XmlNode root, DescriptorFields& fields)
 
 void readFields(XmlNode root, DescriptorFields& fields)
 {
+    // The shop switch follows the file before anything else is read, so that Save neither invents
+    // a shop item nor drops one, also when reading stops early.
+    fields.CheckBox1.setChecked(!child(child(root, F::StoreItems), F::StoreItem).isNull());
     readText(root, F::Author, fields.AdvEdit1);
     readText(root, F::Version, fields.AdvEdit2);
     readLanguagePair(root, F::Title, fields.AdvEdit3, fields.AdvEdit4);

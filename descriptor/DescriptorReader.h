@@ -9,7 +9,8 @@ namespace Extra {
 
 // Fills the fields from the descriptor file at `path`, starting from the state New leaves.
 // `currentFileName` becomes `path` first, before the file is read. The file is loaded into
-// `document`; then author, version, titles, descriptions, icon, multiplayer and the first shop
+// `document`; the shop switch is ticked when the file has a store item and cleared when it has
+// none; then author, version, titles, descriptions, icon, multiplayer and the first shop
 // item with its specializations and functions are read, each element looked up by name as the
 // first of that name under its parent. An element or attribute that is absent leaves its fields
 // as they are, and reading goes on. A fill type or function that its list lacks is added to the

@@ -95,7 +95,9 @@ const Rule& rule(const char* id)
 {
     const auto found =
         std::find_if(ruleTable.begin(), ruleTable.end(), [id](const Rule& r) { return qstrcmp(r.id, id) == 0; });
-    Q_ASSERT_X(found != ruleTable.end(), "DescriptorCheck::rule", id);
+    // Every id named below is one of the table's; a misspelt one is a programming error.
+    if (found == ruleTable.end())
+        qFatal("DescriptorCheck: no rule %s", id);
     return *found;
 }
 

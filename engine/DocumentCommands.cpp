@@ -11,6 +11,7 @@
 #include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 namespace DocumentCommands {
@@ -40,6 +41,28 @@ QString withoutTrailingBlanks(const QString& line)
     return line.left(end);
 }
 
+bool isFileLoadedFrom(const Workspace& workspace, const QString& path)
+{
+    const QFileInfo loaded(workspace.document.FileName());
+    const QFileInfo target(path);
+    return loaded.exists() && target.exists() ? loaded.canonicalFilePath() == target.canonicalFilePath()
+                                              : loaded.absoluteFilePath() == target.absoluteFilePath();
+}
+
+// A file that a save would replace, loaded to compare with or keep from. False when there is none,
+// or it does not load as XML: nothing of it can be kept, and it is replaced as any other file.
+bool loadTarget(XmlDocument& target, const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    try {
+        target.LoadFromFile(path);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 // A descriptor larger than Open reads could not be opened again, by this program or by its author:
 // such a save is refused before anything is written.
 void refuseWhatCannotBeReopened(const QByteArray& bytes)
@@ -57,7 +80,7 @@ void refuseWhatCannotBeReopened(const QByteArray& bytes)
 
 void fillAtStart(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
 {
-    AtomicFileWrite::removeStrayTemporaryFiles(settings.FileName());
+    settings.removeLeftoversOfInterruptedWrites();
     DescriptorFields& fields = workspace.fields;
     fields.ComboBox1.setItems(readBrandList(data.brandList()));
     fields.ComboBox2.setItems(
@@ -72,6 +95,7 @@ void fillAtStart(Workspace& workspace, const SettingsStore& settings, const Data
 void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
 {
     workspace.currentFileName.clear();
+    workspace.readerError.clear();
     workspace.document.clear();
     workspace.document.LoadFromFile(data.templateDescriptor());
 
@@ -88,13 +112,37 @@ void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& 
 void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path)
 {
     New(workspace, settings, data);
-    Extra::readDescriptor(path, workspace.fields, workspace.document, workspace.currentFileName);
+    try {
+        Extra::readDescriptor(path, workspace.fields, workspace.document, workspace.currentFileName);
+    } catch (const Error& error) {
+        if (workspace.document.isLoaded())
+            workspace.readerError = error.message();
+        throw;
+    }
 }
 
-void SaveTo(Workspace& workspace, const QString& path)
+QStringList writeDescriptor(Workspace& workspace, Extra::OtherElements mode)
 {
-    Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
+    return Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines, mode);
+}
+
+void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode)
+{
+    XmlDocument target;
+    if (mode == Extra::OtherElements::Keep && !isFileLoadedFrom(workspace, path) && loadTarget(target, path))
+        Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines, mode,
+                               target.DocumentElement());
+    else
+        writeDescriptor(workspace, mode);
     writeSavedFile(workspace.descriptorLines, path);
+}
+
+QStringList elementsSaveWouldRemove(const Workspace& workspace, const QString& path)
+{
+    XmlDocument target;
+    if (!workspace.document.isLoaded() || !loadTarget(target, path))
+        return {};
+    return Extra::elementsLeftOut(workspace.fields, target.DocumentElement());
 }
 
 QByteArray savedFileBytes(const QStringList& lines)

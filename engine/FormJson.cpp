@@ -117,14 +117,118 @@ QByteArray compact(const QJsonValue& value)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
+// The text of a text field, or null for the other kinds.
+const QString* textOf(const FieldTable::Field& field, const DescriptorFields& f)
+{
+    using D = DescriptorFields;
+    return std::visit(Overloaded{
+                          [&](EditField D::*member) -> const QString* { return &(f.*member).text(); },
+                          [&](ComboField D::*member) -> const QString* { return &(f.*member).text(); },
+                          [](auto) -> const QString* { return nullptr; },
+                      },
+                      field.member);
+}
+
+void appendEscape(QByteArray& json, char16_t code)
+{
+    static const char hexDigits[] = "0123456789abcdef";
+    json += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        json += hexDigits[(code >> shift) & 0xF];
+}
+
+void appendUtf8(QByteArray& json, char32_t code)
+{
+    if (code < 0x80) {
+        json += char(code);
+    } else if (code < 0x800) {
+        json += char(0xC0 | (code >> 6));
+        json += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        json += char(0xE0 | (code >> 12));
+        json += char(0x80 | ((code >> 6) & 0x3F));
+        json += char(0x80 | (code & 0x3F));
+    } else {
+        json += char(0xF0 | (code >> 18));
+        json += char(0x80 | ((code >> 12) & 0x3F));
+        json += char(0x80 | ((code >> 6) & 0x3F));
+        json += char(0x80 | (code & 0x3F));
+    }
+}
+
+// Appends a text as a JSON string, escaped as QJsonDocument escapes it: the short escapes, \u for
+// other control characters and for unpaired surrogates, everything else as UTF-8. Written here
+// because a field may hold a text of many megabytes, of which Qt's JSON classes would make three
+// copies.
+void appendString(QByteArray& json, const QString& text)
+{
+    json += '"';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        switch (c) {
+        case u'"':
+            json += "\\\"";
+            continue;
+        case u'\\':
+            json += "\\\\";
+            continue;
+        case u'\b':
+            json += "\\b";
+            continue;
+        case u'\f':
+            json += "\\f";
+            continue;
+        case u'\n':
+            json += "\\n";
+            continue;
+        case u'\r':
+            json += "\\r";
+            continue;
+        case u'\t':
+            json += "\\t";
+            continue;
+        default:
+            break;
+        }
+        // Qt's JSON reader drops a U+FEFF that begins a string; as an escape it reads back.
+        if (c < 0x20 || c == 0xFEFF) {
+            appendEscape(json, c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            appendUtf8(json, QChar::surrogateToUcs4(c, text.at(++i).unicode()));
+        } else if (QChar::isSurrogate(c)) {
+            appendEscape(json, c);
+        } else {
+            appendUtf8(json, c);
+        }
+    }
+    json += '"';
+}
+
 } // namespace
+
+QJsonDocument parse(QByteArray json, QJsonParseError* error)
+{
+    // Qt's JSON reader drops a U+FEFF that begins a string, so each one is handed to it as the
+    // escape \uFEFF, which it keeps. Outside a string the character is no JSON either way.
+    const QByteArray encoded("\xEF\xBB\xBF");
+    const qsizetype start = json.startsWith(encoded) ? encoded.size() : 0;
+    for (qsizetype at = json.indexOf(encoded, start); at >= 0; at = json.indexOf(encoded, at))
+        json.replace(at, encoded.size(), "\\uFEFF");
+    return QJsonDocument::fromJson(json, error);
+}
 
 QByteArray toJson(const DescriptorFields& fields)
 {
     QByteArray json = "{\n";
     const std::vector<FieldTable::Field> keyed = keyedFields();
     for (size_t i = 0; i < keyed.size(); ++i) {
-        json += "    \"" + QByteArray(keyed[i].jsonKey) + "\": " + compact(valueOf(keyed[i], fields));
+        json += "    \"";
+        json += keyed[i].jsonKey;
+        json += "\": ";
+        if (const QString* text = textOf(keyed[i], fields))
+            appendString(json, *text);
+        else
+            json += compact(valueOf(keyed[i], fields));
         json += i + 1 < keyed.size() ? ",\n" : "\n";
     }
     json += "}\n";

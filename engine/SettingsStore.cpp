@@ -2,14 +2,21 @@
 
 #include "base/AtomicFileWrite.h"
 #include "base/Error.h"
+#include "base/FileName.h"
 #include "base/FileRead.h"
 #include "base/TextEncoding.h"
 #include "base/TextLines.h"
 
 #include <QDateTime>
-#include <QLockFile>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QThread>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 using TextEncoding::Encoding;
@@ -255,6 +262,41 @@ Error cannotWrite(const QString& path)
 // How long to wait for another program's write to the settings file to end.
 constexpr int lockWaitMs = 10000;
 
+// An advisory lock (flock) on the folder that holds the settings file, held while the file is
+// read, changed and written. The system drops it when the program ends, however it ends, so a
+// program killed in the middle of a write leaves no lock behind, and no lock file is needed.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& filePath)
+        : m_fd(::open(FileName::encode(QFileInfo(filePath).absolutePath()).constData(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool lock(int waitMs)
+    {
+        if (m_fd < 0)
+            return false;
+        QDeadlineTimer deadline(waitMs);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired())
+                return false;
+            QThread::msleep(1);
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+};
+
 // A file time within this span of the moment of reading may still change without showing in the
 // file's stamp: file systems keep times in coarse ticks, so a second write in the same tick gives
 // the same time.
@@ -329,8 +371,8 @@ void SettingsStore::WriteString(const QString& section, const QString& key, cons
 {
     // Read, change and write under the lock, so that a write by another program between our read
     // and our rename is not lost.
-    QLockFile lock(m_filePath + QStringLiteral(".lock"));
-    if (!lock.tryLock(lockWaitMs))
+    FolderLock lock(m_filePath);
+    if (!lock.lock(lockWaitMs))
         throw cannotWrite(m_filePath);
 
     // A file that exists but cannot be read would be replaced by one holding this key alone.
@@ -350,4 +392,9 @@ void SettingsStore::WriteString(const QString& section, const QString& key, cons
 
     if (AtomicFileWrite::writeFile(m_filePath, bytes))
         throw cannotWrite(m_filePath);
+}
+
+void SettingsStore::removeLeftoversOfInterruptedWrites() const
+{
+    AtomicFileWrite::removeStrayTemporaryFiles(m_filePath);
 }

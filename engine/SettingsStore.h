@@ -18,8 +18,8 @@
 //   quotes so that it reads back as written; CR and LF in a value are written as blanks.
 // The file is read through the guarded file read and parsed once; it is read again only when it
 // has changed on disk (another inode, size or time) or after a write. Every write reaches the disk
-// before it returns, under a lock file beside the settings file, so that two programs writing at
-// once lose no update.
+// before it returns, under an advisory lock on the settings file's folder, so that two programs
+// writing at once lose no update.
 class SettingsStore {
 public:
     explicit SettingsStore(QString filePath);
@@ -36,6 +36,10 @@ public:
     // the old and renamed over it, so a failed write leaves the old file whole. Throws Error
     // "In <path> kann nicht geschrieben werden" when the file cannot be read or written.
     void WriteString(const QString& section, const QString& key, const QString& value);
+
+    // Removes what an interrupted write left beside the settings file: its temporary files. Called
+    // once at start.
+    void removeLeftoversOfInterruptedWrites() const;
 
 private:
     struct ParsedFile;

@@ -1,6 +1,6 @@
 // Opens arbitrary bytes as a descriptor, as Open does, and writes the result back as Save does.
 // What the writer produced must open again without an error and be written back to the same bytes,
-// and it must give the same fields.
+// and it must give the same fields, as far as a save keeps them.
 
 #include "FuzzSupport.h"
 #include "base/CommaText.h"
@@ -9,11 +9,15 @@
 #include "descriptor/DescriptorReader.h"
 #include "descriptor/DescriptorWriter.h"
 #include "engine/BrandList.h"
+#include "engine/ConfigKeys.h"
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
 #include "xml/XmlDocument.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <optional>
 
 namespace {
@@ -31,8 +35,8 @@ const ListItems& listItems()
         const QString data = QStringLiteral(FURROWQUILL_DATA_DIR);
         const SettingsStore settings(data + "/Config.ini");
         return ListItems{readBrandList(data + "/Brands.txt"),
-                         CommaText::split(settings.ReadString("Config", "Categories", {})),
-                         CommaText::split(settings.ReadString("Config", "Functions", {}))};
+                         CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Categories, {})),
+                         CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Functions, {}))};
     }();
     return items;
 }
@@ -79,6 +83,19 @@ std::optional<Written> openAndSave(const QByteArray& bytes)
     return written;
 }
 
+// The fields' JSON as a save keeps them: the saved file's lines lose their trailing blanks, so a
+// text loses the blanks and tabs right before each of its line breaks.
+QJsonObject asSaved(const QByteArray& json)
+{
+    static const QRegularExpression blanksBeforeLineBreak(QStringLiteral("[ \\t]+\\n"));
+    QJsonObject fields = QJsonDocument::fromJson(json).object();
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (it.value().isString())
+            it.value() = it.value().toString().replace(blanksBeforeLineBreak, QStringLiteral("\n"));
+    }
+    return fields;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -93,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzSupport::failExpectation("the written descriptor does not read without an error", first->bytes);
     if (second->bytes != first->bytes)
         FuzzSupport::failExpectation("writing the written descriptor again changes it", first->bytes, second->bytes);
-    if (second->json != first->json)
+    if (QJsonDocument::fromJson(second->json).object() != asSaved(first->json))
         FuzzSupport::failExpectation("the written descriptor gives other fields", first->json, second->json);
     return 0;
 }

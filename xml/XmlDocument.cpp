@@ -10,6 +10,8 @@
 #include "xml/XmlTree.h"
 #include "xml/XmlWellFormedness.h"
 
+#include <vector>
+
 namespace {
 
 [[noreturn]] void throwNotAnElement(const XmlNode& node)
@@ -36,6 +38,73 @@ int indentOf(pugi::xml_node element)
 void appendText(pugi::xml_node parent, const QByteArray& text)
 {
     parent.append_child(pugi::node_pcdata).set_value(text.constData(), size_t(text.size()));
+}
+
+QByteArray lineBreakAndTabs(int tabs)
+{
+    return "\r\n" + QByteArray(tabs, '\t');
+}
+
+bool isTextNode(pugi::xml_node node)
+{
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// An element whose children are elements, comments or processing instructions, and no text.
+bool holdsOnlyMarkup(pugi::xml_node element)
+{
+    if (!element.first_child())
+        return false;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (isTextNode(child))
+            return false;
+    }
+    return true;
+}
+
+// The line breaks and tabs AddChild puts between the children, given to an element that holds
+// only markup: white space that loading drops again, so the tree stays the same.
+void layOutChildren(pugi::xml_node element)
+{
+    const int indent = indentOf(element);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        element.insert_child_before(pugi::node_pcdata, child).set_value((lineBreakAndTabs(indent) + '\t').constData());
+    appendText(element, lineBreakAndTabs(indent));
+}
+
+// Elements nested deeper than this are copied without layout: the indentation grows with the depth,
+// and a hostile file's deep tree would otherwise grow into lines of millions of tabs.
+constexpr int maxLaidOutIndent = 32;
+
+// Lays out `top` and every element below it that holds only markup, down to maxLaidOutIndent. The
+// elements are gathered first, as laying out adds nodes to the tree being walked.
+void layOutCopy(pugi::xml_node top)
+{
+    if (top.type() != pugi::node_element)
+        return;
+    std::vector<pugi::xml_node> elements;
+    std::vector<std::pair<pugi::xml_node, int>> pending{{top, indentOf(top)}};
+    while (!pending.empty()) {
+        const auto [element, indent] = pending.back();
+        pending.pop_back();
+        if (indent > maxLaidOutIndent)
+            continue;
+        elements.push_back(element);
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_element)
+                pending.push_back({child, indent + 1});
+        }
+    }
+    for (pugi::xml_node element : elements) {
+        if (holdsOnlyMarkup(element))
+            layOutChildren(element);
+    }
+}
+
+void checkCopySource(const XmlNode& source)
+{
+    if (source.isNull())
+        throw Error(QStringLiteral("Der Knoten fehlt; es gibt nichts, das kopiert werden kann."));
 }
 
 } // namespace
@@ -77,7 +146,7 @@ XmlNode XmlNode::AddChild(const QString& name)
     if (!isElement())
         throwNotAnElement(*this);
     checkName(name, QStringLiteral("ein XML-Element"));
-    const QByteArray closingLayout = "\r\n" + QByteArray(indentOf(m_node), '\t');
+    const QByteArray closingLayout = lineBreakAndTabs(indentOf(m_node));
     if (!m_node.first_child())
         appendText(m_node, closingLayout);
     appendText(m_node, "\t");
@@ -86,17 +155,51 @@ XmlNode XmlNode::AddChild(const QString& name)
     return XmlNode(child);
 }
 
+XmlNode XmlNode::appendCopy(const XmlNode& source)
+{
+    if (!isElement())
+        throwNotAnElement(*this);
+    checkCopySource(source);
+    if (source.isText())
+        return XmlNode(m_node.append_copy(source.m_node));
+    const QByteArray closingLayout = lineBreakAndTabs(indentOf(m_node));
+    if (!m_node.first_child())
+        appendText(m_node, closingLayout);
+    appendText(m_node, "\t");
+    const pugi::xml_node copy = m_node.append_copy(source.m_node);
+    appendText(m_node, closingLayout);
+    layOutCopy(copy);
+    return XmlNode(copy);
+}
+
+XmlNode XmlNode::replaceWithCopy(const XmlNode& source)
+{
+    checkCopySource(source);
+    pugi::xml_node parent = m_node.parent();
+    if (!parent)
+        throwNotAnElement(*this);
+    const pugi::xml_node copy = parent.insert_copy_before(source.m_node, m_node);
+    Xml::removeAllChildren(m_node);
+    parent.remove_child(m_node);
+    m_node = {};
+    layOutCopy(copy);
+    return XmlNode(copy);
+}
+
+bool XmlNode::holdsText() const
+{
+    const pugi::xml_node first = m_node.first_child();
+    return !first || (!first.next_sibling() && isTextNode(first));
+}
+
 QString XmlNode::Text() const
 {
     if (isNull())
         throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
     if (!isElement())
         return Xml::fromUtf8(m_node.value());
-    const pugi::xml_node first = m_node.first_child();
-    if (!first)
-        return {};
-    if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
-        return Xml::fromUtf8(first.value());
+    if (holdsText())
+        return Xml::fromUtf8(m_node.first_child().value());
     throw XmlNodeError(
         QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())),
         *this);
@@ -123,7 +226,33 @@ std::optional<QString> XmlNode::attribute(const QString& name) const
     return Xml::fromUtf8(found.value());
 }
 
+QList<std::pair<QString, QString>> XmlNode::attributes() const
+{
+    QList<std::pair<QString, QString>> attributes;
+    for (const pugi::xml_attribute attribute : m_node.attributes())
+        attributes.append({Xml::fromUtf8(attribute.name()), Xml::fromUtf8(attribute.value())});
+    return attributes;
+}
+
 void XmlNode::setAttribute(const QString& name, const QString& value)
+{
+    checkAttribute(name, value);
+    const QByteArray utf8Name = name.toUtf8();
+    pugi::xml_attribute existing = m_node.attribute(utf8Name.constData());
+    if (!existing)
+        existing = m_node.append_attribute(utf8Name.constData());
+    const QByteArray utf8Value = value.toUtf8();
+    existing.set_value(utf8Value.constData(), size_t(utf8Value.size()));
+}
+
+void XmlNode::appendAttribute(const QString& name, const QString& value)
+{
+    checkAttribute(name, value);
+    const QByteArray utf8Value = value.toUtf8();
+    m_node.append_attribute(name.toUtf8().constData()).set_value(utf8Value.constData(), size_t(utf8Value.size()));
+}
+
+void XmlNode::checkAttribute(const QString& name, const QString& value) const
 {
     if (!isElement())
         throwNotAnElement(*this);
@@ -134,12 +263,6 @@ void XmlNode::setAttribute(const QString& name, const QString& value)
             QStringLiteral("Das Attribut \"%1\" des Elements \"%2\" kann das Zeichen %3 nicht enthalten.")
                 .arg(MessageText::excerpt(name), MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
     }
-    const QByteArray utf8Name = name.toUtf8();
-    pugi::xml_attribute existing = m_node.attribute(utf8Name.constData());
-    if (!existing)
-        existing = m_node.append_attribute(utf8Name.constData());
-    const QByteArray utf8Value = value.toUtf8();
-    existing.set_value(utf8Value.constData(), size_t(utf8Value.size()));
 }
 
 int XmlNodeList::Count() const
@@ -240,12 +363,14 @@ std::optional<Xml::LoadError> XmlDocument::load(const QByteArray& bytes)
     m_version = declaration->version;
     m_encoding = declaration->encoding;
     m_standalone = declaration->standalone;
+    m_loadedCopy.append_copy(m_document.document_element());
     return std::nullopt;
 }
 
 void XmlDocument::clear()
 {
     m_document.reset();
+    m_loadedCopy.reset();
     m_buffer.clear();
     m_lines = {};
     m_loaded = false;
@@ -260,6 +385,13 @@ XmlNode XmlDocument::DocumentElement() const
     if (!m_loaded)
         return {};
     return XmlNode(m_document.document_element());
+}
+
+XmlNode XmlDocument::loadedDocumentElement() const
+{
+    if (!m_loaded)
+        return {};
+    return XmlNode(m_loadedCopy.document_element());
 }
 
 qsizetype XmlDocument::lineOf(XmlNode node) const

@@ -11,7 +11,10 @@
 #include "shell/ErrorReport.h"
 #include "shell/FileDialog.h"
 #include "shell/SkyStyle.h"
+#include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/FormFixture.h"
+#include "tests/support/GameFillTypes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +31,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -38,7 +40,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString shippedData = QStringLiteral(FURROWQUILL_BIN_DIR "/Data");
 const QString germanTitle = u"Furrowquill :: modDesc Generator für LS15"_s;
 const QString englishTitle = u"Furrowquill :: modDesc Generator for LS15"_s;
 
@@ -67,52 +68,7 @@ QByteArray bitmapBytes(QSize size, QColor colour)
     return bytes;
 }
 
-// The window on its own copy of the shipped data folder. Change the copy before start().
-class Form {
-public:
-    Form() : m_data(m_folder.path())
-    {
-        for (const QString& name : QDir(shippedData).entryList(QDir::Files)) {
-            if (!QFile::copy(shippedData + u'/' + name, m_data.filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
-    }
-
-    const DataFolder& data() const { return m_data; }
-    void setSetting(const QString& section, const QString& key, const QString& value)
-    {
-        SettingsStore(m_data.settingsFile()).WriteString(section, key, value);
-    }
-
-    TForm1& start()
-    {
-        m_settings = std::make_unique<SettingsStore>(m_data.settingsFile());
-        m_window = std::make_unique<TForm1>(*m_settings, m_data, germanFlag, englishFlag, dialogs);
-        return *m_window;
-    }
-
-    // Started and shown, as the user sees it.
-    TForm1& show()
-    {
-        start().show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
-            qWarning("the main window was not exposed");
-        return *m_window;
-    }
-
-    TForm1& window() { return *m_window; }
-    DescriptorFields& fields() { return m_window->workspace().fields; }
-
-    FakeDialogs dialogs;
-    QPixmap germanFlag;
-    QPixmap englishFlag;
-
-private:
-    QTemporaryDir m_folder;
-    DataFolder m_data;
-    std::unique_ptr<SettingsStore> m_settings;
-    std::unique_ptr<TForm1> m_window;
-};
+using Form = FormFixture;
 
 template <typename Control> Control* control(TForm1& window, const QString& name)
 {
@@ -218,7 +174,7 @@ private slots:
                                     u"$data/vehicles/store/brand_kuhn.png"_s,
                                     u"$data/vehicles/store/brand_newholland.png"_s};
         const QStringList categories = CommaText::split(
-            SettingsStore(shippedData + u"/Config.ini"_s).ReadString(u"Config"_s, u"Categories"_s, QString()));
+            SettingsStore(shippedDataFolder().settingsFile()).ReadString(u"Config"_s, u"Categories"_s, QString()));
         const QString designDescription = u" 3. Modbeschreibung "_s;
         const QString designQuestion = u"Ist dieser Mod Multiplayertauglich?"_s;
 
@@ -319,7 +275,7 @@ private slots:
         QCOMPARE(itemsOf(window.ComboBox1), brands);
         QCOMPARE(itemsOf(window.ComboBox2), categories);
         QCOMPARE(window.ListBox1->count(), functionCount);
-        QCOMPARE(itemsOf(window.ListBox2), DescriptorFields::fillTypes());
+        QCOMPARE(itemsOf(window.ListBox2), gameFillTypes);
         QCOMPARE(window.AdvEdit1->text(), author);
         QCOMPARE(window.currentFileName(), QString());
         QCOMPARE(window.ComboBox1->currentText(), QString());
@@ -1004,8 +960,9 @@ private slots:
             bar << action->menu()->objectName();
         QCOMPARE(bar, (QStringList{u"Datei1"_s, u"Ansicht1"_s, u"Hilfe1"_s}));
         QCOMPARE(window.menuBar()->objectName(), u"MainMenu1"_s);
-        QCOMPARE(actionNames(window.Datei1), (QStringList{u"Neu1"_s, u"ffnen1"_s, u"N1"_s, u"Speichern1"_s,
-                                                          u"Speichernals1"_s, u"N2"_s, u"Beenden1"_s}));
+        QCOMPARE(actionNames(window.Datei1),
+                 (QStringList{u"Neu1"_s, u"ffnen1"_s, u"N1"_s, u"Speichern1"_s, u"Speichernals1"_s,
+                              u"Elementebehalten1"_s, u"N2"_s, u"Beenden1"_s}));
         QCOMPARE(actionNames(window.Ansicht1), (QStringList{u"Vorschau1"_s, u"Pruefen1"_s}));
         QCOMPARE(actionNames(window.Hilfe1), (QStringList{u"Update1"_s, u"N3"_s, u"Info1"_s}));
         for (const QAction* separator : {window.N1, window.N2, window.N3})
@@ -1027,6 +984,7 @@ private slots:
         QTest::newRow("ffnen1") << u"ffnen1"_s << QKeySequence(u"Ctrl+O"_s);
         QTest::newRow("Speichern1") << u"Speichern1"_s << QKeySequence(u"Ctrl+S"_s);
         QTest::newRow("Speichernals1") << u"Speichernals1"_s << QKeySequence(u"Alt+S"_s);
+        QTest::newRow("Elementebehalten1") << u"Elementebehalten1"_s << QKeySequence(u"Ctrl+E"_s);
         QTest::newRow("Beenden1") << u"Beenden1"_s << QKeySequence(u"Ctrl+Q"_s);
         QTest::newRow("Vorschau1") << u"Vorschau1"_s << QKeySequence(u"F5"_s);
         QTest::newRow("Pruefen1") << u"Pruefen1"_s << QKeySequence(u"F6"_s);

@@ -3,6 +3,7 @@
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
 #include "xml/XmlDocument.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const DataFolder shippedData(QStringLiteral(FURROWQUILL_BIN_DIR "/Data"));
+const DataFolder shippedData = shippedDataFolder();
 
 QString sample(const QString& name)
 {
@@ -202,6 +203,41 @@ private slots:
         QCOMPARE(fields.ListBox2.items().last(), QString("oat"));
         QVERIFY(fields.ListBox1.selectedItems().isEmpty());
         QCOMPARE(fileBytes(shippedData.settingsFile()), settingsBefore);
+    }
+
+    // A fill-type text with quotes reads as comma text; whatever names that gives, Save writes them
+    // so that they read back the same.
+    void oddFillTypeNamesReadBackAfterASave_data()
+    {
+        QTest::addColumn<QByteArray>("fillTypes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("quote left open over blanks and commas")
+            << QByteArray("whseat  \"n  encbrey,griss") << QString("whseat \"n,,encbrey,griss\"");
+        QTest::newRow("doubled quote in a quoted name") << QByteArray("\"a\"\"b\" c") << QString("\"a\"\"b\" c");
+        QTest::newRow("tab in a quoted name") << QByteArray("\"x\ty\"") << QString("\"x\ty\"");
+    }
+
+    void oddFillTypeNamesReadBackAfterASave()
+    {
+        QFETCH(QByteArray, fillTypes);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        const QString opened = folder.filePath("opened.xml");
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<modDesc><storeItems><storeItem><specs><fillTypes>" + fillTypes +
+                   "</fillTypes></specs></storeItem></storeItems></modDesc>");
+        file.close();
+
+        Program first;
+        QCOMPARE(first.open(opened), QString());
+        const QString saved = folder.filePath("saved.xml");
+        DocumentCommands::SaveTo(first.workspace, saved);
+        QVERIFY2(savedText(saved).contains("<fillTypes>" + expected + "</fillTypes>"), qPrintable(savedText(saved)));
+
+        Program second;
+        QCOMPARE(second.open(saved), QString());
+        QCOMPARE(second.fieldsAsJson(), first.fieldsAsJson());
     }
 
     // A descriptor larger than Open reads is not saved: the file that was there stays as it was.

@@ -2,6 +2,7 @@
 #include "descriptor/DescriptorFields.h"
 #include "engine/FormJson.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
 
@@ -156,6 +157,51 @@ private slots:
         }
         if (QTest::currentDataTag() == QByteArray("unknown key"))
             QCOMPARE(fields.AdvEdit1.text(), QString());
+    }
+
+    // Texts are written as QJsonDocument writes them, and read back unchanged.
+    void textsAreEscapedAsQtDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quotes and backslashes") << u"a \"b\" \\c\\"_s;
+        QTest::newRow("short escapes") << u"\b\f\n\r\t"_s;
+        QTest::newRow("other control characters") << u"\x01\x1f\x7f"_s;
+        QTest::newRow("letters of other scripts") << u"Jörg Ωμέγα 日本"_s;
+        QTest::newRow("a character outside the BMP") << u"\U0001F600"_s;
+        QTest::newRow("unpaired surrogates") << QString(QChar(0xD800)) + u"x"_s + QChar(0xDC00);
+    }
+
+    void textsAreEscapedAsQtDoes()
+    {
+        QFETCH(QString, text);
+        DescriptorFields fields;
+        fields.AdvEdit1.setText(text);
+        const QByteArray json = FormJson::toJson(fields);
+
+        const QByteArray qt = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        QVERIFY2(json.contains("\"author\": " + qt.mid(1, qt.size() - 2) + ",\n"), json.constData());
+        QCOMPARE(object(json).value("author").toString(), text);
+    }
+
+    // Qt's JSON reader alone drops a U+FEFF that begins a string: a form with one written by a
+    // script, or by toJson(), must keep it.
+    void aLeadingFeffSurvivesJson_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("as the character") << QByteArray("{\"author\": \"\xEF\xBB\xBF"
+                                                        "A\"}");
+        QTest::newRow("as an escape") << QByteArray("{\"author\": \"\\uFEFFA\"}");
+        QTest::newRow("after a byte-order mark") << QByteArray("\xEF\xBB\xBF{\"author\": \"\xEF\xBB\xBF"
+                                                               "A\"}");
+    }
+
+    void aLeadingFeffSurvivesJson()
+    {
+        QFETCH(QByteArray, json);
+        DescriptorFields fields;
+        FormJson::apply(FormJson::parse(json).object(), fields);
+        QCOMPARE(fields.AdvEdit1.text(), u"\uFEFFA"_s);
+        QCOMPARE(FormJson::parse(FormJson::toJson(fields)).object().value("author").toString(), u"\uFEFFA"_s);
     }
 };
 

@@ -194,6 +194,9 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
             input += " a" + QByteArray::number(i) + "=''";
         return input + " a39='x'/>";
     }() << notWellFormed(u"das Attribut \"a39\" steht zweimal im Element \"a\" (Zeile 1, Spalte 274)"_s);
+    QTest::newRow("first repeated name in document order")
+        << QByteArray("<a z='' y='' z='' y=''/>")
+        << notWellFormed(u"das Attribut \"z\" steht zweimal im Element \"a\" (Zeile 1, Spalte 14)"_s);
     QTest::newRow("less-than in an attribute value")
         << QByteArray("<a x='1<2'/>") << notWellFormed(u"ein \"<\" im Wert des Attributs \"x\" (Zeile 1, Spalte 8)"_s);
     QTest::newRow("]]> in text") << QByteArray("<a>\r\nb]]>c</a>")

@@ -1,0 +1,413 @@
+// Saving when things go wrong: a full file system, the file-size limit, targets the user may not
+// write, and the program killed in the middle of a save. Whatever happens, the descriptor and the
+// settings file hold either their old bytes or their new ones, a failure is reported as one, and
+// nothing is left beside them once the program has started again.
+
+#include "base/Error.h"
+#include "engine/DataFolder.h"
+#include "engine/DocumentCommands.h"
+#include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+#include <csignal>
+#include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString shippedData = shippedDataFolder().folder();
+const QString helperProgram = QStringLiteral(FURROWQUILL_BIN_DIR "/safesave_helper");
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("Cannot write the fixture %s", qPrintable(path));
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
+}
+
+// Runs `work` in a child process of its own and gives back what it returned (a message, or empty
+// when all went well).
+QByteArray inChild(const std::function<QByteArray()>& work)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        qFatal("pipe failed");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const QByteArray result = work();
+        (void)!::write(channel[1], result.constData(), size_t(result.size()));
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray result;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        result.append(buffer, got);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "<the child process died>";
+    return result;
+}
+
+// Saves through the engine as the program does and gives back the error's message, or nothing.
+QByteArray saveDescriptor(const QString& path, const QStringList& lines)
+{
+    try {
+        DocumentCommands::writeSavedFile(lines, path);
+        return {};
+    } catch (const Error& error) {
+        return error.message().toUtf8();
+    }
+}
+
+QByteArray writeSetting(const QString& path, const QString& value)
+{
+    try {
+        SettingsStore(path).WriteString(u"Config"_s, u"LastAuthor"_s, value);
+        return {};
+    } catch (const Error& error) {
+        return error.message().toUtf8();
+    }
+}
+
+// A descriptor of `count` description lines, each with a text of `textLength` characters.
+QStringList descriptorLines(int count, int textLength = 10)
+{
+    QStringList lines{u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"_s,
+                      u"<modDesc descVersion=\"23\">"_s};
+    for (int i = 0; i < count; ++i)
+        lines << u"\t<l10n><text name=\"t%1\"><de>Mähdrescher %2</de></text></l10n>"_s.arg(i).arg(
+            QString(textLength, u'x'));
+    lines << u"</modDesc>"_s;
+    return lines;
+}
+
+QString cannotCreate(const QString& path, const QString& reason)
+{
+    return u"Datei \"%1\" kann nicht erstellt werden. %2"_s.arg(path, reason);
+}
+
+QString cannotWrite(const QString& path)
+{
+    return u"In %1 kann nicht geschrieben werden"_s.arg(path);
+}
+
+} // namespace
+
+class TstSafesave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void fullFileSystem_data();
+    void fullFileSystem();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
+    void unwritableTargets_data();
+    void unwritableTargets();
+    void killDuringSave_data();
+    void killDuringSave();
+
+private:
+    QTemporaryDir m_work;
+    QString m_smallDisk; // a 1 MiB file system of its own, when the test may mount one
+    QString m_noSmallDisk;
+};
+
+void TstSafesave::initTestCase()
+{
+    QVERIFY(m_work.isValid());
+    // A tmpfs in a mount namespace of this process alone: it goes away with the process, whatever
+    // happens to the test.
+    if (::geteuid() != 0) {
+        m_noSmallDisk = u"Not root: cannot mount the small file system the full-disk cases need."_s;
+        return;
+    }
+    const QString mountPoint = m_work.filePath(u"small-disk"_s);
+    QVERIFY(QDir().mkdir(mountPoint));
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", native(mountPoint).constData(), "tmpfs", 0, "size=1m") != 0) {
+        m_noSmallDisk = u"Cannot mount a tmpfs in a mount namespace of its own here (%1): the full-disk "
+                        "cases need one."_s.arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    m_smallDisk = mountPoint;
+}
+
+void TstSafesave::cleanupTestCase()
+{
+    if (!m_smallDisk.isEmpty())
+        ::umount(native(m_smallDisk).constData());
+}
+
+void TstSafesave::fullFileSystem_data()
+{
+    QTest::addColumn<bool>("settings"); // else the descriptor
+    QTest::newRow("descriptor") << false;
+    QTest::newRow("settings file") << true;
+}
+
+void TstSafesave::fullFileSystem()
+{
+    QFETCH(bool, settings);
+    if (m_smallDisk.isEmpty())
+        QSKIP(qPrintable(m_noSmallDisk));
+
+    const QString path = m_smallDisk + (settings ? u"/Config.ini"_s : u"/modDesc.xml"_s);
+    const QByteArray old = settings ? contents(shippedData + u"/Config.ini"_s) : QByteArray("<modDesc/>\r\n");
+    writeFile(path, old);
+    // Fill what is left of the disk.
+    const QString filler = m_smallDisk + u"/filler"_s;
+    {
+        QFile file(filler);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (file.write(block) == block.size()) {
+        }
+    }
+    const QStringList before = entries(m_smallDisk);
+
+    const QByteArray message =
+        settings ? writeSetting(path, QString(64 * 1024, u'x')) : saveDescriptor(path, descriptorLines(1000));
+    QCOMPARE(QString::fromUtf8(message),
+             settings ? cannotWrite(path) : cannotCreate(path, u"Auf dem Datenträger ist kein Platz mehr frei."_s));
+    QCOMPARE(contents(path), old);
+    QCOMPARE(entries(m_smallDisk), before);
+
+    QVERIFY(QFile::remove(filler));
+    QVERIFY(QFile::remove(path));
+}
+
+void TstSafesave::fileSizeLimit_data()
+{
+    fullFileSystem_data();
+}
+
+void TstSafesave::fileSizeLimit()
+{
+    QFETCH(bool, settings);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(settings ? u"Config.ini"_s : u"modDesc.xml"_s);
+    const QByteArray old = settings ? contents(shippedData + u"/Config.ini"_s) : QByteArray("<modDesc/>\r\n");
+    writeFile(path, old);
+
+    // The limit lies between the old file's size and the new one's.
+    const rlim_t limit = rlim_t(old.size() + 1024);
+    const QByteArray message = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+            return QByteArray("<setrlimit failed>");
+        return settings ? writeSetting(path, QString(64 * 1024, u'x')) : saveDescriptor(path, descriptorLines(1000));
+    });
+    QCOMPARE(QString::fromUtf8(message),
+             settings ? cannotWrite(path) : cannotCreate(path, u"Die Datei würde größer, als erlaubt ist."_s));
+    QCOMPARE(contents(path), old);
+    QCOMPARE(entries(dir.path()), QStringList{QFileInfo(path).fileName()});
+}
+
+void TstSafesave::unwritableTargets_data()
+{
+    QTest::addColumn<QString>("command"); // of the helper: save, setting or read
+    QTest::addColumn<QString>("target");  // read-only folder, read-only file, missing folder, folder, unreadable
+    QTest::addColumn<QString>("reason");  // of the descriptor's message and of the read; the settings have none
+
+    const QString denied = u"Zugriff verweigert."_s;
+    const QString missing = u"Die Datei oder der Ordner existiert nicht."_s;
+    const QString folder = u"Der Pfad ist ein Ordner, keine Datei."_s;
+    for (const QString& command : {u"save"_s, u"setting"_s}) {
+        QTest::addRow("%s: read-only folder", qPrintable(command)) << command << u"read-only folder"_s << denied;
+        QTest::addRow("%s: read-only file", qPrintable(command)) << command << u"read-only file"_s << denied;
+        QTest::addRow("%s: missing folder", qPrintable(command)) << command << u"missing folder"_s << missing;
+        QTest::addRow("%s: target is a folder", qPrintable(command)) << command << u"folder"_s << folder;
+    }
+    QTest::newRow("read: unreadable file") << u"read"_s << u"unreadable"_s << denied;
+}
+
+void TstSafesave::unwritableTargets()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+
+    // Root may write anything: the helper runs as nobody, unless the test already runs unprivileged.
+    const bool root = ::geteuid() == 0;
+    const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
+    if (root && setpriv.isEmpty())
+        QSKIP("Runs as root and setpriv (util-linux) is missing: cannot drop to an unprivileged user, so "
+              "permission checks would not apply.");
+    if (root &&
+        QProcess::execute(setpriv, {u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, u"true"_s}) != 0)
+        QSKIP("Runs as root and setpriv cannot become the user nobody here (no such user, or no right to "
+              "change users): permission checks would not apply.");
+
+    // A world-readable place for the helper and its files; the test's own temporary folder is
+    // private to root.
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    const QString helper = dir.filePath(u"helper"_s);
+    QVERIFY(QFile::copy(helperProgram, helper));
+    const QString mod = dir.filePath(u"Mod"_s);
+    QVERIFY(QDir().mkdir(mod));
+    QCOMPARE(::chmod(native(mod).constData(), 0777), 0);
+
+    const QString fileName = command == u"setting" ? u"Config.ini"_s : u"modDesc.xml"_s;
+    QString path = mod + u'/' + fileName;
+    const QByteArray old = "[Config]\r\nLastAuthor=Old\r\n";
+    if (target == u"missing folder") {
+        path = mod + u"/Missing/"_s + fileName;
+    } else if (target == u"folder") {
+        QVERIFY(QDir().mkdir(path));
+        QCOMPARE(::chmod(native(path).constData(), 0777), 0);
+    } else {
+        writeFile(path, old);
+        QCOMPARE(::chmod(native(path).constData(), target == u"unreadable"       ? 0222
+                                                   : target == u"read-only file" ? 0444
+                                                                                 : 0666),
+                 0);
+        if (target == u"read-only folder")
+            QCOMPARE(::chmod(native(mod).constData(), 0555), 0);
+    }
+    const QStringList before = entries(mod);
+
+    QProcess process;
+    QStringList arguments{command, path};
+    if (command != u"read")
+        arguments << u"New"_s;
+    if (root)
+        process.start(setpriv,
+                      QStringList{u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, helper} + arguments);
+    else
+        process.start(helper, arguments);
+    QVERIFY(process.waitForFinished(30000));
+    const QString message = QString::fromUtf8(process.readAllStandardOutput());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == 1,
+             qPrintable(u"exit %1: %2 %3"_s.arg(process.exitCode())
+                            .arg(message, QString::fromLocal8Bit(process.readAllStandardError()))));
+
+    if (command == u"save")
+        QCOMPARE(message, cannotCreate(path, reason));
+    else if (command == u"setting")
+        QCOMPARE(message, cannotWrite(path));
+    else
+        QCOMPARE(message, u"Datei %1 kann nicht geöffnet werden. %2"_s.arg(path, reason));
+    QCOMPARE(entries(mod), before);
+    if (QFileInfo(path).isFile())
+        QCOMPARE(contents(path), old);
+    QCOMPARE(::chmod(native(mod).constData(), 0777), 0); // so that the folder can be removed
+}
+
+void TstSafesave::killDuringSave_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("small descriptor") << u"small"_s;
+    QTest::newRow("large descriptor") << u"large"_s;
+    QTest::newRow("settings file") << u"settings"_s;
+}
+
+void TstSafesave::killDuringSave()
+{
+    QFETCH(QString, what);
+    constexpr int kills = 200;
+    const DataFolderCopy copy;
+    const QString data = copy.data().folder();
+    const bool settings = what == u"settings";
+    const QString path = settings ? data + u"/Config.ini"_s : copy.path(u"modDesc.xml"_s);
+
+    // The two versions the save alternates between.
+    const QStringList first = what == u"large" ? descriptorLines(400, 1000) : descriptorLines(10);
+    QStringList second = first;
+    second[1] = u"<modDesc descVersion=\"24\">"_s;
+    const auto save = [&](bool toSecond) {
+        const QByteArray message = settings ? writeSetting(path, toSecond ? u"Bert"_s : u"Anna"_s)
+                                            : saveDescriptor(path, toSecond ? second : first);
+        if (!message.isEmpty())
+            qFatal("The save failed: %s", message.constData());
+    };
+    save(true);
+    const QByteArray secondBytes = contents(path);
+    QElapsedTimer timer;
+    timer.start();
+    save(false);
+    const qint64 saveNs = std::max<qint64>(timer.nsecsElapsed(), 100000);
+    const QByteArray firstBytes = contents(path);
+    QVERIFY(firstBytes != secondBytes);
+
+    QStringList expectedEntries = entries(QFileInfo(path).path());
+    int mismatches = 0;
+    for (int i = 0; i < kills; ++i) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            for (;;) {
+                save(true);
+                save(false);
+            }
+        }
+        // Anywhere in the first two saves, fork included.
+        const qint64 delayNs = QRandomGenerator::global()->bounded(2 * saveNs + 200000);
+        const timespec delay{0, long(delayNs)};
+        ::nanosleep(&delay, nullptr);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        const QByteArray now = contents(path);
+        if (now != firstBytes && now != secondBytes)
+            ++mismatches;
+    }
+    QCOMPARE(mismatches, 0);
+
+    // The next start removes what the kills left; the temporary files' times have to lie before it.
+    QTest::qWait(50);
+    const QByteArray started = inChild([&]() -> QByteArray {
+        try {
+            if (settings) {
+                Workspace workspace;
+                const DataFolder folder(data);
+                DocumentCommands::fillAtStart(workspace, SettingsStore(folder.settingsFile()), folder);
+                return {};
+            }
+            return saveDescriptor(path, first);
+        } catch (const Error& error) {
+            return error.message().toUtf8();
+        }
+    });
+    QCOMPARE(QString::fromUtf8(started), QString());
+    QCOMPARE(entries(QFileInfo(path).path()).join(u" "), expectedEntries.join(u" "));
+}
+
+QTEST_GUILESS_MAIN(TstSafesave)
+#include "tst_safesave.moc"
