@@ -229,7 +229,13 @@ void writeDescriptor(const QString& archivePath, const QByteArray& bytes)
 
 QString displayName(const QString& archivePath, const QString& entryName)
 {
-    return QStringLiteral("%1 › %2").arg(archivePath, entryName);
+    return archivePath + QStringLiteral(" › ") + entryName;
+}
+
+QString containingFile(const QString& name)
+{
+    const qsizetype separator = name.lastIndexOf(QStringLiteral(" › "));
+    return separator >= 0 && isArchivePath(name.left(separator)) ? name.left(separator) : name;
 }
 
 } // namespace ModArchive

@@ -42,4 +42,7 @@ void writeDescriptor(const QString& archivePath, const QByteArray& bytes);
 // How messages and the preview name the descriptor inside an archive: "…/FS15_Name.zip › modDesc.xml".
 QString displayName(const QString& archivePath, const QString& entryName);
 
+// The archive's path in a displayName(); any other text as it is.
+QString containingFile(const QString& name);
+
 } // namespace ModArchive

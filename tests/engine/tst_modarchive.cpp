@@ -1,5 +1,9 @@
 #include "base/Error.h"
+#include "engine/DocumentCommands.h"
+#include "engine/FormJson.h"
 #include "engine/ModArchive.h"
+#include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -91,6 +95,29 @@ QList<StoredEntry> withoutDescriptor(QList<StoredEntry> entries)
     return entries;
 }
 
+// The program after start: the shipped data folder read, a new descriptor.
+struct Program {
+    Program() : settings(shippedDataFolder().settingsFile())
+    {
+        DocumentCommands::fillAtStart(workspace, settings, shippedDataFolder());
+        DocumentCommands::New(workspace, settings, shippedDataFolder());
+    }
+
+    // Opens `path` as Open does; the reader's message, or nothing.
+    QString open(const QString& path)
+    {
+        try {
+            DocumentCommands::Open(workspace, settings, shippedDataFolder(), path);
+        } catch (const Error& error) {
+            return error.message();
+        }
+        return {};
+    }
+
+    SettingsStore settings;
+    Workspace workspace;
+};
+
 const QList<Entry> modFiles = {
     {"icon_mod.dds", QByteArray(5000, '\x7f'), false},
     {"scripts/Mod.lua", "-- a script\nprint('hello')\n", true},
@@ -115,6 +142,8 @@ private slots:
     void hostileArchivesAreRefusedAndLeftAlone();
     void aKilledSaveLeavesTheOldArchiveWhole();
     void archivesAreToldByTheirEnding_data();
+    void publishedModsOpenAndSaveAsTheirFilesDo_data();
+    void publishedModsOpenAndSaveAsTheirFilesDo();
     void archivesAreToldByTheirEnding();
 
 private:
@@ -347,6 +376,53 @@ void TestModArchive::archivesAreToldByTheirEnding()
     QFETCH(QString, path);
     QFETCH(bool, isArchive);
     QCOMPARE(ModArchive::isArchivePath(path), isArchive);
+}
+
+void TestModArchive::publishedModsOpenAndSaveAsTheirFilesDo_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<bool>("deflated");
+    for (const QString& name : QDir(QStringLiteral(FURROWQUILL_TEST_DATA "/samples")).entryList({u"*.xml"_s})) {
+        QTest::addRow("%s, deflated", qPrintable(name)) << name << true;
+        QTest::addRow("%s, stored", qPrintable(name)) << name << false;
+    }
+}
+
+// Open and Save of a mod archive give what Open and Save of its descriptor as a file give, and
+// every other entry stays as it was.
+void TestModArchive::publishedModsOpenAndSaveAsTheirFilesDo()
+{
+    QFETCH(QString, sample);
+    QFETCH(bool, deflated);
+    const QByteArray descriptor = contents(QStringLiteral(FURROWQUILL_TEST_DATA "/samples/") + sample);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"modDesc.xml"_s);
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::WriteOnly) && written.write(descriptor) == descriptor.size());
+    written.close();
+    const QString archive = folder.filePath(u"FS15_Sample.zip"_s);
+    QList<Entry> entries = modFiles;
+    entries.insert(1, {"modDesc.xml", descriptor, deflated});
+    writeArchive(archive, entries);
+    const QList<StoredEntry> othersBefore = withoutDescriptor(storedEntries(archive));
+
+    Program fromFile;
+    Program fromArchive;
+    const QString fileProblem = fromFile.open(file);
+    const QString archiveProblem = fromArchive.open(archive);
+    QCOMPARE(archiveProblem, QString(fileProblem).replace(file, archive + u" › modDesc.xml"_s));
+    QCOMPARE(FormJson::toJson(fromArchive.workspace.fields), FormJson::toJson(fromFile.workspace.fields));
+    QCOMPARE(fromArchive.workspace.currentFileName, archive);
+    QCOMPARE(DocumentCommands::location(fromArchive.workspace), archive + u" › modDesc.xml"_s);
+    if (!fileProblem.isEmpty())
+        return;
+
+    QCOMPARE(DocumentCommands::elementsSaveWouldRemove(fromArchive.workspace, archive),
+             DocumentCommands::elementsSaveWouldRemove(fromFile.workspace, file));
+    DocumentCommands::SaveTo(fromFile.workspace, file, Extra::OtherElements::Keep);
+    DocumentCommands::SaveTo(fromArchive.workspace, archive, Extra::OtherElements::Keep);
+    QCOMPARE(ModArchive::readDescriptor(archive).bytes, contents(file));
+    QCOMPARE(withoutDescriptor(storedEntries(archive)), othersBefore);
 }
 
 QTEST_GUILESS_MAIN(TestModArchive)
