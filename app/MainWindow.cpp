@@ -10,6 +10,7 @@
 #include "base/Error.h"
 #include "descriptor/FieldTable.h"
 #include "engine/ConfigKeys.h"
+#include "engine/ModArchive.h"
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
 #include "shell/ErrorReport.h"
@@ -46,7 +47,10 @@
 
 namespace {
 
-const QString descriptorFilter = QStringLiteral("LS15 modDesc-File|modDesc.xml");
+// Open lists descriptors and mod archives together; Save As offers each kind on its own.
+const QString openDescriptorFilter = QStringLiteral(
+    "LS15 modDesc-File, Mod-Archiv|modDesc.xml;*.zip|LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip");
+const QString saveDescriptorFilter = QStringLiteral("LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip");
 const QString descriptorFileName = QStringLiteral("modDesc.xml");
 const QString pictureFilter = QStringLiteral("Kompatible Bilddateien|*.png;*.dds");
 const QString itemFileFilter = QStringLiteral("XML-Dateien|*.xml");
@@ -209,15 +213,16 @@ QIcon flagIcon(const QPixmap& flag)
 }
 
 // The descriptor file a drag carries: the path of its one local file when that is a file named
-// modDesc.xml, as the Open dialog lists only those (the name compared without regard to case, as
-// the game's own file system does); else empty.
+// modDesc.xml or a mod archive, as the Open dialog lists only those (the name compared without
+// regard to case, as the game's own file system does); else empty.
 QString draggedDescriptor(const QMimeData& data)
 {
     const QList<QUrl> urls = data.urls();
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return {};
     const QFileInfo file(urls.first().toLocalFile());
-    if (!file.isFile() || file.fileName().compare(descriptorFileName, Qt::CaseInsensitive) != 0)
+    if (!file.isFile() || (file.fileName().compare(descriptorFileName, Qt::CaseInsensitive) != 0 &&
+                           !ModArchive::isArchivePath(file.fileName())))
         return {};
     return file.absoluteFilePath();
 }
@@ -241,8 +246,8 @@ QString fileNamePart(const QString& path)
 
 TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFlag, QPixmap& englishFlag,
                UserDialogs& dialogs)
-    : OpenDialog1(FileDialog::Kind::Open, descriptorFilter, descriptorFileName),
-      SaveDialog1(FileDialog::Kind::Save, descriptorFilter, descriptorFileName),
+    : OpenDialog1(FileDialog::Kind::Open, openDescriptorFilter, descriptorFileName),
+      SaveDialog1(FileDialog::Kind::Save, saveDescriptorFilter, descriptorFileName),
       OpenDialog2(FileDialog::Kind::Open, pictureFilter), OpenDialog3(FileDialog::Kind::Open, itemFileFilter),
       XMLDocument1(m_workspace.document), m_settings(settings), m_data(std::move(dataFolder)), m_germanFlag(germanFlag),
       m_englishFlag(englishFlag), m_dialogs(dialogs)

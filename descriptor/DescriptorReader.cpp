@@ -155,19 +155,32 @@ void readFields(XmlNode root, DescriptorFields& fields)
     readStoreItem(root, fields);
 }
 
+void readLoadedDocument(const XmlDocument& document, const QString& sourceName, DescriptorFields& fields)
+{
+    try {
+        readFields(document.DocumentElement(), fields);
+    } catch (const XmlNodeError& error) {
+        // The message says what is wrong; the place in the file lets the author find it.
+        throw Error(QStringLiteral("%1 (Datei %2, Zeile %3)")
+                        .arg(error.message(), sourceName, QString::number(document.lineOf(error.node()))));
+    }
+}
+
 } // namespace
 
 void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& document, QString& currentFileName)
 {
     currentFileName = path;
     document.LoadFromFile(path);
-    try {
-        readFields(document.DocumentElement(), fields);
-    } catch (const XmlNodeError& error) {
-        // The message says what is wrong; the place in the file lets the author find it.
-        throw Error(QStringLiteral("%1 (Datei %2, Zeile %3)")
-                        .arg(error.message(), path, QString::number(document.lineOf(error.node()))));
-    }
+    readLoadedDocument(document, path, fields);
+}
+
+void readDescriptorBytes(const QString& path, const QByteArray& bytes, const QString& sourceName,
+                         DescriptorFields& fields, XmlDocument& document, QString& currentFileName)
+{
+    currentFileName = path;
+    document.LoadFromBytes(bytes, sourceName);
+    readLoadedDocument(document, sourceName, fields);
 }
 
 } // namespace Extra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct DescriptorFields;
@@ -19,5 +20,10 @@ namespace Extra {
 // for its text holds anything but a single text, naming the file and the element's line; fields
 // set before that keep their new values.
 void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& document, QString& currentFileName);
+
+// The same for a descriptor whose bytes were taken from elsewhere, such as a mod archive at `path`:
+// `sourceName` names it in messages and becomes the document's FileName().
+void readDescriptorBytes(const QString& path, const QByteArray& bytes, const QString& sourceName,
+                         DescriptorFields& fields, XmlDocument& document, QString& currentFileName);
 
 } // namespace Extra

@@ -350,6 +350,7 @@ void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStr
 QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines,
                             OtherElements mode)
 {
+    document.keepLoadedDocumentElement();
     return writeDescriptor(fields, document, previewLines, mode, document.loadedDocumentElement());
 }
 
@@ -360,6 +361,7 @@ QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& documen
         throw Error(QStringLiteral("Es ist kein Deskriptor geladen, auf dem die Datei aufgebaut werden "
                                    "könnte. Wählen Sie \"Neu\" oder öffnen Sie eine andere Datei."));
 
+    document.keepLoadedDocumentElement();
     document.setDeclaration(F::XmlVersion, F::XmlEncoding, F::XmlStandalone);
     XmlNode root = document.DocumentElement();
     root.ChildNodes().Clear();

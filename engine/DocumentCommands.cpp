@@ -9,6 +9,7 @@
 #include "engine/BrandList.h"
 #include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
+#include "engine/ModArchive.h"
 #include "engine/SettingsStore.h"
 
 #include <QFileInfo>
@@ -43,10 +44,21 @@ QString withoutTrailingBlanks(const QString& line)
 
 bool isFileLoadedFrom(const Workspace& workspace, const QString& path)
 {
-    const QFileInfo loaded(workspace.document.FileName());
+    const QFileInfo loaded(ModArchive::containingFile(workspace.document.FileName()));
     const QFileInfo target(path);
     return loaded.exists() && target.exists() ? loaded.canonicalFilePath() == target.canonicalFilePath()
                                               : loaded.absoluteFilePath() == target.absoluteFilePath();
+}
+
+// Loads the descriptor at `path`: the file itself, or the descriptor inside a mod archive.
+void loadDescriptor(XmlDocument& document, const QString& path)
+{
+    if (!ModArchive::isArchivePath(path)) {
+        document.LoadFromFile(path);
+        return;
+    }
+    const ModArchive::DescriptorEntry entry = ModArchive::readDescriptor(path);
+    document.LoadFromBytes(entry.bytes, ModArchive::displayName(path, entry.entryName));
 }
 
 // A file that a save would replace, loaded to compare with or keep from. False when there is none,
@@ -56,7 +68,7 @@ bool loadTarget(XmlDocument& target, const QString& path)
     if (!QFileInfo(path).isFile())
         return false;
     try {
-        target.LoadFromFile(path);
+        loadDescriptor(target, path);
         return true;
     } catch (const Error&) {
         return false;
@@ -113,7 +125,14 @@ void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder&
 {
     New(workspace, settings, data);
     try {
-        Extra::readDescriptor(path, workspace.fields, workspace.document, workspace.currentFileName);
+        if (ModArchive::isArchivePath(path)) {
+            workspace.currentFileName = path;
+            const ModArchive::DescriptorEntry entry = ModArchive::readDescriptor(path);
+            Extra::readDescriptorBytes(path, entry.bytes, ModArchive::displayName(path, entry.entryName),
+                                       workspace.fields, workspace.document, workspace.currentFileName);
+        } else {
+            Extra::readDescriptor(path, workspace.fields, workspace.document, workspace.currentFileName);
+        }
     } catch (const Error& error) {
         if (workspace.document.isLoaded())
             workspace.readerError = error.message();
@@ -145,6 +164,17 @@ QStringList elementsSaveWouldRemove(const Workspace& workspace, const QString& p
     return Extra::elementsLeftOut(workspace.fields, target.DocumentElement());
 }
 
+QString location(const Workspace& workspace)
+{
+    const QString& file = workspace.currentFileName;
+    if (!ModArchive::isArchivePath(file))
+        return file;
+    // The descriptor's name as the archive spells it, when it was read.
+    if (ModArchive::containingFile(workspace.document.FileName()) == file)
+        return workspace.document.FileName();
+    return ModArchive::displayName(file, ModArchive::descriptorName);
+}
+
 QByteArray savedFileBytes(const QStringList& lines)
 {
     QByteArray bytes;
@@ -158,6 +188,10 @@ QByteArray savedFileBytes(const QStringList& lines)
 
 void writeSavedFile(const QStringList& lines, const QString& path)
 {
+    if (ModArchive::isArchivePath(path)) {
+        ModArchive::writeDescriptor(path, savedFileBytes(lines));
+        return;
+    }
     if (const std::optional<QString> reason = AtomicFileWrite::writeFile(path, savedFileBytes(lines)))
         throw Error(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, *reason));
 }

@@ -39,7 +39,8 @@ void fillAtStart(Workspace& workspace, const SettingsStore& settings, const Data
 // were.
 void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& data);
 
-// Open: New, then the descriptor reader on `path`. When the reader stops after the file loaded,
+// Open: New, then the descriptor reader on `path`, a descriptor file or a mod archive (".zip"),
+// whose descriptor at the root is read. When the reader stops after the file loaded,
 // its message is kept as the workspace's readerError, and the error is thrown on.
 void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path);
 
@@ -57,6 +58,10 @@ void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode
 // no descriptor is loaded to save.
 QStringList elementsSaveWouldRemove(const Workspace& workspace, const QString& path);
 
+// The current file as the preview names it: its path, or for a mod archive the archive's path
+// and the descriptor's name inside it ("…/FS15_Name.zip › modDesc.xml"); empty when there is none.
+QString location(const Workspace& workspace);
+
 // The saved file's bytes for the descriptor's lines: each line without its trailing blanks and
 // control characters and followed by CR LF, the last one too, in UTF-8 without byte-order mark.
 // Throws Error when they would be more than XmlDocument::maxFileSize bytes, a file Open refuses.
@@ -64,6 +69,8 @@ QByteArray savedFileBytes(const QStringList& lines);
 
 // Writes `lines` to `path` as savedFileBytes() gives them, through AtomicFileWrite::writeFile(): a
 // failed save leaves the file that was there whole, a target that is no regular file is refused.
+// A mod archive (".zip") takes them as its descriptor, every other entry kept as it was
+// (ModArchive::writeDescriptor).
 // Throws the Error of savedFileBytes() before anything is written, and Error "Datei "<path>" kann
 // nicht erstellt werden. <reason>" (the reason in German) when the file cannot be written.
 void writeSavedFile(const QStringList& lines, const QString& path);

@@ -363,7 +363,6 @@ std::optional<Xml::LoadError> XmlDocument::load(const QByteArray& bytes)
     m_version = declaration->version;
     m_encoding = declaration->encoding;
     m_standalone = declaration->standalone;
-    m_loadedCopy.append_copy(m_document.document_element());
     return std::nullopt;
 }
 
@@ -371,6 +370,7 @@ void XmlDocument::clear()
 {
     m_document.reset();
     m_loadedCopy.reset();
+    m_loadedCopyTaken = false;
     m_buffer.clear();
     m_lines = {};
     m_loaded = false;
@@ -387,11 +387,19 @@ XmlNode XmlDocument::DocumentElement() const
     return XmlNode(m_document.document_element());
 }
 
+void XmlDocument::keepLoadedDocumentElement()
+{
+    if (!m_loaded || m_loadedCopyTaken)
+        return;
+    m_loadedCopy.append_copy(m_document.document_element());
+    m_loadedCopyTaken = true;
+}
+
 XmlNode XmlDocument::loadedDocumentElement() const
 {
     if (!m_loaded)
         return {};
-    return XmlNode(m_loadedCopy.document_element());
+    return XmlNode(m_loadedCopyTaken ? m_loadedCopy.document_element() : m_document.document_element());
 }
 
 qsizetype XmlDocument::lineOf(XmlNode node) const

@@ -168,9 +168,15 @@ public:
     // The document element, or a null node when nothing is loaded.
     XmlNode DocumentElement() const;
 
-    // The document element as the file held it when it was loaded, with everything inside it:
-    // later changes of the document leave it alone, so what a rebuilt document no longer holds
-    // can still be taken from it. A null node when nothing is loaded.
+    // Sets aside a copy of the document element with everything inside it, the first time it is
+    // called after a load, so that what a rebuilt document no longer holds can still be taken
+    // from loadedDocumentElement(). Whoever changes the tree calls it first; reading alone never
+    // pays for the copy.
+    void keepLoadedDocumentElement();
+
+    // The document element as the file held it when it was loaded: the copy set aside, or while
+    // there is none the document element itself, which nothing has changed yet. A null node when
+    // nothing is loaded.
     XmlNode loadedDocumentElement() const;
     // The line of the file where the node's markup begins, or 0 for a node the file did not hold.
     qsizetype lineOf(XmlNode node) const;
@@ -197,6 +203,7 @@ private:
     QByteArray m_buffer;
     pugi::xml_document m_document;
     pugi::xml_document m_loadedCopy;
+    bool m_loadedCopyTaken = false;
     Xml::LineIndex m_lines;
     bool m_loaded = false;
     QString m_fileName;

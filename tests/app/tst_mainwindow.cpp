@@ -778,11 +778,13 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("initialName");
 
-        const QString descriptors = u"LS15 modDesc-File|modDesc.xml"_s;
-        QTest::newRow("OpenDialog1 opens descriptors")
-            << u"OpenDialog1"_s << u"open"_s << descriptors << u"modDesc.xml"_s;
-        QTest::newRow("SaveDialog1 saves descriptors")
-            << u"SaveDialog1"_s << u"save"_s << descriptors << u"modDesc.xml"_s;
+        QTest::newRow("OpenDialog1 opens descriptors and mod archives")
+            << u"OpenDialog1"_s << u"open"_s
+            << u"LS15 modDesc-File, Mod-Archiv|modDesc.xml;*.zip|LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip"_s
+            << u"modDesc.xml"_s;
+        QTest::newRow("SaveDialog1 saves descriptors or into mod archives")
+            << u"SaveDialog1"_s << u"save"_s << u"LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip"_s
+            << u"modDesc.xml"_s;
         QTest::newRow("OpenDialog2 opens pictures")
             << u"OpenDialog2"_s << u"open"_s << u"Kompatible Bilddateien|*.png;*.dds"_s << QString();
         QTest::newRow("OpenDialog3 opens item files")
@@ -1046,7 +1048,7 @@ private slots:
         QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(form.dialogs.fileRequests().size(), 1);
         QCOMPARE(form.dialogs.fileRequests().last().kind, u"open"_s);
-        QCOMPARE(form.dialogs.fileRequests().last().request.filter, u"LS15 modDesc-File|modDesc.xml"_s);
+        QVERIFY(form.dialogs.fileRequests().last().request.filter.startsWith(u"LS15 modDesc-File"_s));
 
         QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
         QCOMPARE(form.dialogs.fileRequests().size(), 2);

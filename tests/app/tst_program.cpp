@@ -8,6 +8,7 @@
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
+#include "engine/ModArchive.h"
 #include "engine/SettingsStore.h"
 #include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
@@ -214,7 +215,7 @@ private slots:
         session.dialogs.fileAnswers = {target};
         session.press(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(session.dialogs.kinds(), QStringList({"save"}));
-        QCOMPARE(session.dialogs.shown.at(0).caption, QString("LS15 modDesc-File|modDesc.xml"));
+        QCOMPARE(session.dialogs.shown.at(0).caption, QString("LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip"));
         QCOMPARE(session.dialogs.shown.at(0).text, QString("modDesc.xml"));
         QVERIFY(preview.AdvMemo1->Lines().join('\n').contains("<version>1.0</version>"));
         QCOMPARE(contents(target), DocumentCommands::savedFileBytes(preview.AdvMemo1->Lines()));
@@ -684,6 +685,37 @@ private slots:
                          "Mod-Homepage wird geöffnet, damit Sie nach einer neuen Version suchen können."));
         QCOMPARE(session.dialogs.shown.at(1).text, QString("https://www.farming-simulator.com/mods.php"));
         QVERIFY(session.form().isEnabled());
+    }
+
+    // A mod archive opens as its descriptor does, the preview names the descriptor inside it, and
+    // Save writes the descriptor back into the archive, asking first about what the form does not
+    // show.
+    void openAndSaveAModArchive()
+    {
+        Session session;
+        const QString archive = session.path("FS15_soilMod.zip");
+        ModArchive::writeDescriptor(archive,
+                                    contents(QStringLiteral(FURROWQUILL_TEST_DATA "/samples/fs15-soilmod.xml")));
+
+        session.dialogs.fileAnswers = {archive};
+        session.press(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(session.dialogs.errors(), QStringList());
+        QCOMPARE(session.form().currentFileName(), archive);
+        QVERIFY(!session.fields().AdvEdit1.text().isEmpty());
+
+        session.press(Qt::Key_F5);
+        QCOMPARE(session.preview().locationPanel->text(), "Speicherort: " + archive + " › modDesc.xml");
+        session.closePreview();
+
+        typeInto(session.form().AdvEdit2, "9");
+        const QString version = session.fields().AdvEdit2.text();
+        session.dialogs.choiceAnswers = {0}; // keep them
+        session.press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(session.dialogs.errors(), QStringList());
+        QCOMPARE(session.dialogs.choicesAsked.size(), 1);
+        const QByteArray saved = ModArchive::readDescriptor(archive).bytes;
+        QVERIFY(saved.contains("<version>" + version.toUtf8() + "</version>"));
+        QVERIFY2(saved.contains("<l10n filenamePrefix=\"modDesc_l10n\">"), saved.left(400).constData());
     }
 };
 

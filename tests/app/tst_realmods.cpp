@@ -8,6 +8,7 @@
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
 #include "windows/PreviewWindow.h"
 #include "windows/TAdvMemo.h"
@@ -16,14 +17,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 
 namespace {
 
-const QString shippedData = QStringLiteral(FURROWQUILL_BIN_DIR "/Data");
 // A vehicle mod with specializations, vehicle types, texts and key bindings beside its store item.
 const QString gearboxSample = QStringLiteral("fs15-gearbox-samplemod2.xml");
 const QString gearboxOthers = QStringLiteral("    extraSourceFiles\n    specializations\n    vehicleTypes\n"
@@ -47,13 +46,8 @@ void writeContents(const QString& path, const QByteArray& bytes)
 
 class Session {
 public:
-    explicit Session(const QString& language = {}) : m_data(m_folder.filePath("Data"))
+    explicit Session(const QString& language = {}) : m_data(m_copy.data())
     {
-        QDir().mkpath(m_data.folder());
-        for (const QString& name : QDir(shippedData).entryList(QDir::Files)) {
-            if (!QFile::copy(shippedData + "/" + name, m_data.filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
         if (!language.isEmpty())
             SettingsStore(m_data.settingsFile()).WriteString("Config", "Language", language);
         start();
@@ -73,7 +67,7 @@ public:
         return SettingsStore(m_data.settingsFile()).ReadString("Config", key, "(absent)");
     }
 
-    QString path(const QString& name) const { return m_folder.filePath(name); }
+    QString path(const QString& name) const { return m_copy.path(name); }
     QString copySample(const QString& sample, const QString& folder)
     {
         const QString target = path(folder + "/modDesc.xml");
@@ -119,7 +113,7 @@ private:
         dialogs.choiceAnswers = answers;
     }
 
-    QTemporaryDir m_folder;
+    DataFolderCopy m_copy;
     DataFolder m_data;
 };
 
@@ -136,7 +130,7 @@ class TstRealmods : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(DataFolder(shippedData).templateDescriptor()).isFile(),
+        QVERIFY2(QFileInfo(shippedDataFolder().templateDescriptor()).isFile(),
                  "the build copies Data/ beside the tests");
     }
 

@@ -5,6 +5,7 @@
 #include "descriptor/DescriptorWriter.h"
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
+#include "engine/ModArchive.h"
 #include "engine/SettingsStore.h"
 #include "tests/support/DataFolderCopy.h"
 #include "xml/XmlDocument.h"
@@ -43,6 +44,14 @@ Run runCli(const QStringList& arguments)
         qFatal("furrowquill-cli did not finish");
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
 }
 
 QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& content)
@@ -597,6 +606,73 @@ private slots:
         const Run run = runCli({"--help"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.contains("roundtrip"));
+    }
+
+    // A mod archive is read, round-tripped and checked as the descriptor inside it would be as a
+    // file; the check looks the mod's files up among the archive's entries.
+    void archivesWorkAsTheirDescriptors_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("read") << "read";
+        QTest::newRow("roundtrip") << "roundtrip";
+        QTest::newRow("roundtrip --keep") << "roundtrip --keep";
+    }
+
+    void archivesWorkAsTheirDescriptors()
+    {
+        QFETCH(QString, command);
+        QTemporaryDir folder;
+        const QByteArray descriptor = readAll(sample("fs15-soilmod.xml"));
+        const QString file = writeFile(folder, "modDesc.xml", descriptor);
+        const QString archive = folder.filePath("FS15_SoilMod.zip");
+        ModArchive::writeDescriptor(archive, descriptor);
+
+        const Run fromFile = runCli(command.split(' ') << file);
+        const Run fromArchive = runCli(command.split(' ') << archive);
+        QCOMPARE(fromArchive.exitCode, fromFile.exitCode);
+        QCOMPARE(fromArchive.out, fromFile.out);
+        QCOMPARE(fromArchive.err, fromFile.err);
+    }
+
+    void checkLooksIntoTheArchive()
+    {
+        QTemporaryDir folder;
+        const QString form = writeFile(folder, "form.json", R"({"iconFilename": "store_icon.png", "shop": false})");
+        const QString archive = folder.filePath("FS15_Icon.zip");
+        QCOMPARE(runCli({"save", form, archive}).exitCode, 0);
+        const auto findingIds = [&archive] {
+            QStringList ids;
+            for (const QJsonValue& finding : QJsonDocument::fromJson(runCli({"check", "--json", archive}).out).array())
+                ids << finding.toObject().value("id").toString();
+            return ids;
+        };
+        QVERIFY(findingIds().contains("icon-missing"));
+        QVERIFY(!findingIds().contains("mod-folder-name"));
+    }
+
+    // save writes a descriptor file or the descriptor of a mod archive, which it creates when
+    // missing; an archive's other entries stay.
+    void saveWritesFilesAndArchives()
+    {
+        QTemporaryDir folder;
+        const QString form = writeFile(folder, "form.json", R"({"author": "Hans", "version": "1.0", "shop": false})");
+        const Run written = runCli({"write", form});
+        QCOMPARE(written.exitCode, 0);
+
+        const QString file = folder.filePath("modDesc.xml");
+        QCOMPARE(runCli({"save", form, file}).exitCode, 0);
+        QCOMPARE(readAll(file), written.out);
+
+        const QString archive = folder.filePath("FS15_Saved.zip");
+        const Run saved = runCli({"save", form, archive});
+        QCOMPARE(saved.exitCode, 0);
+        QCOMPARE(ModArchive::readDescriptor(archive).bytes, written.out);
+        QCOMPARE(ModArchive::entryNames(archive), QStringList{"modDesc.xml"});
+
+        const QString withMore = writeFile(folder, "more.json", R"({"author": "Grete", "shop": false})");
+        QCOMPARE(runCli({"save", withMore, archive}).exitCode, 0);
+        QVERIFY(ModArchive::readDescriptor(archive).bytes.contains("<author>Grete</author>"));
+        QCOMPARE(runCli({"save", form}).exitCode, 2);
     }
 };
 

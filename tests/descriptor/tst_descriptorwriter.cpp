@@ -146,6 +146,25 @@ private slots:
         QCOMPARE(again, keptLines);
     }
 
+    // Keeping what another file holds (a save over it) leaves what the opened descriptor holds
+    // for the next save that keeps it.
+    void keepingFromAnotherFileCostsTheOpenedOnesNothing()
+    {
+        DescriptorFields fields;
+        XmlDocument document;
+        document.LoadFromBytes(descriptor("<l10n/>"), "opened.xml");
+        XmlDocument other;
+        other.LoadFromBytes(descriptor("<maps/>"), "other.xml");
+
+        QStringList lines;
+        Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep, other.DocumentElement());
+        QVERIFY(lines.contains("\t<maps/>"));
+        QVERIFY(!lines.contains("\t<l10n/>"));
+        Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep);
+        QVERIFY(lines.contains("\t<l10n/>"));
+        QVERIFY(!lines.contains("\t<maps/>"));
+    }
+
     // What the form owns and does not write now goes in either mode, unless its content is one
     // the form could not take; what it does not own stays when keeping.
     void elementsTheFormOwns_data()

@@ -8,6 +8,7 @@
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -168,7 +169,6 @@ Row withFaults(Row row, const char* openFault, const char* cliFault)
     return row;
 }
 
-const char* const bomFault = "a leading U+FEFF is dropped when text leaves the XML parser";
 const char* const loadCopiesFault = "loading holds the file in three copies besides its tree";
 const char* const attributeSetFault = "the duplicate-attribute check keeps a hash set of every name of an element";
 
@@ -260,13 +260,12 @@ const std::vector<Row>& rows()
         r.push_back(refused("10 MiB element name", bytes(descriptor({}) + "<" + QByteArray(10 * MiB, 'n') + "/>")));
         r.push_back(reads("100,000 storeItem siblings", bytes(descriptor(storeItems(100000))),
                           {{"author", "A"}, {"price", "1"}}));
-        r.push_back(withFaults(reads("text and attribute names starting with U+FEFF",
-                                     bytes(descriptor("<version>\xEF\xBB\xBF"
-                                                      "1</version>\n",
-                                                      " \xEF\xBB\xBF"
-                                                      "descVersion=\"99\"")),
-                                     {{"author", "A"}, {"version", u"\uFEFF1"_s}}),
-                               nullptr, nullptr));
+        r.push_back(reads("text and attribute names starting with U+FEFF",
+                          bytes(descriptor("<version>\xEF\xBB\xBF"
+                                           "1</version>\n",
+                                           " \xEF\xBB\xBF"
+                                           "descVersion=\"99\"")),
+                          {{"author", "A"}, {"version", u"\uFEFF1"_s}}));
         r.push_back(refused("a folder", [](const Files& files) {
             if (!QDir().mkpath(files.descriptor()))
                 qFatal("cannot make a folder");
@@ -335,7 +334,7 @@ QString secretShown(const QByteArray& output)
 // message, as nothing can stop a call that does not return.
 QString openInProcess(const Row& row, const QString& path)
 {
-    const DataFolder data(binDir + "/Data");
+    const DataFolder data = shippedDataFolder();
     const SettingsStore settings(data.settingsFile());
     auto result = std::make_shared<std::promise<QString>>();
     std::future<QString> done = result->get_future();

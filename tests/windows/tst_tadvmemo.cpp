@@ -1,5 +1,5 @@
 #include "shell/SkyStyle.h"
-#include "tests/support/FixedWidthFont.h"
+#include "tests/support/EditorTypeface.h"
 #include "windows/TAdvMemo.h"
 #include "windows/XmlHighlighter.h"
 

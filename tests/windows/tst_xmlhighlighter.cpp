@@ -1,4 +1,4 @@
-#include "tests/support/FixedWidthFont.h"
+#include "tests/support/EditorTypeface.h"
 #include "windows/TAdvMemo.h"
 #include "windows/XmlHighlighter.h"
 
