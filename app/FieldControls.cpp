@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -53,11 +54,71 @@ void showComboItems(QComboBox* control, const ComboField& field)
     showComboText(control, field.text());
 }
 
+// The whole selection in one step, as runs of selected items: item by item, the control's
+// selection model would take time in proportion to the items selected so far for each.
 void showListSelection(QListWidget* control, const ListField& field)
 {
     const int count = std::min(control->count(), field.count());
-    for (int i = 0; i < count; ++i)
-        control->item(i)->setSelected(field.isSelected(i));
+    QItemSelection selection;
+    for (int i = 0; i < count; ++i) {
+        if (!field.isSelected(i))
+            continue;
+        const int first = i;
+        while (i + 1 < count && field.isSelected(i + 1))
+            ++i;
+        selection.select(control->model()->index(first, 0), control->model()->index(i, 0));
+    }
+    control->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+// How a list control follows its field's selection. A few changes of single items are shown one
+// by one, at once; the control's selection model takes time in proportion to its runs for each,
+// so beyond a few in one turn of the event loop (the reader selecting thousands of functions)
+// the rest are shown together, once, when the loop next turns, before any input is handled.
+struct ListSelectionShowing {
+    static constexpr int singleChangesPerTurn = 64;
+
+    bool bringing = false; // one side is being brought in line with the other
+    int singleChangesThisTurn = 0;
+    bool wholeShowingPending = false;
+};
+
+void showWholeSelectionLater(QListWidget* control, const ListField& field,
+                             const std::shared_ptr<ListSelectionShowing>& showing)
+{
+    if (showing->wholeShowingPending)
+        return;
+    showing->wholeShowingPending = true;
+    QMetaObject::invokeMethod(
+        control,
+        [control, &field, showing] {
+            if (!showing->wholeShowingPending)
+                return;
+            showing->wholeShowingPending = false;
+            const QScopedValueRollback bringing(showing->bringing, true);
+            showListSelection(control, field);
+        },
+        Qt::QueuedConnection);
+}
+
+void showSelectionChange(QListWidget* control, const ListField& field,
+                         const std::shared_ptr<ListSelectionShowing>& showing, int index)
+{
+    if (index < 0 || index >= control->count() || index >= field.count()) {
+        showing->wholeShowingPending = false;
+        showListSelection(control, field);
+        return;
+    }
+    if (showing->wholeShowingPending)
+        return;
+    if (showing->singleChangesThisTurn == ListSelectionShowing::singleChangesPerTurn) {
+        showWholeSelectionLater(control, field, showing);
+        return;
+    }
+    if (showing->singleChangesThisTurn++ == 0)
+        QMetaObject::invokeMethod(
+            control, [showing] { showing->singleChangesThisTurn = 0; }, Qt::QueuedConnection);
+    control->item(index)->setSelected(field.isSelected(index));
 }
 
 void showListItems(QListWidget* control, const ListField& field)
@@ -67,11 +128,17 @@ void showListItems(QListWidget* control, const ListField& field)
     showListSelection(control, field);
 }
 
+// Read from the selection's runs once, not asked of the control item by item.
 void takeListSelection(const QListWidget* control, ListField& field)
 {
     const int count = std::min(control->count(), field.count());
+    QList<bool> selected(count, false);
+    for (const QItemSelectionRange& run : control->selectionModel()->selection()) {
+        for (int row = std::max(run.top(), 0); row <= std::min(run.bottom(), count - 1); ++row)
+            selected[row] = true;
+    }
     for (int i = 0; i < count; ++i)
-        field.setSelected(i, control->item(i)->isSelected());
+        field.setSelected(i, selected.at(i));
 }
 
 template <typename Control> Control* controlNamed(QWidget* form, const char* name)
@@ -132,25 +199,26 @@ void bind(QListWidget* control, ListField& field)
         control->selectionMode() != QAbstractItemView::MultiSelection)
         control->setSelectionMode(QAbstractItemView::ExtendedSelection);
     control->setSortingEnabled(false);
-    const Guard guard = newGuard();
+    const auto showing = std::make_shared<ListSelectionShowing>();
     showListItems(control, field);
 
-    QObject::connect(&field, &ListField::itemsChanged, control, [control, &field, guard] {
-        const QScopedValueRollback bringing(*guard, true);
+    QObject::connect(&field, &ListField::itemsChanged, control, [control, &field, showing] {
+        const QScopedValueRollback bringing(showing->bringing, true);
+        showing->wholeShowingPending = false;
         showListItems(control, field);
     });
-    QObject::connect(&field, &ListField::selectionChanged, control, [control, &field, guard] {
-        if (*guard)
+    QObject::connect(&field, &ListField::selectionChanged, control, [control, &field, showing](int index) {
+        if (showing->bringing)
             return;
-        const QScopedValueRollback bringing(*guard, true);
-        showListSelection(control, field);
+        const QScopedValueRollback bringing(showing->bringing, true);
+        showSelectionChange(control, field, showing, index);
     });
     // One change of the user's may select or clear several items at once; the field takes them
     // all before the control is compared with it again.
-    QObject::connect(control, &QListWidget::itemSelectionChanged, &field, [control, &field, guard] {
-        if (*guard)
+    QObject::connect(control, &QListWidget::itemSelectionChanged, &field, [control, &field, showing] {
+        if (showing->bringing)
             return;
-        const QScopedValueRollback bringing(*guard, true);
+        const QScopedValueRollback bringing(showing->bringing, true);
         takeListSelection(control, field);
     });
 }

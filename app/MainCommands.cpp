@@ -4,7 +4,6 @@
 
 #include "app/MainWindow.h"
 
-#include "descriptor/DescriptorWriter.h"
 #include "engine/ConfigKeys.h"
 #include "engine/DescriptorCheck.h"
 #include "engine/SettingsStore.h"
@@ -18,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 const char* const TForm1::homepageAddress = "https://www.farming-simulator.com/mods.php";
@@ -67,6 +67,69 @@ void applyPreviewTexts(TForm3& preview, const SettingsStore& settings, const QSt
     preview.NoFileText = texts.noFileText;
 }
 
+bool isEnglish(const QString& language)
+{
+    return language == TextCatalogue::English;
+}
+
+// The question before saving over a file that holds what the form does not show. At most a dozen
+// paths are listed, the rest counted.
+enum KeepAnswer { KeepThem, RemoveThem, CancelSaving };
+
+UserDialogs::Choice keepQuestion(const QString& language, const QString& path, const QStringList& removed)
+{
+    constexpr qsizetype listed = 12;
+    QStringList lines;
+    for (const QString& element : removed.mid(0, listed))
+        lines << QStringLiteral("    ") + element;
+    const qsizetype more = removed.size() - listed;
+    const bool english = isEnglish(language);
+    if (more > 0)
+        lines << (english ? QStringLiteral("    and %1 more") : QStringLiteral("    und %1 weitere")).arg(more);
+    UserDialogs::Choice choice;
+    if (english) {
+        choice.caption = QStringLiteral("Keep elements?");
+        choice.text = QStringLiteral("The file \"%1\" holds elements that the form does not show. Saving the "
+                                     "form alone removes them:\n\n%2\n\n\"Keep them\" saves the form and keeps "
+                                     "them; \"Remove them\" saves the form alone.");
+        choice.buttons = {QStringLiteral("Keep them"), QStringLiteral("Remove them"), QStringLiteral("Cancel")};
+    } else {
+        choice.caption = QStringLiteral("Elemente behalten?");
+        choice.text = QStringLiteral("Die Datei \"%1\" enthält Elemente, die das Formular nicht zeigt. Wird nur "
+                                     "das Formular gespeichert, fallen sie weg:\n\n%2\n\n\"Behalten\" speichert "
+                                     "das Formular und behält sie; \"Entfernen\" speichert nur das Formular.");
+        choice.buttons = {QStringLiteral("Behalten"), QStringLiteral("Entfernen"), QStringLiteral("Abbrechen")};
+    }
+    choice.text = choice.text.arg(path, lines.join(u'\n'));
+    choice.defaultButton = KeepThem;
+    choice.escapeButton = CancelSaving;
+    return choice;
+}
+
+// The question before Save writes over a file that the reader did not read to its end.
+enum HalfReadAnswer { SaveAnyway, DoNotSave };
+
+UserDialogs::Choice halfReadQuestion(const QString& language, const QString& path, const QString& readerError)
+{
+    UserDialogs::Choice choice;
+    if (isEnglish(language)) {
+        choice.caption = QStringLiteral("Save?");
+        choice.text = QStringLiteral("The file \"%1\" was not read to its end when it was opened:\n%2\n\nThe form "
+                                     "holds only what was read up to there. Save over the file anyway?");
+        choice.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+    } else {
+        choice.caption = QStringLiteral("Speichern?");
+        choice.text = QStringLiteral("Die Datei \"%1\" wurde beim Öffnen nicht bis zum Ende gelesen:\n%2\n\nDas "
+                                     "Formular enthält nur, was bis dahin gelesen wurde. Trotzdem über die Datei "
+                                     "speichern?");
+        choice.buttons = {QStringLiteral("Ja"), QStringLiteral("Nein")};
+    }
+    choice.text = choice.text.arg(path, readerError);
+    choice.defaultButton = DoNotSave;
+    choice.escapeButton = DoNotSave;
+    return choice;
+}
+
 // The title line is the window title of the language.
 void applyAboutTexts(TForm2& about, const SettingsStore& settings, const QString& language)
 {
@@ -90,10 +153,11 @@ void TForm1::ffnen1Click()
 
 void TForm1::Speichern1Click()
 {
-    if (m_workspace.currentFileName.isEmpty())
+    if (m_workspace.currentFileName.isEmpty()) {
         saveAs();
-    else
-        saveTo(m_workspace.currentFileName);
+    } else if (savingOverAHalfReadFileConfirmed() && saveTo(m_workspace.currentFileName)) {
+        m_workspace.readerError.clear(); // the file now holds what the form holds
+    }
 }
 
 void TForm1::Speichernals1Click()
@@ -110,6 +174,12 @@ void TForm1::Beenden1Click()
     m_settings.WriteString(ConfigKeys::Section, ConfigKeys::Language, Button2->text());
     m_settings.WriteString(ConfigKeys::Section, ConfigKeys::LastAuthor, m_workspace.fields.AdvEdit1.text());
     QCoreApplication::quit();
+}
+
+void TForm1::Elementebehalten1Click()
+{
+    m_settings.WriteString(ConfigKeys::Section, ConfigKeys::KeepOtherElements,
+                           Elementebehalten1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TForm1::Vorschau1Click()
@@ -164,13 +234,24 @@ void TForm1::Info1Click()
 }
 
 // The writer's lines go into the preview editor as well, so that it always shows what the writer
-// produced last, also while it is hidden. A form built without its auxiliary windows has only the
-// lines.
+// produced last, also while it is hidden. The preview shows what Save writes when the File menu's
+// setting keeps what the form does not show.
 void TForm1::runWriter()
 {
-    Extra::writeDescriptor(m_workspace.fields, m_workspace.document, m_workspace.descriptorLines);
+    DocumentCommands::writeDescriptor(m_workspace, previewedOtherElements());
+    showDescriptorLines();
+}
+
+// A form built without its auxiliary windows has only the lines.
+void TForm1::showDescriptorLines()
+{
     if (Form3)
         Form3->AdvMemo1->setLines(m_workspace.descriptorLines);
+}
+
+Extra::OtherElements TForm1::previewedOtherElements() const
+{
+    return Elementebehalten1->isChecked() ? Extra::OtherElements::Keep : Extra::OtherElements::Remove;
 }
 
 // Save As: the chosen path receives the descriptor, and the current file name stays as it was.
@@ -181,8 +262,44 @@ void TForm1::saveAs()
     saveTo(SaveDialog1.FileName());
 }
 
-void TForm1::saveTo(const QString& path)
+// False when the user cancelled; an error is thrown on.
+bool TForm1::saveTo(const QString& path)
 {
-    runWriter();
-    DocumentCommands::writeSavedFile(m_workspace.descriptorLines, path);
+    const std::optional<Extra::OtherElements> mode = otherElementsWhenSaving(path);
+    if (!mode)
+        return false;
+    // The editor holds the new descriptor also when the file cannot be written.
+    const auto showLines = qScopeGuard([this] { showDescriptorLines(); });
+    DocumentCommands::SaveTo(m_workspace, path, *mode);
+    return true;
+}
+
+// When the reader stopped, the form holds only part of the opened file: Save over that file only
+// when the user says so, once more shown why.
+bool TForm1::savingOverAHalfReadFileConfirmed()
+{
+    if (m_workspace.readerError.isEmpty())
+        return true;
+    return m_dialogs.askChoice(this, halfReadQuestion(Button2->text(), m_workspace.currentFileName,
+                                                      m_workspace.readerError)) == SaveAnyway;
+}
+
+// Whether a save over `path` keeps what the form does not show: the setting keeps it without
+// asking; a file that holds nothing the save would remove needs no question; otherwise the user
+// chooses, and nothing is saved when they cancel.
+std::optional<Extra::OtherElements> TForm1::otherElementsWhenSaving(const QString& path)
+{
+    if (Elementebehalten1->isChecked())
+        return Extra::OtherElements::Keep;
+    const QStringList removed = DocumentCommands::elementsSaveWouldRemove(m_workspace, path);
+    if (removed.isEmpty())
+        return Extra::OtherElements::Remove;
+    switch (m_dialogs.askChoice(this, keepQuestion(Button2->text(), path, removed))) {
+    case KeepThem:
+        return Extra::OtherElements::Keep;
+    case RemoveThem:
+        return Extra::OtherElements::Remove;
+    default:
+        return std::nullopt;
+    }
 }

@@ -10,6 +10,7 @@
 #include "base/Error.h"
 #include "descriptor/FieldTable.h"
 #include "engine/ConfigKeys.h"
+#include "engine/ModArchive.h"
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
 #include "shell/ErrorReport.h"
@@ -46,7 +47,10 @@
 
 namespace {
 
-const QString descriptorFilter = QStringLiteral("LS15 modDesc-File|modDesc.xml");
+// Open lists descriptors and mod archives together; Save As offers each kind on its own.
+const QString openDescriptorFilter = QStringLiteral(
+    "LS15 modDesc-File, Mod-Archiv|modDesc.xml;*.zip|LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip");
+const QString saveDescriptorFilter = QStringLiteral("LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip");
 const QString descriptorFileName = QStringLiteral("modDesc.xml");
 const QString pictureFilter = QStringLiteral("Kompatible Bilddateien|*.png;*.dds");
 const QString itemFileFilter = QStringLiteral("XML-Dateien|*.xml");
@@ -209,15 +213,16 @@ QIcon flagIcon(const QPixmap& flag)
 }
 
 // The descriptor file a drag carries: the path of its one local file when that is a file named
-// modDesc.xml, as the Open dialog lists only those (the name compared without regard to case, as
-// the game's own file system does); else empty.
+// modDesc.xml or a mod archive, as the Open dialog lists only those (the name compared without
+// regard to case, as the game's own file system does); else empty.
 QString draggedDescriptor(const QMimeData& data)
 {
     const QList<QUrl> urls = data.urls();
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return {};
     const QFileInfo file(urls.first().toLocalFile());
-    if (!file.isFile() || file.fileName().compare(descriptorFileName, Qt::CaseInsensitive) != 0)
+    if (!file.isFile() || (file.fileName().compare(descriptorFileName, Qt::CaseInsensitive) != 0 &&
+                           !ModArchive::isArchivePath(file.fileName())))
         return {};
     return file.absoluteFilePath();
 }
@@ -241,8 +246,8 @@ QString fileNamePart(const QString& path)
 
 TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFlag, QPixmap& englishFlag,
                UserDialogs& dialogs)
-    : OpenDialog1(FileDialog::Kind::Open, descriptorFilter, descriptorFileName),
-      SaveDialog1(FileDialog::Kind::Save, descriptorFilter, descriptorFileName),
+    : OpenDialog1(FileDialog::Kind::Open, openDescriptorFilter, descriptorFileName),
+      SaveDialog1(FileDialog::Kind::Save, saveDescriptorFilter, descriptorFileName),
       OpenDialog2(FileDialog::Kind::Open, pictureFilter), OpenDialog3(FileDialog::Kind::Open, itemFileFilter),
       XMLDocument1(m_workspace.document), m_settings(settings), m_data(std::move(dataFolder)), m_germanFlag(germanFlag),
       m_englishFlag(englishFlag), m_dialogs(dialogs)
@@ -300,6 +305,10 @@ void TForm1::createMenus()
     Speichern1 = menuItem(Datei1, "Speichern1", QStringLiteral("Speichern"), QKeySequence(Qt::CTRL | Qt::Key_S));
     Speichernals1 =
         menuItem(Datei1, "Speichernals1", QStringLiteral("Speichern als..."), QKeySequence(Qt::ALT | Qt::Key_S));
+    Elementebehalten1 =
+        menuItem(Datei1, "Elementebehalten1", TextCatalogue::keepOtherElementsCaption(TextCatalogue::German),
+                 QKeySequence(Qt::CTRL | Qt::Key_E));
+    Elementebehalten1->setCheckable(true);
     N2 = separator(Datei1, "N2");
     Beenden1 = menuItem(Datei1, "Beenden1", QStringLiteral("Beenden"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     MainMenu1->addMenu(Datei1);
@@ -417,7 +426,6 @@ void TForm1::createControls()
     Button2->setMenu(PopupMenu1);
     Button2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Button2->setIconSize(flagSize);
-    // Its flag part opens the menu as well as its arrow, so the whole button answers a click.
     connect(Button2, &QToolButton::clicked, Button2, &QToolButton::showMenu);
 
     FieldControls::bindAll(this, fields);
@@ -433,6 +441,7 @@ void TForm1::bindHandlers()
     onTriggered(Speichern1, &TForm1::Speichern1Click);
     onTriggered(Speichernals1, &TForm1::Speichernals1Click);
     onTriggered(Beenden1, &TForm1::Beenden1Click);
+    onTriggered(Elementebehalten1, &TForm1::Elementebehalten1Click);
     onTriggered(Vorschau1, &TForm1::Vorschau1Click);
     onTriggered(Pruefen1, &TForm1::Pruefen1Click);
     onTriggered(Update1, &TForm1::Update1Click);
@@ -442,8 +451,9 @@ void TForm1::bindHandlers()
 
     ErrorReport::bind(Button1, &QPushButton::clicked, m_dialogs, this, [this] { Button1Click(); });
     ErrorReport::bind(Button3, &QPushButton::clicked, m_dialogs, this, [this] { Button3Click(); });
-    ErrorReport::bind(CheckBox1, &QCheckBox::clicked, m_dialogs, this, [this] { CheckBox1Click(); });
     // Every change of state, the reader's and New's included, not only the user's click.
+    ErrorReport::bind(&m_workspace.fields.CheckBox1, &SwitchField::toggled, m_dialogs, this,
+                      [this] { CheckBox1Click(); });
     ErrorReport::bind(&m_workspace.fields.CheckBox2, &SwitchField::toggled, m_dialogs, this,
                       [this] { CheckBox2Click(); });
 }
@@ -468,6 +478,8 @@ void TForm1::FormCreate()
         ApplyEnglishTexts();
     }
 
+    Elementebehalten1->setChecked(
+        m_settings.ReadString(ConfigKeys::Section, ConfigKeys::KeepOtherElements, QString()) == QLatin1String("1"));
     DocumentCommands::fillAtStart(m_workspace, m_settings, m_data);
 }
 
@@ -551,6 +563,7 @@ void TForm1::applyTexts(const QString& language)
             item->setText(text);
     }
     m_workspace.fields.AdvEdit17.setSuffix(TextCatalogue::powerSuffix(language));
+    Elementebehalten1->setText(TextCatalogue::keepOtherElementsCaption(language));
     Pruefen1->setText(TextCatalogue::checkCaption(language));
     nameListsForScreenReaders();
 }
@@ -634,10 +647,10 @@ void TForm1::dropEvent(QDropEvent* event)
 // files are refused. Returns false, deciding nothing, for a drag without files.
 bool TForm1::decideOnFileDrag(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (!data || !data->hasUrls())
+    const QMimeData* dragged = event->mimeData();
+    if (!dragged || !dragged->hasUrls())
         return false;
-    const QString path = draggedDescriptor(*data);
+    const QString path = draggedDescriptor(*dragged);
     if (path.isEmpty()) {
         event->ignore();
         return true;

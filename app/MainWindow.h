@@ -1,6 +1,8 @@
 #pragma once
 
-// The main window, the descriptor form.
+// The main window, the descriptor form: the top layer of the windows library. It builds on shell/
+// (dialog seam, error report, style) and windows/ (the preview and about windows) and leaves every
+// value and every rule to the engine library below; docs/architecture.md shows the layers.
 //
 // The form's values live in the engine's Workspace (fields, descriptor document, current file name,
 // descriptor text); every control of the window is bound to its field, so whatever the reader or
@@ -18,6 +20,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -61,6 +64,8 @@ public:
     void Speichern1Click();
     void Speichernals1Click();
     void Beenden1Click();
+    // The File menu's setting: keep the elements the form does not show, without asking.
+    void Elementebehalten1Click();
 
     // The form's own controls: the icon and XML pickers, the shop and needed-power switches.
     void Button1Click();
@@ -102,8 +107,9 @@ public:
     QMenu *Datei1, *Ansicht1, *Hilfe1, *PopupMenu1;
     QAction *Neu1, *ffnen1, *N1, *Speichern1, *Speichernals1, *N2, *Beenden1, *Vorschau1, *Update1, *N3, *Info1,
         *Deutsch1, *English1;
-    QAction* Pruefen1;         // Ansicht: the check
-    QList<QPixmap> ImageList1; // the flags, 20 × 12: German first, English second
+    QAction* Elementebehalten1; // Datei: checkable, the setting KeepOtherElements
+    QAction* Pruefen1;          // Ansicht: the check
+    QList<QPixmap> ImageList1;  // the flags, 20 × 12: German first, English second
     FileDialog OpenDialog1, SaveDialog1, OpenDialog2, OpenDialog3;
     XmlDocument& XMLDocument1;
 
@@ -138,8 +144,12 @@ private:
     void setButton2ImageIndex(int index);
     void applyTexts(const QString& language);
     void runWriter();
+    void showDescriptorLines();
     void saveAs();
-    void saveTo(const QString& path);
+    bool saveTo(const QString& path);
+    bool savingOverAHalfReadFileConfirmed();
+    std::optional<Extra::OtherElements> otherElementsWhenSaving(const QString& path);
+    Extra::OtherElements previewedOtherElements() const;
 
     Workspace m_workspace;
     SettingsStore& m_settings;

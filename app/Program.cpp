@@ -12,7 +12,7 @@ Program::Program(DataFolder dataFolder, UserDialogs& dialogs)
     Form2 = std::make_unique<TForm2>(Form1.get(), dialogs);
     TForm1* mainWindow = Form1.get();
     Form3 = std::make_unique<TForm3>(
-        mainWindow, [mainWindow] { return mainWindow->currentFileName(); }, dialogs);
+        mainWindow, [mainWindow] { return DocumentCommands::location(mainWindow->workspace()); }, dialogs);
     Form1->setAuxiliaryWindows(Form2.get(), Form3.get());
     Form4 = std::make_unique<TForm4>(mainWindow, dialogs);
     Form4->onFieldChosen = [mainWindow](const QString& field) { mainWindow->focusField(field); };

@@ -1,5 +1,5 @@
 // The engine's Open and Save in process, each beside its floor: pugixml parsing the same bytes,
-// and pugixml printing the same tree to memory.
+// and pugixml printing the tree of the same file to memory.
 
 #include "BenchInputs.h"
 
@@ -52,27 +52,29 @@ void openFloor(benchmark::State& state, const BenchInput& input)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-// What Save does before the file is written: the writer, the text, the saved bytes.
+// What Save does before the file is written: the writer, the text, the saved bytes. The elements
+// the form does not show are kept, so that the whole file is written back.
 void save(benchmark::State& state, const BenchInput& input)
 {
     Engine engine;
     DocumentCommands::Open(engine.workspace, engine.settings, engine.data, input.path);
     for (auto _ : state) {
-        Extra::writeDescriptor(engine.workspace.fields, engine.workspace.document, engine.workspace.descriptorLines);
+        DocumentCommands::writeDescriptor(engine.workspace, Extra::OtherElements::Keep);
         benchmark::DoNotOptimize(DocumentCommands::savedFileBytes(engine.workspace.descriptorLines));
     }
 }
 
-// pugixml printing the tree the writer built, indented by tabs as the descriptor is.
+// pugixml printing the tree of the same file, indented by tabs as the descriptor is: the work of
+// writing the opened descriptor back.
 void saveFloor(benchmark::State& state, const BenchInput& input)
 {
-    Engine engine;
-    DocumentCommands::Open(engine.workspace, engine.settings, engine.data, input.path);
-    Extra::writeDescriptor(engine.workspace.fields, engine.workspace.document, engine.workspace.descriptorLines);
-    const pugi::xml_node tree = engine.workspace.document.DocumentElement().pugiNode().root();
+    const QByteArray bytes = readBenchFile(input.path);
+    pugi::xml_document tree;
+    if (!tree.load_buffer(bytes.constData(), size_t(bytes.size())))
+        throw std::runtime_error("pugixml does not read the input");
     for (auto _ : state) {
         StringWriter writer;
-        tree.print(writer, "\t");
+        tree.save(writer, "\t");
         benchmark::DoNotOptimize(writer.text);
     }
 }

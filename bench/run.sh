@@ -96,8 +96,11 @@ if ! skipped processes; then
     for kind in "${kinds[@]}"; do
         file="$inputs/$kind-15M.xml"
         for command in read roundtrip; do
+            # Save as a process writes the whole file back, the elements the form does not show too.
+            keep=()
+            [[ $command == roundtrip ]] && keep=(--keep)
             proc["$command/$kind"]=$("$bin/furrowquill-bench-run" "$process_runs" \
-                "$bin/furrowquill-cli" "$command" "$file" -- \
+                "$bin/furrowquill-cli" "${keep[@]}" "$command" "$file" -- \
                 "$bin/furrowquill-bench-pugixml" "$command" "$file" 2>>"$log")
         done
     done
@@ -183,7 +186,7 @@ fi
 row "Typing one key, 10,000 selected functions" "${ms[Typing/functions-10000]:-}" \
     "${ms[TypingFloor/functions-10000]:-}" ms max 16
 echo
-echo "Floors: pugixml load_buffer of the same bytes; pugixml printing the tree the writer built;"
+echo "Floors: pugixml load_buffer of the same bytes; pugixml printing the tree of the same file;"
 echo "a minimal pugixml program (read: parse, roundtrip: parse and print); a plain QPlainTextEdit"
 echo "with the same text; the engine's own save; a bare Qt Widgets program with the same controls"
 echo "(${census% }); a plain QLineEdit. Medians of $repetitions repetitions (in process, interleaved)"

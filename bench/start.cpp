@@ -1,5 +1,6 @@
 // Start-up as a whole process, for timing from the outside: the program's start up to its main
-// window shown and painted, or a bare Qt Widgets program with as many widgets of the same kinds.
+// window shown and painted (the steps of desktop/main.cpp), or a bare Qt Widgets program with as
+// many widgets of the same kinds.
 //
 //   furrowquill-bench-start program [--idle-memory | --census]
 //   furrowquill-bench-start bare CLASS=COUNT... [--idle-memory]
@@ -29,6 +30,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
@@ -95,15 +97,13 @@ int runProgram(bool idleMemory, bool printCensus)
 {
     QApplication::setApplicationName(QStringLiteral("Furrowquill"));
     loadProgramResources();
-    QIcon icon;
-    for (const char* file : {":/furrowquill.png", ":/furrowquill-48.png", ":/furrowquill-32.png"})
-        icon.addFile(QString::fromLatin1(file));
-    QApplication::setWindowIcon(icon);
     DesktopDialogs dialogs;
     applyStyle(*qApp, QStringLiteral("Sky"), dialogs);
     Program program(DataFolder::besideExecutable(), dialogs);
     program.Form1->show();
     settle(*program.Form1);
+    // As the program does, once its window is up.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(programIcon()); });
     if (printCensus) {
         for (const auto& [name, count] : census(*program.Form1))
             std::printf("%s=%d ", qPrintable(name), count);

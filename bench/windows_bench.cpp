@@ -37,6 +37,7 @@ public:
     QString askOpenFile(QWidget*, const FileRequest&) override { return {}; }
     QString askSaveFile(QWidget*, const FileRequest&) override { return {}; }
     bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
+    int askChoice(QWidget*, const Choice& choice) override { return choice.escapeButton; }
     void showInformation(QWidget*, const QString&, const QString&) override {}
     void showError(QWidget*, const QString& text) override
     {
@@ -105,7 +106,8 @@ void preview(benchmark::State& state, const BenchInput& input)
     }
 }
 
-// The same text in a plain editor of the preview editor's place, font and line mode.
+// The same text in a plain editor of the preview editor's place, font and line mode; as in the
+// preview, the text replaces the one shown before.
 void previewFloor(benchmark::State& state, const BenchInput& input)
 {
     const QString text = writtenText(input.path);
@@ -123,7 +125,6 @@ void previewFloor(benchmark::State& state, const BenchInput& input)
         settle(window);
         state.SetIterationTime(secondsSince(start));
         window.hide();
-        editor->clear();
         QApplication::processEvents();
     }
 }
@@ -134,6 +135,9 @@ void saveWithPreviewClosed(benchmark::State& state, const BenchInput& input)
     RunningProgram running;
     running.open(input.path);
     running.program.Form1->workspace().currentFileName = folder.filePath(QStringLiteral("modDesc.xml"));
+    // With the setting that keeps what the form does not show, Save writes without first reading
+    // the file it replaces to ask about what would be removed.
+    running.program.Form1->Elementebehalten1->setChecked(true);
     for (auto _ : state)
         running.program.Form1->Speichern1Click();
 }
@@ -148,7 +152,7 @@ void saveFloor(benchmark::State& state, const BenchInput& input)
     DocumentCommands::Open(workspace, settings, data, input.path);
     const QString path = folder.filePath(QStringLiteral("modDesc.xml"));
     for (auto _ : state)
-        DocumentCommands::SaveTo(workspace, path);
+        DocumentCommands::SaveTo(workspace, path, Extra::OtherElements::Keep);
 }
 
 // One key pressed and released in the focused edit, until the edit has painted the change. Letters

@@ -4,7 +4,6 @@
 
 #include "base/Error.h"
 #include "base/FileName.h"
-#include "descriptor/DescriptorWriter.h"
 #include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
 #include "engine/DescriptorCheck.h"
@@ -30,19 +29,28 @@ namespace {
 
 enum ExitStatus { Success = 0, EngineError = 1, HasFindings = 1, UnusableInput = 2 };
 
-const char usage[] = "Usage: furrowquill-cli [--data DIR] COMMAND FILE\n"
+const char usage[] = "Usage: furrowquill-cli [--data DIR] [--keep] COMMAND FILE [TARGET]\n"
                      "\n"
                      "Commands:\n"
                      "  write FORM.json   print the descriptor that Save writes for the fields in FORM.json,\n"
                      "                    starting from a new descriptor\n"
-                     "  read FILE         open FILE as Open does and print its fields as JSON\n"
-                     "  roundtrip FILE    open FILE and print what Save would write back\n"
+                     "  read FILE         open FILE (a descriptor, or a mod archive .zip) as Open does and print its\n"
+                     "                    fields as JSON\n"
+                     "  roundtrip FILE    open FILE and print what Save would write back; what that removes of\n"
+                     "                    FILE (elements the form does not show) is listed on standard error\n"
+                     "  save FORM.json TARGET\n"
+                     "                    save the descriptor for the fields in FORM.json, starting from a new\n"
+                     "                    descriptor, to TARGET: a descriptor file, or a mod archive (.zip) whose\n"
+                     "                    modDesc.xml it replaces, every other entry kept; what that removes of\n"
+                     "                    TARGET is listed on standard error\n"
                      "  check [--json] FILE\n"
                      "                    open FILE and print what the check finds, one finding a line, or\n"
                      "                    with --json as an array of objects with id, severity, path, message\n"
                      "\n"
                      "Options:\n"
                      "  --data DIR        use DIR as the data folder instead of the Data folder beside the program\n"
+                     "  --keep            roundtrip, save: keep the elements the form does not show, as Save does\n"
+                     "                    when told to keep them\n"
                      "  --help            show this text\n"
                      "\n"
                      "Exit status: 0 success; 1 the descriptor could not be read or written (message on standard\n"
@@ -56,8 +64,10 @@ struct UsageError {
 
 struct Arguments {
     QString dataFolder;
+    bool keep = false;
     QString command;
     QString file;
+    QString target; // save only
     bool json = false;
 };
 
@@ -111,6 +121,8 @@ Arguments parseArguments(const QStringList& arguments)
             if (++i == arguments.size())
                 throw UsageError{"--data needs a folder."};
             parsed.dataFolder = arguments.at(i);
+        } else if (argument == QLatin1String("--keep")) {
+            parsed.keep = true;
         } else if (argument == QLatin1String("--json")) {
             parsed.json = true;
         } else if (argument.startsWith(QLatin1String("--"))) {
@@ -119,12 +131,19 @@ Arguments parseArguments(const QStringList& arguments)
             positional << argument;
         }
     }
-    if (positional.size() != 2)
+    if (positional.isEmpty())
         throw UsageError{"Expected a command and a file."};
     parsed.command = positional.at(0);
-    parsed.file = positional.at(1);
-    if (!QStringList{"write", "read", "roundtrip", "check"}.contains(parsed.command))
+    if (!QStringList{"write", "read", "roundtrip", "check", "save"}.contains(parsed.command))
         throw UsageError{QStringLiteral("Unknown command %1.").arg(parsed.command)};
+    const bool saving = parsed.command == QLatin1String("save");
+    if (positional.size() != (saving ? 3 : 2))
+        throw UsageError{saving ? "Expected save FORM.json TARGET." : "Expected a command and a file."};
+    parsed.file = positional.at(1);
+    if (saving)
+        parsed.target = positional.at(2);
+    if (parsed.keep && parsed.command != QLatin1String("roundtrip") && !saving)
+        throw UsageError{"--keep goes with roundtrip and save only."};
     if (parsed.json && parsed.command != QLatin1String("check"))
         throw UsageError{"--json goes with check only."};
     if (const QString problem = notAFile(parsed.file); !problem.isEmpty())
@@ -143,7 +162,7 @@ QJsonObject readForm(const QString& path)
         throw UsageError{QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())};
     }
     QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument json = FormJson::parse(file.readAll(), &parseError);
     if (json.isNull())
         throw UsageError{QStringLiteral("%1 is not valid JSON: %2").arg(path, parseError.errorString())};
     if (!json.isObject())
@@ -163,15 +182,50 @@ void startNew(Workspace& workspace, const SettingsStore& settings, const DataFol
     }
 }
 
-int write(Workspace& workspace, const QString& formPath)
+void applyForm(Workspace& workspace, const QString& formPath)
 {
     try {
         FormJson::apply(readForm(formPath), workspace.fields);
     } catch (const Error& error) {
         throw UsageError{error.message()};
     }
-    Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
+}
+
+int write(Workspace& workspace, const QString& formPath)
+{
+    applyForm(workspace, formPath);
+    DocumentCommands::writeDescriptor(workspace, Extra::OtherElements::Remove);
     print(DocumentCommands::savedFileBytes(workspace.descriptorLines));
+    return Success;
+}
+
+// What a save removed of the file it replaced, on standard error, one path a line.
+void listRemoved(const QStringList& removed)
+{
+    if (!removed.isEmpty()) {
+        printError(QStringLiteral("Removed (not shown in the form; keep them with --keep):"));
+        for (const QString& path : removed)
+            printError(QStringLiteral("  ") + path);
+    }
+}
+
+// Prints what Save writes back; without keeping, lists what that removes.
+void roundtrip(Workspace& workspace, bool keep)
+{
+    const QStringList removed =
+        DocumentCommands::writeDescriptor(workspace, keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove);
+    print(DocumentCommands::savedFileBytes(workspace.descriptorLines));
+    listRemoved(removed);
+}
+
+// Saves the form to `target` as Save does, a file or a mod archive; without keeping, lists what
+// that removed of what the target held.
+int save(Workspace& workspace, const QString& formPath, const QString& target, bool keep)
+{
+    applyForm(workspace, formPath);
+    const QStringList removed = keep ? QStringList() : DocumentCommands::elementsSaveWouldRemove(workspace, target);
+    DocumentCommands::SaveTo(workspace, target, keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove);
+    listRemoved(removed);
     return Success;
 }
 
@@ -236,6 +290,8 @@ int run(const Arguments& arguments)
 
     if (arguments.command == QLatin1String("write"))
         return write(workspace, arguments.file);
+    if (arguments.command == QLatin1String("save"))
+        return save(workspace, arguments.file, arguments.target, arguments.keep);
 
     const bool readFailed = open(workspace, settings, data, arguments.file).has_value();
     if (arguments.command == QLatin1String("check"))
@@ -243,8 +299,7 @@ int run(const Arguments& arguments)
     if (arguments.command == QLatin1String("read")) {
         print(FormJson::toJson(workspace.fields));
     } else {
-        Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
-        print(DocumentCommands::savedFileBytes(workspace.descriptorLines));
+        roundtrip(workspace, arguments.keep);
     }
     return readFailed ? EngineError : Success;
 }

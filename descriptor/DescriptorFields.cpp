@@ -95,7 +95,7 @@ void ListField::setSelected(int index, bool selected)
     if (m_selected.at(index) == selected)
         return;
     m_selected[index] = selected;
-    emit selectionChanged();
+    emit selectionChanged(index);
 }
 
 void ListField::clearSelection()
@@ -103,7 +103,7 @@ void ListField::clearSelection()
     if (!m_selected.contains(true))
         return;
     m_selected.fill(false);
-    emit selectionChanged();
+    emit selectionChanged(-1);
 }
 
 QStringList ListField::selectedItems() const

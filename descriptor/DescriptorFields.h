@@ -81,7 +81,8 @@ public:
 
 signals:
     void itemsChanged();
-    void selectionChanged();
+    // `index` is the one item whose selection changed, or -1 when several may have changed.
+    void selectionChanged(int index);
 
 private:
     bool m_sorted;

@@ -143,6 +143,9 @@ void readStoreItem(XmlNode root, DescriptorFields& fields)
 
 void readFields(XmlNode root, DescriptorFields& fields)
 {
+    // The shop switch follows the file before anything else is read, so that Save neither invents
+    // a shop item nor drops one, also when reading stops early.
+    fields.CheckBox1.setChecked(!child(child(root, F::StoreItems), F::StoreItem).isNull());
     readText(root, F::Author, fields.AdvEdit1);
     readText(root, F::Version, fields.AdvEdit2);
     readLanguagePair(root, F::Title, fields.AdvEdit3, fields.AdvEdit4);
@@ -152,19 +155,32 @@ void readFields(XmlNode root, DescriptorFields& fields)
     readStoreItem(root, fields);
 }
 
+void readLoadedDocument(const XmlDocument& document, const QString& sourceName, DescriptorFields& fields)
+{
+    try {
+        readFields(document.DocumentElement(), fields);
+    } catch (const XmlNodeError& error) {
+        // The message says what is wrong; the place in the file lets the author find it.
+        throw Error(QStringLiteral("%1 (Datei %2, Zeile %3)")
+                        .arg(error.message(), sourceName, QString::number(document.lineOf(error.node()))));
+    }
+}
+
 } // namespace
 
 void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& document, QString& currentFileName)
 {
     currentFileName = path;
     document.LoadFromFile(path);
-    try {
-        readFields(document.DocumentElement(), fields);
-    } catch (const XmlNodeError& error) {
-        // The message says what is wrong; the place in the file lets the author find it.
-        throw Error(QStringLiteral("%1 (Datei %2, Zeile %3)")
-                        .arg(error.message(), path, QString::number(document.lineOf(error.node()))));
-    }
+    readLoadedDocument(document, path, fields);
+}
+
+void readDescriptorBytes(const QString& path, const QByteArray& bytes, const QString& sourceName,
+                         DescriptorFields& fields, XmlDocument& document, QString& currentFileName)
+{
+    currentFileName = path;
+    document.LoadFromBytes(bytes, sourceName);
+    readLoadedDocument(document, sourceName, fields);
 }
 
 } // namespace Extra

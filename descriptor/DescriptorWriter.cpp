@@ -5,7 +5,9 @@
 #include "descriptor/DescriptorFormat.h"
 #include "xml/XmlDocument.h"
 
+#include <QHash>
 #include <algorithm>
+#include <span>
 
 namespace Extra {
 namespace F = DescriptorFormat;
@@ -96,18 +98,9 @@ void appendStoreItem(XmlNode root, const DescriptorFields& fields)
     appendFunctions(storeItem, fields.ListBox1);
 }
 
-} // namespace
-
-void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines)
+// The descriptor's elements from the fields, appended to the emptied document element.
+void appendDescriptor(XmlNode root, const DescriptorFields& fields)
 {
-    if (!document.isLoaded())
-        throw Error(QStringLiteral("Es ist kein Deskriptor geladen, auf dem die Datei aufgebaut werden "
-                                   "könnte. Wählen Sie \"Neu\" oder öffnen Sie eine andere Datei."));
-
-    document.setDeclaration(F::XmlVersion, F::XmlEncoding, F::XmlStandalone);
-    XmlNode root = document.DocumentElement();
-    root.ChildNodes().Clear();
-
     appendText(root, F::Author, fields.AdvEdit1.text());
     appendText(root, F::Version, fields.AdvEdit2.text());
     appendLanguagePair(root, F::Title, fields.AdvEdit3, fields.AdvEdit4);
@@ -117,8 +110,278 @@ void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStr
     multiplayer.setAttribute(F::Supported, fields.RadioButton1.isChecked() ? F::True : F::False);
     if (fields.CheckBox1.isChecked())
         appendStoreItem(root, fields);
+}
+
+// What the form owns of the descriptor, for finding what else an opened descriptor holds. Each
+// element the writer builds has a part: text that a field gives, an element that only carries
+// attributes, a record of named children (the first child of each name is the form's), a pair of
+// language texts, or the list of functions.
+enum class Part { Text, Attributes, Record, LanguagePair, FunctionList };
+
+struct Shape;
+struct OwnedChild {
+    const char* name;
+    const Shape* shape;
+};
+struct Shape {
+    Part part;
+    std::span<const OwnedChild> children;
+};
+
+constexpr Shape textShape{Part::Text, {}};
+constexpr Shape attributesShape{Part::Attributes, {}};
+constexpr Shape functionsShape{Part::FunctionList, {}};
+constexpr OwnedChild languageChildren[] = {{F::German, &textShape}, {F::English, &textShape}};
+constexpr Shape languagePairShape{Part::LanguagePair, languageChildren};
+constexpr OwnedChild specsChildren[] = {{F::Capacity, &textShape},  {F::Combination, &textShape},
+                                        {F::FillTypes, &textShape}, {F::NeededPower, &textShape},
+                                        {F::Power, &textShape},     {F::WorkingWidth, &textShape}};
+constexpr Shape specsShape{Part::Record, specsChildren};
+constexpr OwnedChild storeItemChildren[] = {{F::Name, &languagePairShape}, {F::Rotation, &textShape},
+                                            {F::Image, &attributesShape},  {F::Price, &textShape},
+                                            {F::DailyUpkeep, &textShape},  {F::XmlFilename, &textShape},
+                                            {F::Brand, &textShape},        {F::Category, &textShape},
+                                            {F::Specs, &specsShape},       {F::Functions, &functionsShape}};
+constexpr Shape storeItemShape{Part::Record, storeItemChildren};
+constexpr OwnedChild storeItemsChildren[] = {{F::StoreItem, &storeItemShape}};
+constexpr Shape storeItemsShape{Part::Record, storeItemsChildren};
+constexpr OwnedChild descriptorChildren[] = {{F::Author, &textShape},          {F::Version, &textShape},
+                                             {F::Title, &languagePairShape},   {F::Description, &languagePairShape},
+                                             {F::IconFilename, &textShape},    {F::Multiplayer, &attributesShape},
+                                             {F::StoreItems, &storeItemsShape}};
+constexpr Shape descriptorShape{Part::Record, descriptorChildren};
+
+// The shape of a child element when the form owns it: its name is one the form writes under the
+// parent, and it is the first child of that name (`position` 1), the one the reader takes. Null
+// otherwise.
+const Shape* ownedShape(const Shape& parentShape, const QString& name, int position)
+{
+    if (position != 1)
+        return nullptr;
+    for (const OwnedChild& owned : parentShape.children) {
+        if (name == QLatin1String(owned.name))
+            return owned.shape;
+    }
+    return nullptr;
+}
+
+bool holdsTextDirectly(XmlNode element)
+{
+    for (XmlNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText())
+            return true;
+    }
+    return false;
+}
+
+// The child elements of one element in turn, each with its position among the siblings of its
+// name and its path: "storeItems/storeItem", "storeItems/storeItem[2]".
+class ChildPaths {
+public:
+    explicit ChildPaths(const QString& parentPath) : m_parentPath(parentPath) {}
+
+    struct Child {
+        QString name;
+        int position;
+        QString path;
+    };
+
+    Child next(XmlNode element)
+    {
+        Child child{element.NodeName(), 0, {}};
+        child.position = ++m_seen[child.name];
+        const QString step =
+            child.position == 1 ? child.name : QStringLiteral("%1[%2]").arg(child.name).arg(child.position);
+        child.path = m_parentPath.isEmpty() ? step : m_parentPath + u'/' + step;
+        return child;
+    }
+
+private:
+    QString m_parentPath;
+    QHash<QString, int> m_seen;
+};
+
+// Walks the opened descriptor beside the tree the writer built from the form and finds what the
+// written tree leaves out: children the form does not own, further elements of a name the form
+// owns once, attributes the writer does not set, and elements the form owns whose content it
+// could not take (text beside markup, a language pair given as plain text). Each is recorded by
+// its path; when keeping, a copy of it goes into the written tree, behind what the form wrote, in
+// the opened descriptor's order, with the comments beside it; content the form could not take
+// stays in place of the element the writer wrote.
+class OtherElementsWalk {
+public:
+    explicit OtherElementsWalk(OtherElements mode) : m_keep(mode == OtherElements::Keep) {}
+
+    void mergeChildren(XmlNode opened, XmlNode written, const Shape& shape, const QString& path)
+    {
+        ChildPaths children(path);
+        for (XmlNode child = opened.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (!child.isElement()) {
+                keepQuietly(child, written);
+                continue;
+            }
+            const ChildPaths::Child at = children.next(child);
+            const Shape* owned = ownedShape(shape, at.name, at.position);
+            if (!owned) {
+                keep(child, written, at.path);
+                continue;
+            }
+            XmlNode counterpart = written.ChildNodes().FindNode(at.name);
+            if (counterpart.isNull())
+                keepWhatTheFormDropped(child, written, *owned, at.path);
+            else
+                merge(child, counterpart, *owned, at.path);
+        }
+    }
+
+    const QStringList& leftOut() const { return m_leftOut; }
+
+private:
+    void merge(XmlNode opened, XmlNode written, const Shape& shape, const QString& path)
+    {
+        const bool untakenContent = (shape.part == Part::Text && !opened.holdsText()) ||
+                                    (shape.part == Part::LanguagePair && holdsTextDirectly(opened));
+        if (untakenContent) {
+            m_leftOut << path;
+            if (m_keep)
+                written.replaceWithCopy(opened);
+            return;
+        }
+        QStringList writtenAttributes; // the writer sets two at most
+        for (const auto& [name, value] : written.attributes())
+            writtenAttributes << name;
+        for (const auto& [name, value] : opened.attributes()) {
+            if (writtenAttributes.contains(name))
+                continue;
+            m_leftOut << path + QStringLiteral("/@") + name;
+            if (m_keep)
+                written.appendAttribute(name, value);
+        }
+        if (shape.part == Part::FunctionList)
+            keepUntakenFunctions(opened, written, path);
+        else if (shape.part != Part::Text)
+            mergeChildren(opened, written, shape, path);
+    }
+
+    // The form's function list holds every child of functions whose text it can take; the others
+    // are kept behind the written ones.
+    void keepUntakenFunctions(XmlNode opened, XmlNode written, const QString& path)
+    {
+        ChildPaths children(path);
+        for (XmlNode child = opened.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (!child.isElement())
+                keepQuietly(child, written);
+            else if (const QString childPath = children.next(child).path; !child.holdsText())
+                keep(child, written, childPath);
+        }
+    }
+
+    // An element the form owns but does not write now: an emptied field, the power under the
+    // other name, the whole shop item while the shop section is off. What the form holds of it
+    // goes; content the form could not take and children it does not own are kept.
+    void keepWhatTheFormDropped(XmlNode opened, XmlNode written, const Shape& shape, const QString& path)
+    {
+        if (shape.part == Part::Text) {
+            if (!opened.holdsText())
+                keep(opened, written, path);
+            return;
+        }
+        QList<std::pair<XmlNode, QString>> others; // with their paths; empty for other nodes
+        bool ownsAny = false;
+        ChildPaths children(path);
+        for (XmlNode child = opened.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (!child.isElement()) {
+                others.append({child, QString()});
+                continue;
+            }
+            const ChildPaths::Child at = children.next(child);
+            const bool owned = ownedShape(shape, at.name, at.position) != nullptr;
+            ownsAny = ownsAny || owned;
+            if (!owned)
+                others.append({child, at.path});
+        }
+        if (!ownsAny) {
+            keep(opened, written, path);
+            return;
+        }
+        bool keepsAnElement = false;
+        for (const auto& [other, otherPath] : others) {
+            if (other.isElement()) {
+                m_leftOut << otherPath;
+                keepsAnElement = true;
+            }
+        }
+        if (!keepsAnElement)
+            return;
+        if (!m_keep)
+            return;
+        XmlNode shell = written.AddChild(opened.NodeName());
+        for (const auto& [name, value] : opened.attributes())
+            shell.appendAttribute(name, value);
+        for (const auto& other : others)
+            shell.appendCopy(other.first);
+    }
+
+    void keep(XmlNode opened, XmlNode written, const QString& path)
+    {
+        m_leftOut << path;
+        if (m_keep)
+            written.appendCopy(opened);
+    }
+
+    // Comments, processing instructions and text beside the elements: kept, not listed.
+    void keepQuietly(XmlNode opened, XmlNode written)
+    {
+        if (m_keep)
+            written.appendCopy(opened);
+    }
+
+    bool m_keep;
+    QStringList m_leftOut;
+};
+
+} // namespace
+
+void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines)
+{
+    writeDescriptor(fields, document, previewLines, OtherElements::Remove);
+}
+
+QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines,
+                            OtherElements mode)
+{
+    document.keepLoadedDocumentElement();
+    return writeDescriptor(fields, document, previewLines, mode, document.loadedDocumentElement());
+}
+
+QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines,
+                            OtherElements mode, XmlNode others)
+{
+    if (!document.isLoaded())
+        throw Error(QStringLiteral("Es ist kein Deskriptor geladen, auf dem die Datei aufgebaut werden "
+                                   "könnte. Wählen Sie \"Neu\" oder öffnen Sie eine andere Datei."));
+
+    document.keepLoadedDocumentElement();
+    document.setDeclaration(F::XmlVersion, F::XmlEncoding, F::XmlStandalone);
+    XmlNode root = document.DocumentElement();
+    root.ChildNodes().Clear();
+    appendDescriptor(root, fields);
+    OtherElementsWalk walk(mode);
+    if (!others.isNull())
+        walk.mergeChildren(others, root, descriptorShape, QString());
 
     previewLines = document.XML();
+    return mode == OtherElements::Keep ? QStringList() : walk.leftOut();
+}
+
+QStringList elementsLeftOut(const DescriptorFields& fields, XmlNode descriptor)
+{
+    XmlDocument written;
+    written.LoadFromBytes("<modDesc/>", QStringLiteral("modDesc.xml"));
+    appendDescriptor(written.DocumentElement(), fields);
+    OtherElementsWalk walk(OtherElements::Remove);
+    walk.mergeChildren(descriptor, written.DocumentElement(), descriptorShape, QString());
+    return walk.leftOut();
 }
 
 } // namespace Extra

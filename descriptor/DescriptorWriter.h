@@ -4,15 +4,47 @@
 
 struct DescriptorFields;
 class XmlDocument;
+class XmlNode;
 
 namespace Extra {
+
+// What a save does with what the opened descriptor holds beyond the form: elements the form does
+// not show (`l10n`, `specializations`, …), further languages and store items, attributes the
+// writer does not set, and the content of elements the form carries but could not take.
+enum class OtherElements {
+    Remove, // the descriptor holds the form's elements only
+    Keep,   // they stay, behind the form's elements
+};
 
 // Rebuilds the descriptor from the fields: sets the declaration, empties the document element
 // (keeping its name, its attributes and every node outside it), appends the descriptor's elements
 // in document order, and replaces `previewLines` with the document's text. Validates nothing: any
-// field text goes into the document as it stands.
+// field text goes into the document as it stands. What the opened descriptor held beyond the form
+// is removed.
 // Throws Error when no document is loaded; `previewLines` then stays as it was, as it does for
 // any error the document raises while the tree is built.
 void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines);
+
+// The same, with `mode` saying what becomes of what the descriptor held beyond the form when it
+// was loaded (the document keeps that apart from the tree it rebuilds, so one run that removes
+// does not cost a later run that keeps). Keeping, the writer's tree comes first, then every other
+// child of the loaded document element in its order, comments included; further languages stay in
+// `title`, `description` and `name` behind `de` and `en`, further store items behind the first,
+// other children of a store item and of `specs` behind the known ones; an element whose content
+// the form could not take stays as it was in place of the one the writer built. Returns the paths
+// of what was removed (none when keeping), as elementsLeftOut() names them.
+QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines,
+                            OtherElements mode);
+
+// The same with the other elements taken from `others`, a document element of another document
+// (such as the file a save replaces), instead of the loaded descriptor; none when it is null.
+QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines,
+                            OtherElements mode, XmlNode others);
+
+// What writing the fields over `descriptor` (a document element) would remove, by path from the
+// document element in document order: "l10n", "title/fr", "storeItems/storeItem[2]",
+// "storeItems/storeItem/@rootNode", and the path of an element whose content the form could not
+// take ("description/en"). Comments are kept when keeping, but not listed.
+QStringList elementsLeftOut(const DescriptorFields& fields, XmlNode descriptor);
 
 } // namespace Extra

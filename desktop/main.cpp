@@ -29,6 +29,7 @@ public:
     QString askOpenFile(QWidget*, const FileRequest&) override { return {}; }
     QString askSaveFile(QWidget*, const FileRequest&) override { return {}; }
     bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
+    int askChoice(QWidget*, const Choice& choice) override { return choice.escapeButton; }
     void showInformation(QWidget*, const QString&, const QString&) override {}
     void showError(QWidget*, const QString& text) override
     {
@@ -47,14 +48,6 @@ void reportStartAndQuit(const Program& program, const StartCheckDialogs& dialogs
     QApplication::exit(dialogs.errors == 0 ? 0 : 1);
 }
 
-QIcon programIcon()
-{
-    QIcon icon;
-    for (const char* file : {":/furrowquill.png", ":/furrowquill-48.png", ":/furrowquill-32.png"})
-        icon.addFile(QString::fromLatin1(file));
-    return icon;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -63,7 +56,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Furrowquill"));
     loadProgramResources();
     loadDesignTypeface();
-    QApplication::setWindowIcon(programIcon());
 
     const bool checkStart = qEnvironmentVariableIntValue(quitAfterStartVariable) == 1;
     DesktopDialogs desktopDialogs;
@@ -75,6 +67,8 @@ int main(int argc, char* argv[])
         applyStyle(application, QStringLiteral("Sky"), dialogs);
         Program program(DataFolder::besideExecutable(), dialogs);
         program.Form1->show();
+        // The icon's pictures are decoded once the window is up; showing it does not need them.
+        QTimer::singleShot(0, [] { QApplication::setWindowIcon(programIcon()); });
         if (checkStart)
             QTimer::singleShot(0, &application, [&] { reportStartAndQuit(program, startCheckDialogs); });
         status = QApplication::exec();

@@ -15,5 +15,8 @@ inline const QString LastAuthor = QStringLiteral("LastAuthor");
 // The shop categories and the store item's functions, as comma text; read at start only.
 inline const QString Categories = QStringLiteral("Categories");
 inline const QString Functions = QStringLiteral("Functions");
+// "1" when Save keeps the elements the form does not show without asking; read at start, written
+// when the File menu's setting is switched.
+inline const QString KeepOtherElements = QStringLiteral("KeepOtherElements");
 
 } // namespace ConfigKeys

@@ -6,6 +6,7 @@
 #include "engine/BrandList.h"
 #include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
+#include "engine/ModArchive.h"
 #include "engine/SettingsStore.h"
 #include "xml/XmlDocument.h"
 
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace DescriptorCheck {
 
@@ -174,7 +176,7 @@ enum class Presence { Exact, OtherCase, Missing };
 // Whether `relativePath` names a file under `folder`, each part of the path compared with the
 // folder's entries, so that the answer is the same on file systems that ignore case and on those
 // that do not.
-Presence presenceOf(const QString& folder, const QString& relativePath)
+Presence presenceInFolder(const QString& folder, const QString& relativePath)
 {
     QString current = folder;
     bool exact = true;
@@ -205,13 +207,57 @@ Presence presenceOf(const QString& folder, const QString& relativePath)
     return exact ? Presence::Exact : Presence::OtherCase;
 }
 
-// The game loads the .dds picture of a name given as .png, so either file serves.
-Presence pictureOrItsDds(const QString& folder, const QString& relativePath)
+// Whether `relativePath` names one of an archive's entries, exactly or only in other letter case.
+Presence presenceInArchive(const QStringList& entries, const QString& relativePath)
 {
-    const Presence presence = presenceOf(folder, relativePath);
+    QStringList parts;
+    for (const QString& part : QString(relativePath).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".."))
+            return Presence::Missing; // outside the archive
+        if (part != QLatin1String("."))
+            parts << part;
+    }
+    if (parts.isEmpty())
+        return Presence::Missing;
+    const QString name = parts.join(u'/');
+    if (entries.contains(name))
+        return Presence::Exact;
+    return entries.contains(name, Qt::CaseInsensitive) ? Presence::OtherCase : Presence::Missing;
+}
+
+// Where the mod's files are: the folder beside a descriptor file, or the entries of the mod
+// archive that holds the descriptor. Empty for a descriptor not yet saved.
+struct ModFiles {
+    QString name; // the mod's name: its folder's, or its archive's without ".zip"
+    QString folder;
+    std::optional<QStringList> archiveEntries;
+
+    bool isEmpty() const { return name.isEmpty() && folder.isEmpty(); }
+};
+
+ModFiles modFilesOf(const QString& descriptorPath)
+{
+    if (descriptorPath.isEmpty())
+        return {};
+    const QFileInfo file(descriptorPath);
+    if (ModArchive::isArchivePath(descriptorPath))
+        return {file.completeBaseName(), {}, ModArchive::entryNames(descriptorPath)};
+    return {QFileInfo(file.absolutePath()).fileName(), file.absolutePath(), std::nullopt};
+}
+
+Presence presenceOf(const ModFiles& mod, const QString& relativePath)
+{
+    return mod.archiveEntries ? presenceInArchive(*mod.archiveEntries, relativePath)
+                              : presenceInFolder(mod.folder, relativePath);
+}
+
+// The game loads the .dds picture of a name given as .png, so either file serves.
+Presence pictureOrItsDds(const ModFiles& mod, const QString& relativePath)
+{
+    const Presence presence = presenceOf(mod, relativePath);
     if (presence != Presence::Missing || !relativePath.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return presence;
-    return presenceOf(folder, relativePath.chopped(4) + QStringLiteral(".dds"));
+    return presenceOf(mod, relativePath.chopped(4) + QStringLiteral(".dds"));
 }
 
 // A name with a leading "$" points into the game or a downloadable pack, not into the mod.
@@ -228,27 +274,26 @@ void checkModFile(const QString& name, Presence presence, const char* missingId,
         findings.add(caseId, name);
 }
 
-void checkIcon(const DescriptorFields& fields, const QString& modFolder, Findings& findings)
+void checkIcon(const DescriptorFields& fields, const ModFiles& mod, Findings& findings)
 {
     const QString& icon = fields.AdvEdit7.text();
     if (icon.trimmed().isEmpty() || !isModFile(icon))
         return;
-    checkModFile(icon, pictureOrItsDds(modFolder, icon), "icon-missing", "icon-case", findings);
+    checkModFile(icon, pictureOrItsDds(mod, icon), "icon-missing", "icon-case", findings);
 }
 
-void checkStoreXml(const DescriptorFields& fields, const QString& modFolder, Findings& findings)
+void checkStoreXml(const DescriptorFields& fields, const ModFiles& mod, Findings& findings)
 {
     const QString& xml = fields.AdvEdit13.text();
     if (xml.trimmed().isEmpty()) {
         findings.add("store-xml-empty");
         return;
     }
-    if (!modFolder.isEmpty() && isModFile(xml))
-        checkModFile(xml, presenceOf(modFolder, xml), "store-xml-missing", "store-xml-case", findings);
+    if (!mod.isEmpty() && isModFile(xml))
+        checkModFile(xml, presenceOf(mod, xml), "store-xml-missing", "store-xml-case", findings);
 }
 
-void checkBrandImage(const DescriptorFields& fields, const QString& modFolder, const KnownNames& known,
-                     Findings& findings)
+void checkBrandImage(const DescriptorFields& fields, const ModFiles& mod, const KnownNames& known, Findings& findings)
 {
     const QString& image = fields.ComboBox1.text();
     if (image.trimmed().isEmpty())
@@ -259,8 +304,8 @@ void checkBrandImage(const DescriptorFields& fields, const QString& modFolder, c
             findings.add("brand-image-unknown", image);
         return;
     }
-    if (!modFolder.isEmpty() && isModFile(image))
-        checkModFile(image, pictureOrItsDds(modFolder, image), "brand-image-missing", "brand-image-case", findings);
+    if (!mod.isEmpty() && isModFile(image))
+        checkModFile(image, pictureOrItsDds(mod, image), "brand-image-missing", "brand-image-case", findings);
 }
 
 void checkNumbers(const DescriptorFields& fields, Findings& findings)
@@ -306,23 +351,23 @@ bool isStoreItemEmpty(const DescriptorFields& fields)
            fields.ListBox1.selectedItems().isEmpty() && fields.ListBox2.selectedItems().isEmpty();
 }
 
-void checkShop(const DescriptorFields& fields, const QString& modFolder, const KnownNames& known, Findings& findings)
+void checkShop(const DescriptorFields& fields, const ModFiles& mod, const KnownNames& known, Findings& findings)
 {
     // One finding says it all: each rule of the shop would otherwise repeat it.
     if (isStoreItemEmpty(fields)) {
         findings.add("store-item-empty");
         return;
     }
-    checkStoreXml(fields, modFolder, findings);
-    checkBrandImage(fields, modFolder, known, findings);
+    checkStoreXml(fields, mod, findings);
+    checkBrandImage(fields, mod, known, findings);
     checkNumbers(fields, findings);
     checkNames(fields, known, findings);
 }
 
-void checkModFolderName(const QString& modFolder, Findings& findings)
+void checkModFolderName(const ModFiles& mod, Findings& findings)
 {
     static const QRegularExpression modName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    const QString name = QFileInfo(modFolder).fileName();
+    const QString& name = mod.name;
     if (!modName.match(name).hasMatch())
         findings.add("mod-folder-name", name);
 }
@@ -364,15 +409,15 @@ QList<Finding> check(const DescriptorFields& fields, const XmlDocument& document
         findings.add("document-unreadable");
         return findings.inRuleOrder();
     }
-    const QString modFolder = descriptorPath.isEmpty() ? QString() : QFileInfo(descriptorPath).absolutePath();
+    const ModFiles mod = modFilesOf(descriptorPath);
     checkDocumentElement(document, findings);
     checkTexts(fields, findings);
-    if (!modFolder.isEmpty())
-        checkIcon(fields, modFolder, findings);
+    if (!mod.isEmpty())
+        checkIcon(fields, mod, findings);
     if (fields.CheckBox1.isChecked())
-        checkShop(fields, modFolder, known, findings);
-    if (!modFolder.isEmpty())
-        checkModFolderName(modFolder, findings);
+        checkShop(fields, mod, known, findings);
+    if (!mod.isEmpty())
+        checkModFolderName(mod, findings);
     return findings.inRuleOrder();
 }
 

@@ -9,8 +9,10 @@
 #include "engine/BrandList.h"
 #include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
+#include "engine/ModArchive.h"
 #include "engine/SettingsStore.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringEncoder>
 
@@ -39,6 +41,39 @@ QStringView withoutTrailingBlanks(QStringView line)
     while (end > 0 && line.at(end - 1).unicode() <= 32)
         --end;
     return line.left(end);
+}
+
+bool isFileLoadedFrom(const Workspace& workspace, const QString& path)
+{
+    const QFileInfo loaded(ModArchive::containingFile(workspace.document.FileName()));
+    const QFileInfo target(path);
+    return loaded.exists() && target.exists() ? loaded.canonicalFilePath() == target.canonicalFilePath()
+                                              : loaded.absoluteFilePath() == target.absoluteFilePath();
+}
+
+// Loads the descriptor at `path`: the file itself, or the descriptor inside a mod archive.
+void loadDescriptor(XmlDocument& document, const QString& path)
+{
+    if (!ModArchive::isArchivePath(path)) {
+        document.LoadFromFile(path);
+        return;
+    }
+    const ModArchive::DescriptorEntry entry = ModArchive::readDescriptor(path);
+    document.LoadFromBytes(entry.bytes, ModArchive::displayName(path, entry.entryName));
+}
+
+// A file that a save would replace, loaded to compare with or keep from. False when there is none,
+// or it does not load as XML: nothing of it can be kept, and it is replaced as any other file.
+bool loadTarget(XmlDocument& target, const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    try {
+        loadDescriptor(target, path);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 // A descriptor larger than Open reads could not be opened again, by this program or by its author:
@@ -73,6 +108,7 @@ void fillAtStart(Workspace& workspace, const SettingsStore& settings, const Data
 void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
 {
     workspace.currentFileName.clear();
+    workspace.readerError.clear();
     workspace.document.clear();
     workspace.document.LoadFromFile(data.templateDescriptor());
 
@@ -89,13 +125,55 @@ void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& 
 void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path)
 {
     New(workspace, settings, data);
-    Extra::readDescriptor(path, workspace.fields, workspace.document, workspace.currentFileName);
+    try {
+        if (ModArchive::isArchivePath(path)) {
+            workspace.currentFileName = path;
+            const ModArchive::DescriptorEntry entry = ModArchive::readDescriptor(path);
+            Extra::readDescriptorBytes(path, entry.bytes, ModArchive::displayName(path, entry.entryName),
+                                       workspace.fields, workspace.document, workspace.currentFileName);
+        } else {
+            Extra::readDescriptor(path, workspace.fields, workspace.document, workspace.currentFileName);
+        }
+    } catch (const Error& error) {
+        if (workspace.document.isLoaded())
+            workspace.readerError = error.message();
+        throw;
+    }
 }
 
-void SaveTo(Workspace& workspace, const QString& path)
+QStringList writeDescriptor(Workspace& workspace, Extra::OtherElements mode)
 {
-    Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
+    return Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines, mode);
+}
+
+void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode)
+{
+    XmlDocument target;
+    if (mode == Extra::OtherElements::Keep && !isFileLoadedFrom(workspace, path) && loadTarget(target, path))
+        Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines, mode,
+                               target.DocumentElement());
+    else
+        writeDescriptor(workspace, mode);
     writeSavedFile(workspace.descriptorLines, path);
+}
+
+QStringList elementsSaveWouldRemove(const Workspace& workspace, const QString& path)
+{
+    XmlDocument target;
+    if (!workspace.document.isLoaded() || !loadTarget(target, path))
+        return {};
+    return Extra::elementsLeftOut(workspace.fields, target.DocumentElement());
+}
+
+QString location(const Workspace& workspace)
+{
+    const QString& file = workspace.currentFileName;
+    if (!ModArchive::isArchivePath(file))
+        return file;
+    // The descriptor's name as the archive spells it, when it was read.
+    if (ModArchive::containingFile(workspace.document.FileName()) == file)
+        return workspace.document.FileName();
+    return ModArchive::displayName(file, ModArchive::descriptorName);
 }
 
 QByteArray savedFileBytes(const QStringList& lines)
@@ -119,6 +197,10 @@ QByteArray savedFileBytes(const QStringList& lines)
 
 void writeSavedFile(const QStringList& lines, const QString& path)
 {
+    if (ModArchive::isArchivePath(path)) {
+        ModArchive::writeDescriptor(path, savedFileBytes(lines));
+        return;
+    }
     if (const std::optional<QString> reason = AtomicFileWrite::writeFile(path, savedFileBytes(lines)))
         throw Error(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, *reason));
 }

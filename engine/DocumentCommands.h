@@ -1,6 +1,7 @@
 #pragma once
 
 #include "descriptor/DescriptorFields.h"
+#include "descriptor/DescriptorWriter.h"
 #include "xml/XmlDocument.h"
 
 #include <QByteArray>
@@ -18,6 +19,9 @@ struct Workspace {
     XmlDocument document;
     QString currentFileName;
     QStringList descriptorLines;
+    // The reader's message when the last Open loaded its file but stopped reading it; empty
+    // otherwise. The form then holds only part of the file.
+    QString readerError;
 };
 
 namespace DocumentCommands {
@@ -35,12 +39,28 @@ void fillAtStart(Workspace& workspace, const SettingsStore& settings, const Data
 // were.
 void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& data);
 
-// Open: New, then the descriptor reader on `path`.
+// Open: New, then the descriptor reader on `path`, a descriptor file or a mod archive (".zip"),
+// whose descriptor at the root is read. When the reader stops after the file loaded,
+// its message is kept as the workspace's readerError, and the error is thrown on.
 void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path);
 
-// Runs the descriptor writer and writes the descriptor to `path`. The current file name does not
-// change.
-void SaveTo(Workspace& workspace, const QString& path);
+// Runs the descriptor writer as Save does, so that the descriptor lines are what Save writes, and
+// returns the paths of what it removed of the opened descriptor (none when keeping).
+QStringList writeDescriptor(Workspace& workspace, Extra::OtherElements mode);
+
+// Save: writeDescriptor(), then the lines written to `path` by writeSavedFile(). The current file
+// name does not change. Keeping over a file other than the one the descriptor was loaded from
+// keeps what that file holds beyond the form, since that is what the save replaces.
+void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode = Extra::OtherElements::Remove);
+
+// What the file at `path` holds that saving the form there without keeping would remove, by path
+// (Extra::elementsLeftOut). None when there is no such file, when it does not load as XML, or when
+// no descriptor is loaded to save.
+QStringList elementsSaveWouldRemove(const Workspace& workspace, const QString& path);
+
+// The current file as the preview names it: its path, or for a mod archive the archive's path
+// and the descriptor's name inside it ("…/FS15_Name.zip › modDesc.xml"); empty when there is none.
+QString location(const Workspace& workspace);
 
 // The saved file's bytes for the descriptor's lines: each line without its trailing blanks and
 // control characters and followed by CR LF, the last one too, in UTF-8 without byte-order mark.
@@ -49,6 +69,8 @@ QByteArray savedFileBytes(const QStringList& lines);
 
 // Writes `lines` to `path` as savedFileBytes() gives them, through AtomicFileWrite::writeFile(): a
 // failed save leaves the file that was there whole, a target that is no regular file is refused.
+// A mod archive (".zip") takes them as its descriptor, every other entry kept as it was
+// (ModArchive::writeDescriptor).
 // Throws the Error of savedFileBytes() before anything is written, and Error "Datei "<path>" kann
 // nicht erstellt werden. <reason>" (the reason in German) when the file cannot be written.
 void writeSavedFile(const QStringList& lines, const QString& path);

@@ -190,7 +190,8 @@ void appendString(QByteArray& json, const QString& text)
         default:
             break;
         }
-        if (c < 0x20) {
+        // Qt's JSON reader drops a U+FEFF that begins a string; as an escape it reads back.
+        if (c < 0x20 || c == 0xFEFF) {
             appendEscape(json, c);
         } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             appendUtf8(json, QChar::surrogateToUcs4(c, text.at(++i).unicode()));
@@ -204,6 +205,17 @@ void appendString(QByteArray& json, const QString& text)
 }
 
 } // namespace
+
+QJsonDocument parse(QByteArray json, QJsonParseError* error)
+{
+    // Qt's JSON reader drops a U+FEFF that begins a string, so each one is handed to it as the
+    // escape \uFEFF, which it keeps. Outside a string the character is no JSON either way.
+    const QByteArray encoded("\xEF\xBB\xBF");
+    const qsizetype start = json.startsWith(encoded) ? encoded.size() : 0;
+    for (qsizetype at = json.indexOf(encoded, start); at >= 0; at = json.indexOf(encoded, at))
+        json.replace(at, encoded.size(), "\\uFEFF");
+    return QJsonDocument::fromJson(json, error);
+}
 
 QByteArray toJson(const DescriptorFields& fields)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 struct DescriptorFields;
@@ -11,7 +12,11 @@ struct DescriptorFields;
 // of its selected items, in list order.
 namespace FormJson {
 
-// Every field, in the table's order, as an indented JSON object.
+// Parses JSON text as QJsonDocument::fromJson does, but keeps a U+FEFF that begins a string, which
+// Qt's reader alone would drop. A byte-order mark before the text is skipped.
+QJsonDocument parse(QByteArray json, QJsonParseError* error = nullptr);
+
+// Every field, in the table's order, as an indented JSON object; U+FEFF is written as \uFEFF.
 QByteArray toJson(const DescriptorFields& fields);
 
 // Sets the fields that `form` names and leaves the others. Throws Error saying which key is wrong

@@ -9,6 +9,7 @@
 #include "descriptor/DescriptorReader.h"
 #include "descriptor/DescriptorWriter.h"
 #include "engine/BrandList.h"
+#include "engine/ConfigKeys.h"
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
@@ -34,8 +35,8 @@ const ListItems& listItems()
         const QString data = QStringLiteral(FURROWQUILL_DATA_DIR);
         const SettingsStore settings(data + "/Config.ini");
         return ListItems{readBrandList(data + "/Brands.txt"),
-                         CommaText::split(settings.ReadString("Config", "Categories", {})),
-                         CommaText::split(settings.ReadString("Config", "Functions", {}))};
+                         CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Categories, {})),
+                         CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Functions, {}))};
     }();
     return items;
 }

@@ -5,6 +5,7 @@
 #include "base/CommaText.h"
 #include "base/Error.h"
 #include "descriptor/DescriptorFields.h"
+#include "engine/ConfigKeys.h"
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
 
@@ -16,8 +17,9 @@ namespace {
 // A new form with the functions of the shipped settings, read once.
 void fillLists(DescriptorFields& fields)
 {
-    static const QStringList functions = CommaText::split(
-        SettingsStore(QStringLiteral(FURROWQUILL_DATA_DIR "/Config.ini")).ReadString("Config", "Functions", {}));
+    static const QStringList functions =
+        CommaText::split(SettingsStore(QStringLiteral(FURROWQUILL_DATA_DIR "/Config.ini"))
+                             .ReadString(ConfigKeys::Section, ConfigKeys::Functions, {}));
     fields.ListBox1.setItems(functions);
 }
 

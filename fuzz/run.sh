@@ -7,11 +7,11 @@
 #
 #     bash fuzz/run.sh TARGET|all SECONDS [JOBS]
 #
-# TARGET is descriptor, settings, commatext, brandlist or formjson. With JOBS above 1, the targets
+# TARGET is descriptor, settings, commatext, brandlist, formjson or modarchive. With JOBS above 1, the targets
 # of "all" run side by side, at most JOBS at a time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-targets=(descriptor settings commatext brandlist formjson)
+targets=(descriptor settings commatext brandlist formjson modarchive)
 
 if [ $# -lt 2 ]; then
     echo "Usage: bash fuzz/run.sh TARGET|all SECONDS [JOBS]   (TARGET: ${targets[*]})" >&2

@@ -101,4 +101,10 @@ QString powerSuffix(const QString& language)
     return language == English ? QStringLiteral(" HP") : QStringLiteral(" PS");
 }
 
+QString keepOtherElementsCaption(const QString& language)
+{
+    return language == English ? QStringLiteral("Keep elements the form does not show")
+                               : QStringLiteral("Elemente behalten, die das Formular nicht zeigt");
+}
+
 } // namespace TextCatalogue

@@ -59,4 +59,8 @@ QString checkCaption(const QString& language);
 // The unit shown after the power value, with its leading blank: " HP" in English, " PS" otherwise.
 QString powerSuffix(const QString& language);
 
+// The caption of the File menu's setting that keeps what the form does not show: English for
+// English, German otherwise.
+QString keepOtherElementsCaption(const QString& language);
+
 } // namespace TextCatalogue

@@ -35,7 +35,10 @@ add_custom_command(
 add_custom_target(hicolor_icons ALL DEPENDS ${iconFiles})
 
 install(DIRECTORY ${iconFolder}/ DESTINATION share/icons/hicolor COMPONENT desktop)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/${FURROWQUILL_ID}.metainfo.xml DESTINATION share/metainfo COMPONENT desktop)
+# The metainfo's release is the project's version.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/${FURROWQUILL_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/${FURROWQUILL_ID}.metainfo.xml
+               @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/${FURROWQUILL_ID}.metainfo.xml DESTINATION share/metainfo COMPONENT desktop)
 install(CODE "set(FURROWQUILL_DESKTOP_TEMPLATE \"${CMAKE_CURRENT_LIST_DIR}/${FURROWQUILL_ID}.desktop.in\")
 set(FURROWQUILL_DESKTOP_FILE \"${FURROWQUILL_ID}.desktop\")" COMPONENT desktop)
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/InstallLauncher.cmake COMPONENT desktop)

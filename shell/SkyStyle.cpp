@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -107,6 +108,15 @@ bool loadDesignTypeface()
         return QFontDatabase::hasFamily(designFamily);
     }();
     return available;
+}
+
+QIcon programIcon()
+{
+    loadProgramResources();
+    QIcon icon;
+    for (const char* file : {":/furrowquill.png", ":/furrowquill-48.png", ":/furrowquill-32.png"})
+        icon.addFile(QString::fromLatin1(file));
+    return icon;
 }
 
 QFont designFont(int pixelSize, bool bold)

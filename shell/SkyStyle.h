@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QApplication;
+class QIcon;
 class UserDialogs;
 
 // The program's look: the visual style "Sky" carried in its resources, and the fonts its windows
@@ -31,6 +32,9 @@ bool loadDesignTypeface();
 
 // Whether Tahoma is available, loading it as loadDesignTypeface() does when it is not yet.
 bool isDesignTypefaceInstalled();
+
+// The program's icon, in the sizes its resources carry.
+QIcon programIcon();
 
 // The font the windows are laid out for: Tahoma at `pixelSize` where it is installed, else the
 // desktop's sans font at the same size. Pixel sizes, because the windows' places are in pixels.

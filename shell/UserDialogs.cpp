@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -92,6 +93,22 @@ bool DesktopDialogs::askYesNo(QWidget* parent, const QString& caption, const QSt
 {
     return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
            QMessageBox::Yes;
+}
+
+int DesktopDialogs::askChoice(QWidget* parent, const Choice& choice)
+{
+    QMessageBox box(QMessageBox::Question, choice.caption, choice.text, QMessageBox::NoButton, parent);
+    QList<QPushButton*> buttons;
+    // One role for all, so that the buttons stand in the order given on every desktop.
+    for (const QString& caption : choice.buttons)
+        buttons << box.addButton(caption, QMessageBox::ActionRole);
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(buttons.value(choice.defaultButton, buttons.first()));
+        box.setEscapeButton(buttons.value(choice.escapeButton, buttons.first()));
+    }
+    box.exec();
+    const int chosen = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+    return chosen < 0 ? choice.escapeButton : chosen;
 }
 
 void DesktopDialogs::showInformation(QWidget* parent, const QString& caption, const QString& text)

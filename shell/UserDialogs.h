@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QWidget;
@@ -25,6 +26,18 @@ public:
     // A question with the question icon and the buttons Yes and No; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
 
+    // A question with the question icon and buttons of the given captions, in this order.
+    struct Choice {
+        QString caption;
+        QString text;
+        QStringList buttons;
+        int defaultButton = 0; // the one Enter takes
+        int escapeButton = 0;  // the one Escape and the close box take
+    };
+
+    // The index of the button chosen.
+    virtual int askChoice(QWidget* parent, const Choice& choice) = 0;
+
     // A message with the information icon and one OK button; returns when the user has dismissed it.
     virtual void showInformation(QWidget* parent, const QString& caption, const QString& text) = 0;
 
@@ -41,6 +54,7 @@ public:
     QString askOpenFile(QWidget* parent, const FileRequest& request) override;
     QString askSaveFile(QWidget* parent, const FileRequest& request) override;
     bool askYesNo(QWidget* parent, const QString& caption, const QString& text) override;
+    int askChoice(QWidget* parent, const Choice& choice) override;
     void showInformation(QWidget* parent, const QString& caption, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
     void openUrl(const QUrl& address) override;

@@ -36,6 +36,7 @@ public:
     QString askOpenFile(QWidget*, const FileRequest&) override { return {}; }
     QString askSaveFile(QWidget*, const FileRequest&) override { return {}; }
     bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
+    int askChoice(QWidget*, const Choice& choice) override { return choice.escapeButton; }
     void showInformation(QWidget*, const QString&, const QString&) override {}
     void showError(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     void openUrl(const QUrl&) override {}

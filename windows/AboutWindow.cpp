@@ -32,7 +32,7 @@ QString versionLine()
         .arg(ProgramVersion::minor)
         .arg(ProgramVersion::patch)
         .arg(ProgramVersion::build, 4, 10, QLatin1Char('0'))
-        .arg(QLatin1String(ProgramVersion::releaseDate));
+        .arg(QLatin1String(ProgramVersion::buildDate));
 }
 
 QStringList labelTexts()

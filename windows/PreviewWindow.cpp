@@ -22,15 +22,6 @@ constexpr int editorDistanceToBottom = designHeight - (8 + 395);
 constexpr int statusBarHeight = 19;
 constexpr int sizePanelWidth = 150;
 
-// The characters of the lines as one text with every line ended by CR LF.
-qsizetype textSizeWithLineBreaks(const QStringList& lines)
-{
-    qsizetype size = 0;
-    for (const QString& line : lines)
-        size += line.size() + 2;
-    return size;
-}
-
 } // namespace
 
 TForm3::TForm3(QWidget* mainWindow, std::function<QString()> currentFileName, UserDialogs& dialogs)
@@ -50,6 +41,9 @@ void TForm3::createControls()
     AdvMemo1->setObjectName(QStringLiteral("AdvMemo1"));
     AdvXMLMemoStyler1 = new XmlHighlighter(AdvMemo1->document());
     AdvXMLMemoStyler1->setObjectName(QStringLiteral("AdvXMLMemoStyler1"));
+    AdvMemo1->colourOnDemand(AdvXMLMemoStyler1);
+    // Save refills the editor while the window is hidden; only a shown preview needs its text laid out.
+    AdvMemo1->setFilledWhenShown(true);
     setTabOrder(Button1, AdvMemo1);
 
     StatusBar1 = new QStatusBar(this);
@@ -80,8 +74,7 @@ void TForm3::FormShow()
     locationPanel->setText(location);
     // A long path is cut off by the panel; the tip shows it whole.
     locationPanel->setToolTip(location);
-    sizePanel->setText(SizePrefix + QString::number(textSizeWithLineBreaks(AdvMemo1->Lines())) +
-                       QStringLiteral(" byte"));
+    sizePanel->setText(SizePrefix + QString::number(AdvMemo1->textSize(2)) + QStringLiteral(" byte"));
 }
 
 void TForm3::StatusBar1Resize()
@@ -90,6 +83,13 @@ void TForm3::StatusBar1Resize()
     const int locationWidth = qMax(0, barWidth - sizePanelWidth);
     locationPanel->setGeometry(0, 0, locationWidth, StatusBar1->height());
     sizePanel->setGeometry(locationWidth, 0, barWidth - locationWidth, StatusBar1->height());
+}
+
+void TForm3::setVisible(bool visible)
+{
+    if (visible)
+        AdvMemo1->fillWaitingLines();
+    AuxiliaryWindow::setVisible(visible);
 }
 
 void TForm3::showEvent(QShowEvent* event)

@@ -1,10 +1,16 @@
 #include "windows/TAdvMemo.h"
 
+#include "windows/XmlHighlighter.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 TAdvMemo::TAdvMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
@@ -31,24 +37,111 @@ TAdvMemo::TAdvMemo(QWidget* parent) : QPlainTextEdit(parent)
     setStyleSheet(QStringLiteral("TAdvMemo { selection-background-color: #000080; selection-color: #ffffff; }"));
 }
 
+namespace {
+
+// The lines as the editor's document holds them once given `lines`: a document breaks lines at
+// line feeds, carriage returns (CR LF counting as one break), paragraph separators and its own
+// two frame marks.
+QStringList asDocumentLines(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return {QString()};
+    const auto breaksLine = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xfdd0) || c == QChar(0xfdd1);
+    };
+    QStringList result;
+    for (const QString& line : lines) {
+        if (std::none_of(line.begin(), line.end(), breaksLine)) {
+            result << line;
+            continue;
+        }
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (!breaksLine(line.at(i)))
+                continue;
+            result << line.mid(start, i - start);
+            if (line.at(i) == u'\r' && i + 1 < line.size() && line.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+        // A carriage return at the end of a line and the line feed after it are one break.
+        const bool brokenByTheLineFeedAfter = line.endsWith(u'\r') && &line != &lines.back();
+        if (!brokenByTheLineFeedAfter)
+            result << line.mid(start);
+    }
+    return result;
+}
+
+} // namespace
+
 QStringList TAdvMemo::Lines() const
 {
+    if (m_waiting)
+        return asDocumentLines(m_waitingLines);
     QStringList lines;
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
         lines << block.text();
     return lines;
 }
 
+qsizetype TAdvMemo::textSize(int lineBreakLength) const
+{
+    if (m_waiting) {
+        qsizetype size = 0;
+        for (const QString& line : asDocumentLines(m_waitingLines))
+            size += line.size() + lineBreakLength;
+        return size;
+    }
+    // The document counts one separator after every line, the last one included.
+    const QTextDocument* text = document();
+    return text->characterCount() + qsizetype(text->blockCount()) * (lineBreakLength - 1);
+}
+
 void TAdvMemo::setLines(const QStringList& lines)
 {
+    if (m_filledWhenShown && !isVisible()) {
+        m_waitingLines = lines;
+        m_waiting = true;
+        return;
+    }
+    fill(lines);
+}
+
+void TAdvMemo::setFilledWhenShown(bool filledWhenShown)
+{
+    m_filledWhenShown = filledWhenShown;
+    if (!m_filledWhenShown && m_waiting)
+        fill(std::exchange(m_waitingLines, {}));
+}
+
+void TAdvMemo::fillWaitingLines()
+{
+    if (m_waiting)
+        fill(std::exchange(m_waitingLines, {}));
+}
+
+void TAdvMemo::showEvent(QShowEvent* event)
+{
+    fillWaitingLines();
+    QPlainTextEdit::showEvent(event);
+}
+
+void TAdvMemo::fill(const QStringList& lines)
+{
+    m_waiting = false;
+    m_waitingLines.clear();
     setPlainText(lines.join(QLatin1Char('\n')));
+    // The first lines are coloured before their layouts are made for showing them.
+    if (m_highlighter)
+        colourVisibleLines();
 }
 
 QFont TAdvMemo::editorFont(qreal pointSize)
 {
-    const QString courierNew = QStringLiteral("Courier New");
-    QFont font =
-        QFontDatabase::hasFamily(courierNew) ? QFont(courierNew) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Asked of the font database once: the answer takes it a good while.
+    static const bool courierNewInstalled = QFontDatabase::hasFamily(QStringLiteral("Courier New"));
+    QFont font = courierNewInstalled ? QFont(QStringLiteral("Courier New"))
+                                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSizeF(pointSize);
     return font;
@@ -61,9 +154,19 @@ void TAdvMemo::changeEvent(QEvent* event)
         updateTabStops();
 }
 
+void TAdvMemo::colourOnDemand(XmlHighlighter* highlighter)
+{
+    m_highlighter = highlighter;
+    if (m_highlighter)
+        m_highlighter->setColouringOnDemand(true);
+    viewport()->update();
+}
+
 // The margin line goes under the text.
 void TAdvMemo::paintEvent(QPaintEvent* event)
 {
+    if (m_highlighter)
+        colourVisibleLines();
     {
         QPainter painter(viewport());
         painter.setPen(rightMarginColour());
@@ -87,6 +190,26 @@ QMimeData* TAdvMemo::createMimeDataFromSelection() const
 void TAdvMemo::updateTabStops()
 {
     setTabStopDistance(tabColumns * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+}
+
+// The lines in view, and of each the columns between the view's left and right edges. Both are
+// reckoned from the font rather than from the lines' layouts, which would otherwise be made once
+// without colours and then again with them: no line is lower than one of the editor's font, no
+// character narrower than one of the highlighter's smaller fonts, none wider than a tab.
+void TAdvMemo::colourVisibleLines()
+{
+    const qreal lineHeight = QFontMetricsF(font()).lineSpacing();
+    const qreal narrowest =
+        QFontMetricsF(XmlHighlighter::format(QStringLiteral("delimiter")).font()).horizontalAdvance(QLatin1Char(' '));
+    if (lineHeight <= 0 || narrowest <= 0)
+        return;
+    const qreal left = std::max<qreal>(0, -contentOffset().x() - document()->documentMargin());
+    const int from = int(left / std::max(tabStopDistance(), narrowest));
+    const int to = int(std::ceil((left + viewport()->width()) / narrowest)) + 1;
+    const int lines = int(std::ceil(viewport()->height() / lineHeight)) + 1;
+    QTextBlock block = firstVisibleBlock();
+    for (int line = 0; line < lines && block.isValid(); ++line, block = block.next())
+        m_highlighter->colourColumns(block, from, to);
 }
 
 qreal TAdvMemo::rightMarginX() const

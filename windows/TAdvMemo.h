@@ -2,7 +2,10 @@
 
 #include <QFont>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStringList>
+
+class XmlHighlighter;
 
 // The preview editor: read-only text whose lines are the descriptor's text. The text can be
 // selected and copied (as plain text), not changed; long lines scroll sideways; a light grey right
@@ -18,6 +21,23 @@ public:
     QStringList Lines() const;
     // Replaces the whole text with `lines`.
     void setLines(const QStringList& lines);
+    // The characters (UTF-16 code units) of the lines, each line followed by a line break of
+    // `lineBreakLength` characters; counted without copying the text.
+    qsizetype textSize(int lineBreakLength) const;
+
+    // While on, lines given to a hidden editor are kept as they are and put into its document only
+    // when it is shown: a text that nobody sees costs no layout and no colours. Lines() gives them
+    // all the same. Off by default.
+    void setFilledWhenShown(bool filledWhenShown);
+    // Puts the waiting lines into the document now. The window that holds the editor calls it
+    // just before it shows itself: once the editor is visible, filling it would lay the text out
+    // before it is coloured, and the colours would lay it out once more.
+    void fillWaitingLines();
+
+    // Lets `highlighter`, which works on this editor's document, colour only the lines and columns
+    // the editor shows, just before it paints them, so that a large text is shown as fast as a
+    // plain one.
+    void colourOnDemand(XmlHighlighter* highlighter);
 
     // Courier New at `pointSize` where it is installed, else the desktop's fixed-width font.
     static QFont editorFont(qreal pointSize);
@@ -29,6 +49,7 @@ public:
     static constexpr int tabColumns = 4;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
@@ -36,4 +57,12 @@ protected:
 private:
     void updateTabStops();
     qreal rightMarginX() const;
+    void colourVisibleLines();
+    void fill(const QStringList& lines);
+
+    QPointer<XmlHighlighter> m_highlighter;
+    bool m_filledWhenShown = false;
+    // The lines waiting for the editor to be shown, when m_waiting.
+    QStringList m_waitingLines;
+    bool m_waiting = false;
 };

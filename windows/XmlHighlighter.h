@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QSyntaxHighlighter>
+#include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextDocument>
 
 // Colours XML in the preview editor: comments "<!-- … -->" navy italic (across lines), and so is
 // the rest of a line after "//"; text in double quotes red bold, text in single quotes blue, the
@@ -24,16 +27,40 @@ public:
     // The keywords, in lower case; they are found whatever their letter case.
     static const QStringList& keywords();
 
+    // The document whose lines are coloured, also while colouring on demand (when Qt's own
+    // highlighting is detached from it).
+    QTextDocument* document() const { return m_document; }
+
+    // Colours lines only when asked to, so that a large text costs only what its view shows: a
+    // line not yet asked for is only searched for comments going on past it, and of a long line
+    // only the columns asked for and a good stretch around them are coloured. Off by default: then
+    // every line is coloured whole as soon as it changes.
+    void setColouringOnDemand(bool onDemand);
+    bool isColouringOnDemand() const { return m_onDemand; }
+
+    // Makes sure that the columns [from, to) of `block` are coloured; with colouring on demand
+    // off, they always are.
+    void colourColumns(const QTextBlock& block, int from, int to);
+
+    // A line up to this long is coloured whole when any of it is asked for; of a longer one, this
+    // many columns on either side of those asked for.
+    static constexpr int wholeLineLength = 16384;
+    static constexpr int columnsAround = 4096;
+
 protected:
     void highlightBlock(const QString& text) override;
 
 private:
     enum BlockState { OutsideComment = 0, InsideComment = 1 };
 
-    int highlightFrom(const QString& text, int position);
-    int highlightComment(const QString& text, int start, int searchFrom);
-    int highlightUpTo(const QString& text, int position, QChar closing, const QTextCharFormat& format);
+    void documentChanged(int position, int removed, int added);
+    bool startsInComment(const QTextBlock& block);
 
-    // False on a line that is not valid UTF-16: it gets no keywords, numbers or web addresses.
-    bool m_tokensAllowed = true;
+    QPointer<QTextDocument> m_document;
+    bool m_onDemand = false;
+    // Set while colours are put into a line, whose change is then none of the text's.
+    bool m_applying = false;
+    // While colouring on demand, the lines above this one know whether a comment goes on past them.
+    int m_statesKnownBelow = 0;
+    QMetaObject::Connection m_changes;
 };

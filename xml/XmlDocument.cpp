@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,73 @@ int indentOf(pugi::xml_node element)
 void appendText(pugi::xml_node parent, std::string_view text)
 {
     parent.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
+}
+
+std::string lineBreakAndTabs(int tabs)
+{
+    return "\r\n" + std::string(size_t(tabs), '\t');
+}
+
+bool isTextNode(pugi::xml_node node)
+{
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// An element whose children are elements, comments or processing instructions, and no text.
+bool holdsOnlyMarkup(pugi::xml_node element)
+{
+    if (!element.first_child())
+        return false;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (isTextNode(child))
+            return false;
+    }
+    return true;
+}
+
+// The line breaks and tabs AddChild puts between the children, given to an element that holds
+// only markup: white space that loading drops again, so the tree stays the same.
+void layOutChildren(pugi::xml_node element)
+{
+    const int indent = indentOf(element);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        element.insert_child_before(pugi::node_pcdata, child).set_value((lineBreakAndTabs(indent) + '\t').c_str());
+    appendText(element, lineBreakAndTabs(indent));
+}
+
+// Elements nested deeper than this are copied without layout: the indentation grows with the depth,
+// and a hostile file's deep tree would otherwise grow into lines of millions of tabs.
+constexpr int maxLaidOutIndent = 32;
+
+// Lays out `top` and every element below it that holds only markup, down to maxLaidOutIndent. The
+// elements are gathered first, as laying out adds nodes to the tree being walked.
+void layOutCopy(pugi::xml_node top)
+{
+    if (top.type() != pugi::node_element)
+        return;
+    std::vector<pugi::xml_node> elements;
+    std::vector<std::pair<pugi::xml_node, int>> pending{{top, indentOf(top)}};
+    while (!pending.empty()) {
+        const auto [element, indent] = pending.back();
+        pending.pop_back();
+        if (indent > maxLaidOutIndent)
+            continue;
+        elements.push_back(element);
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_element)
+                pending.push_back({child, indent + 1});
+        }
+    }
+    for (pugi::xml_node element : elements) {
+        if (holdsOnlyMarkup(element))
+            layOutChildren(element);
+    }
+}
+
+void checkCopySource(const XmlNode& source)
+{
+    if (source.isNull())
+        throw Error(QStringLiteral("Der Knoten fehlt; es gibt nichts, das kopiert werden kann."));
 }
 
 } // namespace
@@ -81,7 +149,7 @@ XmlNode XmlNode::AddChild(const QString& name)
     if (!isElement())
         throwNotAnElement(*this);
     checkName(name, QStringLiteral("ein XML-Element"));
-    const std::string closingLayout = "\r\n" + std::string(size_t(indentOf(m_node)), '\t');
+    const std::string closingLayout = lineBreakAndTabs(indentOf(m_node));
     if (!m_node.first_child())
         appendText(m_node, closingLayout);
     appendText(m_node, "\t");
@@ -90,17 +158,51 @@ XmlNode XmlNode::AddChild(const QString& name)
     return XmlNode(child);
 }
 
+XmlNode XmlNode::appendCopy(const XmlNode& source)
+{
+    if (!isElement())
+        throwNotAnElement(*this);
+    checkCopySource(source);
+    if (source.isText())
+        return XmlNode(m_node.append_copy(source.m_node));
+    const std::string closingLayout = lineBreakAndTabs(indentOf(m_node));
+    if (!m_node.first_child())
+        appendText(m_node, closingLayout);
+    appendText(m_node, "\t");
+    const pugi::xml_node copy = m_node.append_copy(source.m_node);
+    appendText(m_node, closingLayout);
+    layOutCopy(copy);
+    return XmlNode(copy);
+}
+
+XmlNode XmlNode::replaceWithCopy(const XmlNode& source)
+{
+    checkCopySource(source);
+    pugi::xml_node parent = m_node.parent();
+    if (!parent)
+        throwNotAnElement(*this);
+    const pugi::xml_node copy = parent.insert_copy_before(source.m_node, m_node);
+    Xml::removeAllChildren(m_node);
+    parent.remove_child(m_node);
+    m_node = {};
+    layOutCopy(copy);
+    return XmlNode(copy);
+}
+
+bool XmlNode::holdsText() const
+{
+    const pugi::xml_node first = m_node.first_child();
+    return !first || (!first.next_sibling() && isTextNode(first));
+}
+
 QString XmlNode::Text() const
 {
     if (isNull())
         throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
     if (!isElement())
         return Xml::fromUtf8(m_node.value());
-    const pugi::xml_node first = m_node.first_child();
-    if (!first)
-        return {};
-    if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
-        return Xml::fromUtf8(first.value());
+    if (holdsText())
+        return Xml::fromUtf8(m_node.first_child().value());
     throw XmlNodeError(
         QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())),
         *this);
@@ -128,7 +230,33 @@ std::optional<QString> XmlNode::attribute(const QString& name) const
     return Xml::fromUtf8(found.value());
 }
 
+QList<std::pair<QString, QString>> XmlNode::attributes() const
+{
+    QList<std::pair<QString, QString>> attributes;
+    for (const pugi::xml_attribute attribute : m_node.attributes())
+        attributes.append({Xml::fromUtf8(attribute.name()), Xml::fromUtf8(attribute.value())});
+    return attributes;
+}
+
 void XmlNode::setAttribute(const QString& name, const QString& value)
+{
+    checkAttribute(name, value);
+    const QByteArray utf8Name = name.toUtf8();
+    pugi::xml_attribute existing = m_node.attribute(utf8Name.constData());
+    if (!existing)
+        existing = m_node.append_attribute(utf8Name.constData());
+    const QByteArray utf8Value = value.toUtf8();
+    existing.set_value(utf8Value.constData(), size_t(utf8Value.size()));
+}
+
+void XmlNode::appendAttribute(const QString& name, const QString& value)
+{
+    checkAttribute(name, value);
+    const QByteArray utf8Value = value.toUtf8();
+    m_node.append_attribute(name.toUtf8().constData()).set_value(utf8Value.constData(), size_t(utf8Value.size()));
+}
+
+void XmlNode::checkAttribute(const QString& name, const QString& value) const
 {
     if (!isElement())
         throwNotAnElement(*this);
@@ -139,12 +267,6 @@ void XmlNode::setAttribute(const QString& name, const QString& value)
             QStringLiteral("Das Attribut \"%1\" des Elements \"%2\" kann das Zeichen %3 nicht enthalten.")
                 .arg(MessageText::excerpt(name), MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
     }
-    const QByteArray utf8Name = name.toUtf8();
-    pugi::xml_attribute existing = m_node.attribute(utf8Name.constData());
-    if (!existing)
-        existing = m_node.append_attribute(utf8Name.constData());
-    const QByteArray utf8Value = value.toUtf8();
-    existing.set_value(utf8Value.constData(), size_t(utf8Value.size()));
 }
 
 int XmlNodeList::Count() const
@@ -255,6 +377,8 @@ std::optional<Xml::LoadError> XmlDocument::load(const QByteArray& bytes)
 void XmlDocument::clear()
 {
     m_document.reset();
+    m_loadedCopy.reset();
+    m_loadedCopyTaken = false;
     m_buffer.clear();
     m_lines = {};
     m_loaded = false;
@@ -269,6 +393,21 @@ XmlNode XmlDocument::DocumentElement() const
     if (!m_loaded)
         return {};
     return XmlNode(m_document.document_element());
+}
+
+void XmlDocument::keepLoadedDocumentElement()
+{
+    if (!m_loaded || m_loadedCopyTaken)
+        return;
+    m_loadedCopy.append_copy(m_document.document_element());
+    m_loadedCopyTaken = true;
+}
+
+XmlNode XmlDocument::loadedDocumentElement() const
+{
+    if (!m_loaded)
+        return {};
+    return XmlNode(m_loadedCopyTaken ? m_loadedCopy.document_element() : m_document.document_element());
 }
 
 qsizetype XmlDocument::lineOf(XmlNode node) const

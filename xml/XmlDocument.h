@@ -5,6 +5,7 @@
 #include "xml/XmlLoadError.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -35,6 +36,9 @@ public:
     XmlNode firstChild() const { return XmlNode(m_node.first_child()); }
     XmlNode nextSibling() const { return XmlNode(m_node.next_sibling()); }
 
+    // Whether this is a text or a character-data node.
+    bool isText() const { return m_node.type() == pugi::node_pcdata || m_node.type() == pugi::node_cdata; }
+
     // Appends an element named `name` as the last child, with the line breaks and tabs that keep the
     // text indented: when this element had no children yet, first a line break and indent(this) tabs;
     // then one tab; then the new element; then a line break and indent(this) tabs, so that this
@@ -43,10 +47,27 @@ public:
     // is not an XML name.
     XmlNode AddChild(const QString& name);
 
+    // Appends a copy of `source` (any node, with everything below it, from any document) as the
+    // last child, laid out as AddChild lays out a new element; inside the copy, every element that
+    // holds elements and no text gets the same line breaks and tabs, so the copy reads as indented
+    // text and loads back as the same tree. Text and character data are appended without layout,
+    // as any white space beside them would become part of them. Throws Error when this node is not
+    // an element or `source` is null.
+    XmlNode appendCopy(const XmlNode& source);
+
+    // Puts a copy of `source` in this node's place, laid out inside as appendCopy() does, and
+    // removes this node; this handle is then null. Throws Error as appendCopy() does, and when
+    // this node has no parent.
+    XmlNode replaceWithCopy(const XmlNode& source);
+
     // An element's text: empty when it has no children, the content of its one text or CDATA node,
     // and otherwise XmlNodeError "Element \"<name>\" enthält keinen einzelnen Textknoten". For a text,
     // CDATA, comment or processing-instruction node, its content. A null node throws Error.
     QString Text() const;
+
+    // Whether Text() can take the element's content: it holds nothing, or one text or
+    // character-data node.
+    bool holdsText() const;
 
     // Replaces all children of the element by one text node holding `text` (none when empty text:
     // the element then has one empty text node, written as start and end tag). Throws Error naming
@@ -57,12 +78,22 @@ public:
     // The attribute's value, or nothing when the element has no attribute of that name.
     std::optional<QString> attribute(const QString& name) const;
 
+    // The element's attributes, names and values, in document order.
+    QList<std::pair<QString, QString>> attributes() const;
+
     // Sets the attribute, adding it after the existing ones when new. Throws Error as setText does,
     // and for a name that is not an XML name.
     void setAttribute(const QString& name, const QString& value);
 
+    // Appends the attribute after the existing ones without looking for one of that name, so that
+    // copying many attributes takes no longer than their number: for an attribute the element is
+    // known not to have. Throws Error as setAttribute() does.
+    void appendAttribute(const QString& name, const QString& value);
+
 private:
     friend class XmlDocument;
+
+    void checkAttribute(const QString& name, const QString& value) const;
 
     pugi::xml_node m_node;
 };
@@ -138,6 +169,16 @@ public:
     // The document element, or a null node when nothing is loaded.
     XmlNode DocumentElement() const;
 
+    // Sets aside a copy of the document element with everything inside it, the first time it is
+    // called after a load, so that what a rebuilt document no longer holds can still be taken
+    // from loadedDocumentElement(). Whoever changes the tree calls it first; reading alone never
+    // pays for the copy.
+    void keepLoadedDocumentElement();
+
+    // The document element as the file held it when it was loaded: the copy set aside, or while
+    // there is none the document element itself, which nothing has changed yet. A null node when
+    // nothing is loaded.
+    XmlNode loadedDocumentElement() const;
     // The line of the file where the node's markup begins, or 0 for a node the file did not hold.
     qsizetype lineOf(XmlNode node) const;
 
@@ -162,6 +203,8 @@ private:
     // values point into it, so it lives as long as the document's content.
     QByteArray m_buffer;
     pugi::xml_document m_document;
+    pugi::xml_document m_loadedCopy;
+    bool m_loadedCopyTaken = false;
     Xml::LineIndex m_lines;
     bool m_loaded = false;
     QString m_fileName;

@@ -14,22 +14,25 @@ using TextEncoding::Encoding;
 
 namespace {
 
-enum class DeclaredEncoding { Utf8, Utf16, Latin1, Windows1252, Ascii };
-
-std::optional<DeclaredEncoding> encodingNamed(const QString& name)
+// The encoding a declaration names, for the names a file without byte-order mark or UTF-16
+// pattern may carry. UTF-16 is not among them: only the bytes can tell which UTF-16 it is.
+std::optional<Encoding> encodingNamed(const QString& name)
 {
     const QString upper = name.toUpper();
     if (upper == u"UTF-8" || upper == u"UTF8")
-        return DeclaredEncoding::Utf8;
-    if (upper == u"UTF-16")
-        return DeclaredEncoding::Utf16;
+        return Encoding::Utf8;
     if (upper == u"ISO-8859-1" || upper == u"ISO_8859-1" || upper == u"LATIN1" || upper == u"L1")
-        return DeclaredEncoding::Latin1;
+        return Encoding::Latin1;
     if (upper == u"WINDOWS-1252" || upper == u"CP1252")
-        return DeclaredEncoding::Windows1252;
+        return Encoding::Windows1252;
     if (upper == u"US-ASCII" || upper == u"ASCII")
-        return DeclaredEncoding::Ascii;
+        return Encoding::Ascii;
     return std::nullopt;
+}
+
+bool isUtf16Name(const QString& name)
+{
+    return name.toUpper() == u"UTF-16";
 }
 
 // The value of the encoding pseudo-attribute of an XML declaration at the very start of the bytes,
@@ -94,12 +97,11 @@ LoadResult<DetectedEncoding> detectEncoding(const QByteArray& bytes)
 {
     if (startsWithBytes(bytes, {0x00, 0x00, 0xFE, 0xFF}) || startsWithBytes(bytes, {0xFF, 0xFE, 0x00, 0x00}))
         return LoadError::unsupportedEncoding(QStringLiteral("UTF-32"));
-    if (startsWithBytes(bytes, {0xEF, 0xBB, 0xBF}))
-        return DetectedEncoding{Encoding::Utf8, 3, true, std::nullopt};
-    if (startsWithBytes(bytes, {0xFF, 0xFE}))
-        return DetectedEncoding{Encoding::Utf16LE, 2, true, std::nullopt};
-    if (startsWithBytes(bytes, {0xFE, 0xFF}))
-        return DetectedEncoding{Encoding::Utf16BE, 2, true, std::nullopt};
+    for (const Encoding encoding : {Encoding::Utf8, Encoding::Utf16LE, Encoding::Utf16BE}) {
+        const QByteArray mark = TextEncoding::byteOrderMark(encoding);
+        if (bytes.startsWith(mark))
+            return DetectedEncoding{encoding, mark.size(), true, std::nullopt};
+    }
     if (startsWithBytes(bytes, {0x3C, 0x00, 0x3F, 0x00}))
         return DetectedEncoding{Encoding::Utf16LE, 0, true, std::nullopt};
     if (startsWithBytes(bytes, {0x00, 0x3C, 0x00, 0x3F}))
@@ -108,22 +110,11 @@ LoadResult<DetectedEncoding> detectEncoding(const QByteArray& bytes)
     const std::optional<QString> name = declaredEncodingName(bytes);
     if (!name)
         return DetectedEncoding{};
-    const std::optional<DeclaredEncoding> declared = encodingNamed(*name);
-    if (!declared)
-        return LoadError::unsupportedEncoding(*name);
-    switch (*declared) {
-    case DeclaredEncoding::Utf8:
-        return DetectedEncoding{Encoding::Utf8, 0, false, name};
-    case DeclaredEncoding::Latin1:
-        return DetectedEncoding{Encoding::Latin1, 0, false, name};
-    case DeclaredEncoding::Windows1252:
-        return DetectedEncoding{Encoding::Windows1252, 0, false, name};
-    case DeclaredEncoding::Ascii:
-        return DetectedEncoding{Encoding::Ascii, 0, false, name};
-    case DeclaredEncoding::Utf16:
-        break;
-    }
-    return LoadError{LoadError::Kind::Utf16InSingleBytes, *name, {}};
+    if (const std::optional<Encoding> declared = encodingNamed(*name))
+        return DetectedEncoding{*declared, 0, false, name};
+    if (isUtf16Name(*name))
+        return LoadError{LoadError::Kind::Utf16InSingleBytes, *name, {}};
+    return LoadError::unsupportedEncoding(*name);
 }
 
 LoadResult<QByteArray> decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding)
@@ -170,7 +161,7 @@ LoadResult<QByteArray> decodeStrictly(const QByteArray& bytes, TextEncoding::Enc
 
 bool isSupportedEncodingName(const QString& name)
 {
-    return encodingNamed(name).has_value();
+    return encodingNamed(name).has_value() || isUtf16Name(name);
 }
 
 } // namespace Xml

@@ -6,6 +6,7 @@
 #include "app/TAdvEdit.h"
 #include "engine/DataFolder.h"
 #include "engine/DescriptorCheck.h"
+#include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
 #include "windows/CheckWindow.h"
 
@@ -38,11 +39,7 @@ class Running {
 public:
     Running()
     {
-        for (const QString& name : QDir(binDir + "/Data").entryList(QDir::Files)) {
-            if (!QFile::copy(binDir + "/Data/" + name, m_data.filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
-        m_program = std::make_unique<Program>(DataFolder(m_data.path()), dialogs);
+        m_program = std::make_unique<Program>(m_copy.data(), dialogs);
         window().show();
         if (!QTest::qWaitForWindowExposed(&window()))
             qWarning("the main window was not exposed");
@@ -50,7 +47,7 @@ public:
 
     TForm1& window() { return *m_program->Form1; }
     TForm4& checkWindow() { return *m_program->Form4; }
-    QString dataFolder() const { return m_data.path(); }
+    QString dataFolder() const { return m_copy.data().folder(); }
 
     // Open as the user gives it, the file chosen in the dialog.
     void open(const QString& path)
@@ -77,7 +74,7 @@ public:
     FakeDialogs dialogs;
 
 private:
-    QTemporaryDir m_data;
+    DataFolderCopy m_copy;
     std::unique_ptr<Program> m_program;
 };
 

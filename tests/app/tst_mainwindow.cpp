@@ -11,7 +11,10 @@
 #include "shell/ErrorReport.h"
 #include "shell/FileDialog.h"
 #include "shell/SkyStyle.h"
+#include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/FormFixture.h"
+#include "tests/support/GameFillTypes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +31,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -38,7 +40,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString shippedData = QStringLiteral(FURROWQUILL_BIN_DIR "/Data");
 const QString germanTitle = u"Furrowquill :: modDesc Generator für LS15"_s;
 const QString englishTitle = u"Furrowquill :: modDesc Generator for LS15"_s;
 
@@ -67,52 +68,7 @@ QByteArray bitmapBytes(QSize size, QColor colour)
     return bytes;
 }
 
-// The window on its own copy of the shipped data folder. Change the copy before start().
-class Form {
-public:
-    Form() : m_data(m_folder.path())
-    {
-        for (const QString& name : QDir(shippedData).entryList(QDir::Files)) {
-            if (!QFile::copy(shippedData + u'/' + name, m_data.filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
-    }
-
-    const DataFolder& data() const { return m_data; }
-    void setSetting(const QString& section, const QString& key, const QString& value)
-    {
-        SettingsStore(m_data.settingsFile()).WriteString(section, key, value);
-    }
-
-    TForm1& start()
-    {
-        m_settings = std::make_unique<SettingsStore>(m_data.settingsFile());
-        m_window = std::make_unique<TForm1>(*m_settings, m_data, germanFlag, englishFlag, dialogs);
-        return *m_window;
-    }
-
-    // Started and shown, as the user sees it.
-    TForm1& show()
-    {
-        start().show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
-            qWarning("the main window was not exposed");
-        return *m_window;
-    }
-
-    TForm1& window() { return *m_window; }
-    DescriptorFields& fields() { return m_window->workspace().fields; }
-
-    FakeDialogs dialogs;
-    QPixmap germanFlag;
-    QPixmap englishFlag;
-
-private:
-    QTemporaryDir m_folder;
-    DataFolder m_data;
-    std::unique_ptr<SettingsStore> m_settings;
-    std::unique_ptr<TForm1> m_window;
-};
+using Form = FormFixture;
 
 template <typename Control> Control* control(TForm1& window, const QString& name)
 {
@@ -218,7 +174,7 @@ private slots:
                                     u"$data/vehicles/store/brand_kuhn.png"_s,
                                     u"$data/vehicles/store/brand_newholland.png"_s};
         const QStringList categories = CommaText::split(
-            SettingsStore(shippedData + u"/Config.ini"_s).ReadString(u"Config"_s, u"Categories"_s, QString()));
+            SettingsStore(shippedDataFolder().settingsFile()).ReadString(u"Config"_s, u"Categories"_s, QString()));
         const QString designDescription = u" 3. Modbeschreibung "_s;
         const QString designQuestion = u"Ist dieser Mod Multiplayertauglich?"_s;
 
@@ -319,7 +275,7 @@ private slots:
         QCOMPARE(itemsOf(window.ComboBox1), brands);
         QCOMPARE(itemsOf(window.ComboBox2), categories);
         QCOMPARE(window.ListBox1->count(), functionCount);
-        QCOMPARE(itemsOf(window.ListBox2), DescriptorFields::fillTypes());
+        QCOMPARE(itemsOf(window.ListBox2), gameFillTypes);
         QCOMPARE(window.AdvEdit1->text(), author);
         QCOMPARE(window.currentFileName(), QString());
         QCOMPARE(window.ComboBox1->currentText(), QString());
@@ -493,6 +449,38 @@ private slots:
         QVERIFY(!window.CheckBox2->isChecked());
         QTest::mouseClick(window.CheckBox1, Qt::LeftButton);
         QVERIFY(!fields.CheckBox1.isChecked());
+    }
+
+    // A list of thousands of functions, selected one by one as the reader does, shows exactly the
+    // field's selection, and the user's next click in it keeps it.
+    void longListsShowEverySelection()
+    {
+        Form form;
+        TForm1& window = form.show();
+        ListField& functions = form.fields().ListBox1;
+        QStringList names;
+        for (int i = 0; i < 5000; ++i)
+            names << u"$l10n_function_f%1"_s.arg(i, 4, 10, QLatin1Char('0'));
+        functions.setItems(names);
+        for (int i = 0; i < functions.count(); ++i) {
+            if (i % 7 != 3)
+                functions.select(i);
+        }
+        functions.setSelected(10, false);
+        QVERIFY(window.ListBox1->item(0)->isSelected()); // the first changes show at once
+        QTRY_COMPARE(window.ListBox1->selectedItems().size(), functions.selectedItems().size());
+        for (int i = 0; i < functions.count(); ++i)
+            QCOMPARE(window.ListBox1->item(i)->isSelected(), functions.isSelected(i));
+
+        window.ListBox1->scrollToItem(window.ListBox1->item(3));
+        QTest::mouseClick(window.ListBox1->viewport(), Qt::LeftButton, {},
+                          window.ListBox1->visualItemRect(window.ListBox1->item(3)).center());
+        QVERIFY(functions.isSelected(3));
+        QCOMPARE(functions.selectedItems().size(), window.ListBox1->selectedItems().size());
+        QVERIFY(!functions.isSelected(10));
+
+        functions.clearSelection();
+        QCOMPARE(window.ListBox1->selectedItems().size(), 0);
     }
 
     void typingThroughTheWindow_data()
@@ -790,11 +778,13 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("initialName");
 
-        const QString descriptors = u"LS15 modDesc-File|modDesc.xml"_s;
-        QTest::newRow("OpenDialog1 opens descriptors")
-            << u"OpenDialog1"_s << u"open"_s << descriptors << u"modDesc.xml"_s;
-        QTest::newRow("SaveDialog1 saves descriptors")
-            << u"SaveDialog1"_s << u"save"_s << descriptors << u"modDesc.xml"_s;
+        QTest::newRow("OpenDialog1 opens descriptors and mod archives")
+            << u"OpenDialog1"_s << u"open"_s
+            << u"LS15 modDesc-File, Mod-Archiv|modDesc.xml;*.zip|LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip"_s
+            << u"modDesc.xml"_s;
+        QTest::newRow("SaveDialog1 saves descriptors or into mod archives")
+            << u"SaveDialog1"_s << u"save"_s << u"LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip"_s
+            << u"modDesc.xml"_s;
         QTest::newRow("OpenDialog2 opens pictures")
             << u"OpenDialog2"_s << u"open"_s << u"Kompatible Bilddateien|*.png;*.dds"_s << QString();
         QTest::newRow("OpenDialog3 opens item files")
@@ -1004,8 +994,9 @@ private slots:
             bar << action->menu()->objectName();
         QCOMPARE(bar, (QStringList{u"Datei1"_s, u"Ansicht1"_s, u"Hilfe1"_s}));
         QCOMPARE(window.menuBar()->objectName(), u"MainMenu1"_s);
-        QCOMPARE(actionNames(window.Datei1), (QStringList{u"Neu1"_s, u"ffnen1"_s, u"N1"_s, u"Speichern1"_s,
-                                                          u"Speichernals1"_s, u"N2"_s, u"Beenden1"_s}));
+        QCOMPARE(actionNames(window.Datei1),
+                 (QStringList{u"Neu1"_s, u"ffnen1"_s, u"N1"_s, u"Speichern1"_s, u"Speichernals1"_s,
+                              u"Elementebehalten1"_s, u"N2"_s, u"Beenden1"_s}));
         QCOMPARE(actionNames(window.Ansicht1), (QStringList{u"Vorschau1"_s, u"Pruefen1"_s}));
         QCOMPARE(actionNames(window.Hilfe1), (QStringList{u"Update1"_s, u"N3"_s, u"Info1"_s}));
         for (const QAction* separator : {window.N1, window.N2, window.N3})
@@ -1027,6 +1018,7 @@ private slots:
         QTest::newRow("ffnen1") << u"ffnen1"_s << QKeySequence(u"Ctrl+O"_s);
         QTest::newRow("Speichern1") << u"Speichern1"_s << QKeySequence(u"Ctrl+S"_s);
         QTest::newRow("Speichernals1") << u"Speichernals1"_s << QKeySequence(u"Alt+S"_s);
+        QTest::newRow("Elementebehalten1") << u"Elementebehalten1"_s << QKeySequence(u"Ctrl+E"_s);
         QTest::newRow("Beenden1") << u"Beenden1"_s << QKeySequence(u"Ctrl+Q"_s);
         QTest::newRow("Vorschau1") << u"Vorschau1"_s << QKeySequence(u"F5"_s);
         QTest::newRow("Pruefen1") << u"Pruefen1"_s << QKeySequence(u"F6"_s);
@@ -1056,7 +1048,7 @@ private slots:
         QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(form.dialogs.fileRequests().size(), 1);
         QCOMPARE(form.dialogs.fileRequests().last().kind, u"open"_s);
-        QCOMPARE(form.dialogs.fileRequests().last().request.filter, u"LS15 modDesc-File|modDesc.xml"_s);
+        QVERIFY(form.dialogs.fileRequests().last().request.filter.startsWith(u"LS15 modDesc-File"_s));
 
         QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
         QCOMPARE(form.dialogs.fileRequests().size(), 2);

@@ -8,7 +8,9 @@
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
+#include "engine/ModArchive.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
 #include "windows/AboutWindow.h"
 #include "windows/PreviewWindow.h"
@@ -21,14 +23,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
 
 namespace {
 
-const QString shippedData = QStringLiteral(FURROWQUILL_BIN_DIR "/Data");
 const QString gearboxSample = QStringLiteral("fs15-gearbox-samplemod1.xml");
 
 // Sees the application being asked to quit.
@@ -84,13 +84,8 @@ void typeInto(QLineEdit* edit, const QString& text)
 class Session {
 public:
     // `startLanguage`, when given, is stored in the settings file before the program starts.
-    explicit Session(const QString& startLanguage = {}) : m_data(m_folder.filePath("Data"))
+    explicit Session(const QString& startLanguage = {}) : m_data(m_copy.data())
     {
-        QDir().mkpath(m_data.folder());
-        for (const QString& name : QDir(shippedData).entryList(QDir::Files)) {
-            if (!QFile::copy(shippedData + "/" + name, m_data.filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
         if (!startLanguage.isEmpty())
             SettingsStore(m_data.settingsFile()).WriteString("Config", "Language", startLanguage);
         program = std::make_unique<Program>(m_data, dialogs);
@@ -99,7 +94,7 @@ public:
 
     // A program started on a data folder that is not there.
     struct WithoutData {};
-    explicit Session(WithoutData) : m_data(m_folder.filePath("missing/Data"))
+    explicit Session(WithoutData) : m_data(m_copy.path("missing/Data"))
     {
         program = std::make_unique<Program>(m_data, dialogs);
         form().show();
@@ -117,7 +112,7 @@ public:
     }
 
     // A path in the session's own folder.
-    QString path(const QString& name) const { return m_folder.filePath(name); }
+    QString path(const QString& name) const { return m_copy.path(name); }
 
     // A copy of a sample as "<name>/modDesc.xml" in the session's folder, so that saving over it
     // leaves the sample alone.
@@ -172,7 +167,7 @@ public:
     std::unique_ptr<Program> program;
 
 private:
-    QTemporaryDir m_folder;
+    DataFolderCopy m_copy;
     DataFolder m_data;
 };
 
@@ -184,7 +179,7 @@ class TstProgram : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(DataFolder(shippedData).templateDescriptor()).isFile(),
+        QVERIFY2(QFileInfo(shippedDataFolder().templateDescriptor()).isFile(),
                  "the build copies Data/ beside the tests");
     }
 
@@ -220,7 +215,7 @@ private slots:
         session.dialogs.fileAnswers = {target};
         session.press(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(session.dialogs.kinds(), QStringList({"save"}));
-        QCOMPARE(session.dialogs.shown.at(0).caption, QString("LS15 modDesc-File|modDesc.xml"));
+        QCOMPARE(session.dialogs.shown.at(0).caption, QString("LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip"));
         QCOMPARE(session.dialogs.shown.at(0).text, QString("modDesc.xml"));
         QVERIFY(preview.AdvMemo1->Lines().join('\n').contains("<version>1.0</version>"));
         QCOMPARE(contents(target), DocumentCommands::savedFileBytes(preview.AdvMemo1->Lines()));
@@ -375,26 +370,67 @@ private slots:
         QCOMPARE(form.ComboBox2->currentText(), QString("tractors"));
     }
 
-    // The reader stops at the store item's second function; what it read stays, and Save writes
-    // the form to the opened file.
-    void openingAFileTheReaderStopsOn()
+    // The reader stops at the store item's second function; what it read stays. Save then asks,
+    // with the reader's message, before it writes the half-read form over the opened file: No, the
+    // default, and Escape write nothing; Yes goes on as Save does, and the next Save asks no more.
+    void savingAFileTheReaderStoppedOn_data()
     {
+        QTest::addColumn<QList<int>>("answers"); // to the questions in turn; none left is Escape
+        QTest::addColumn<QStringList>("expectedQuestions");
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("Escape") << QList<int>{} << QStringList{"Speichern?"} << false;
+        QTest::newRow("No") << QList<int>{1} << QStringList{"Speichern?"} << false;
+        QTest::newRow("Yes, then cancel at the question on what the form does not show")
+            << QList<int>{0, 2} << QStringList{"Speichern?", "Elemente behalten?"} << false;
+        QTest::newRow("Yes, then remove what the form does not show")
+            << QList<int>{0, 1} << QStringList{"Speichern?", "Elemente behalten?"} << true;
+    }
+
+    void savingAFileTheReaderStoppedOn()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, expectedQuestions);
+        QFETCH(bool, written);
+
         Session session;
         const QString opened = session.copySample("fs15-silobaler.xml");
+        const QByteArray original = contents(opened);
         session.dialogs.fileAnswers = {opened};
         session.press(Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(
-            session.dialogs.errors(),
-            QStringList({"Element \"function\" enthält keinen einzelnen Textknoten (Datei " + opened + ", Zeile 55)"}));
+        const QString readerError =
+            "Element \"function\" enthält keinen einzelnen Textknoten (Datei " + opened + ", Zeile 55)";
+        QCOMPARE(session.dialogs.errors(), QStringList({readerError}));
         QCOMPARE(session.form().currentFileName(), opened);
         QCOMPARE(session.form().AdvEdit1->text(), QString("agp8x"));
 
         session.dialogs.shown.clear();
+        session.dialogs.choiceAnswers = answers;
         session.press(Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(session.dialogs.kinds(), QStringList());
+        QStringList questions;
+        for (const UserDialogs::Choice& choice : session.dialogs.choicesAsked)
+            questions << choice.caption;
+        QCOMPARE(questions, expectedQuestions);
+        const UserDialogs::Choice halfRead = session.dialogs.choicesAsked.first();
+        QVERIFY2(halfRead.text.contains(opened) && halfRead.text.contains(readerError), qPrintable(halfRead.text));
+        QCOMPARE(halfRead.buttons, QStringList({"Ja", "Nein"}));
+        QCOMPARE(halfRead.defaultButton, 1);
+        QCOMPARE(halfRead.escapeButton, 1);
+        QCOMPARE(session.dialogs.errors(), QStringList());
+
         const QByteArray saved = contents(opened);
+        if (!written) {
+            QCOMPARE(saved, original);
+            session.dialogs.choicesAsked.clear();
+            session.press(Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(session.dialogs.choicesAsked.first().caption, QString("Speichern?"));
+            return;
+        }
         QCOMPARE(saved, DocumentCommands::savedFileBytes(session.preview().AdvMemo1->Lines()));
         QVERIFY(saved.contains("<author>agp8x</author>"));
+        session.dialogs.shown.clear();
+        session.press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(session.dialogs.kinds(), QStringList());
     }
 
     // A file that is not well-formed leaves no document: Preview and Save report that and change
@@ -649,6 +685,37 @@ private slots:
                          "Mod-Homepage wird geöffnet, damit Sie nach einer neuen Version suchen können."));
         QCOMPARE(session.dialogs.shown.at(1).text, QString("https://www.farming-simulator.com/mods.php"));
         QVERIFY(session.form().isEnabled());
+    }
+
+    // A mod archive opens as its descriptor does, the preview names the descriptor inside it, and
+    // Save writes the descriptor back into the archive, asking first about what the form does not
+    // show.
+    void openAndSaveAModArchive()
+    {
+        Session session;
+        const QString archive = session.path("FS15_soilMod.zip");
+        ModArchive::writeDescriptor(archive,
+                                    contents(QStringLiteral(FURROWQUILL_TEST_DATA "/samples/fs15-soilmod.xml")));
+
+        session.dialogs.fileAnswers = {archive};
+        session.press(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(session.dialogs.errors(), QStringList());
+        QCOMPARE(session.form().currentFileName(), archive);
+        QVERIFY(!session.fields().AdvEdit1.text().isEmpty());
+
+        session.press(Qt::Key_F5);
+        QCOMPARE(session.preview().locationPanel->text(), "Speicherort: " + archive + " › modDesc.xml");
+        session.closePreview();
+
+        typeInto(session.form().AdvEdit2, "9");
+        const QString version = session.fields().AdvEdit2.text();
+        session.dialogs.choiceAnswers = {0}; // keep them
+        session.press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(session.dialogs.errors(), QStringList());
+        QCOMPARE(session.dialogs.choicesAsked.size(), 1);
+        const QByteArray saved = ModArchive::readDescriptor(archive).bytes;
+        QVERIFY(saved.contains("<version>" + version.toUtf8() + "</version>"));
+        QVERIFY2(saved.contains("<l10n filenamePrefix=\"modDesc_l10n\">"), saved.left(400).constData());
     }
 };
 

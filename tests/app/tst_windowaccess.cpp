@@ -12,17 +12,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -59,23 +55,22 @@ void fillSomething(DescriptorFields& fields)
 }
 
 // Offers `data` to `target` as a drag entering and, when the target accepts, drops it there.
-// Returns whether the drag was accepted. Takes `data` over: the events only borrow it.
-bool dragAndDrop(QWidget* target, QMimeData* data)
+// Returns whether the drag was accepted.
+bool dragAndDrop(QWidget* target, const QMimeData& data)
 {
-    const std::unique_ptr<QMimeData> owned(data);
     const QPointF point = QPointF(target->rect().center());
-    QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted())
         return false;
-    QDropEvent drop(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     return drop.isAccepted();
 }
 
-QMimeData* filesData(const QList<QUrl>& urls)
+std::unique_ptr<QMimeData> filesData(const QList<QUrl>& urls)
 {
-    auto* data = new QMimeData;
+    auto data = std::make_unique<QMimeData>();
     data->setUrls(urls);
     // File managers offer the paths as text as well, which an edit field would take.
     QStringList paths;
@@ -171,7 +166,7 @@ private slots:
         fillSomething(dropped.fields());
         QWidget* widget = target == u"Form1"_s ? &window : window.findChild<QWidget*>(target);
         QVERIFY(widget);
-        QVERIFY(dragAndDrop(widget, filesData({QUrl::fromLocalFile(path)})));
+        QVERIFY(dragAndDrop(widget, *filesData({QUrl::fromLocalFile(path)})));
 
         FormFixture opened;
         opened.start();
@@ -236,10 +231,29 @@ private slots:
         QWidget* widget = target == u"Form1"_s ? &window : window.findChild<QWidget*>(target);
         QVERIFY(widget);
 
-        QVERIFY(!dragAndDrop(widget, filesData(urls)));
+        QVERIFY(!dragAndDrop(widget, *filesData(urls)));
         QCOMPARE(FormJson::toJson(form.fields()), before);
         QCOMPARE(window.currentFileName(), QString());
         QCOMPARE(form.dialogs.shown.size(), 0);
+    }
+
+    // While the preview or the about window is open the main window is disabled, and a descriptor
+    // dropped on it then changes nothing under the open window.
+    void dropOnTheDisabledWindowIsRefused()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"modDesc.xml"_s);
+        writeContents(path, contents(sample));
+        FormFixture form;
+        TForm1& window = form.show();
+        fillSomething(form.fields());
+        const QByteArray before = FormJson::toJson(form.fields());
+        window.setEnabled(false);
+
+        QVERIFY(!dragAndDrop(&window, *filesData({QUrl::fromLocalFile(path)})));
+        QVERIFY(!dragAndDrop(window.AdvEdit3, *filesData({QUrl::fromLocalFile(path)})));
+        QCOMPARE(FormJson::toJson(form.fields()), before);
+        QCOMPARE(window.currentFileName(), QString());
     }
 
     // Dragged text still goes into an edit field, as it always did.
@@ -247,8 +261,8 @@ private slots:
     {
         FormFixture form;
         TForm1& window = form.show();
-        auto* text = new QMimeData;
-        text->setText(u"Hans"_s);
+        QMimeData text;
+        text.setText(u"Hans"_s);
         QVERIFY(dragAndDrop(window.AdvEdit1, text));
         QCOMPARE(form.fields().AdvEdit1.text(), u"Hans"_s);
     }

@@ -1,14 +1,21 @@
+// furrowquill-cli against the engine: what each command prints, its exit status, and the round trip
+// of every published descriptor, keeping or removing what the form does not show.
+
 #include "base/Error.h"
 #include "descriptor/DescriptorWriter.h"
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
+#include "engine/ModArchive.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
+#include "xml/XmlDocument.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QtTest>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,6 +46,14 @@ Run runCli(const QStringList& arguments)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
 QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& content)
 {
     const QString path = folder.filePath(name);
@@ -51,12 +66,13 @@ QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteA
 struct Saved {
     QByteArray bytes;
     bool readerStopped = false;
+    QStringList removed;
 };
 
 // What the program's Save writes after opening `path`, computed in this process.
-Saved savedAfterOpen(const QString& path)
+Saved savedAfterOpen(const QString& path, Extra::OtherElements mode)
 {
-    const DataFolder data(binDir + "/Data");
+    const DataFolder data = shippedDataFolder();
     const SettingsStore settings(data.settingsFile());
     Workspace workspace;
     DocumentCommands::fillAtStart(workspace, settings, data);
@@ -66,9 +82,140 @@ Saved savedAfterOpen(const QString& path)
     } catch (const Error&) {
         saved.readerStopped = true;
     }
-    Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
+    saved.removed = DocumentCommands::writeDescriptor(workspace, mode);
     saved.bytes = DocumentCommands::savedFileBytes(workspace.descriptorLines);
     return saved;
+}
+
+// The paths the tool lists on standard error as removed, one a line under a heading.
+QStringList listedAsRemoved(const QString& err)
+{
+    QStringList listed;
+    for (const QString& line : err.split('\n')) {
+        if (line.startsWith("  "))
+            listed << line.trimmed();
+    }
+    return listed;
+}
+
+const QStringList unloadableSamples = {"fs15-vojvodina-map-latin1bytes.xml", "fs13-morerealisticdlcs.xml"};
+
+// The elements whose text the form writes, by path from the document element: the form's value
+// stands in their place, and the form leaves one out when its field is empty.
+const QSet<QString> formTexts = {
+    "author",
+    "version",
+    "title/de",
+    "title/en",
+    "description/de",
+    "description/en",
+    "iconFilename",
+    "storeItems/storeItem/name/de",
+    "storeItems/storeItem/name/en",
+    "storeItems/storeItem/rotation",
+    "storeItems/storeItem/price",
+    "storeItems/storeItem/dailyUpkeep",
+    "storeItems/storeItem/xmlFilename",
+    "storeItems/storeItem/brand",
+    "storeItems/storeItem/category",
+    "storeItems/storeItem/specs/capacity",
+    "storeItems/storeItem/specs/combination",
+    "storeItems/storeItem/specs/fillTypes",
+    "storeItems/storeItem/specs/neededPower",
+    "storeItems/storeItem/specs/power",
+    "storeItems/storeItem/specs/workingWidth",
+};
+const QSet<QString> formAttributes = {"multiplayer/@supported", "storeItems/storeItem/image/@active",
+                                      "storeItems/storeItem/image/@brand", "storeItems/storeItem/specs/capacity/@unit"};
+// The form's list: each child whose text the form can take is the form's.
+const QString formFunctions = "storeItems/storeItem/functions";
+
+QString joinPath(const QString& parent, const QString& name)
+{
+    return parent.isEmpty() ? name : parent + '/' + name;
+}
+
+// A text as the game reads it from the saved file, whose lines lose their trailing blanks.
+QString withoutBlanksBeforeLineBreaks(QString text)
+{
+    static const QRegularExpression blanks("[ \t]+(?=\n|$)");
+    return text.replace(blanks, QString());
+}
+
+// An element's own content: its attributes but those the form writes, and its text.
+QString ownContent(XmlNode element, const QString& path)
+{
+    QStringList attributes;
+    for (const auto& [name, value] : element.attributes()) {
+        if (!formAttributes.contains(path + "/@" + name))
+            attributes << name + "=" + value;
+    }
+    attributes.sort();
+    QString text;
+    for (XmlNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText())
+            text += child.Text();
+    }
+    return attributes.join(' ') + " | " + withoutBlanksBeforeLineBreaks(text);
+}
+
+// The element with everything below it, as one text.
+QString subtree(XmlNode element)
+{
+    QString text = element.NodeName() + "(" + ownContent(element, QString());
+    for (XmlNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement())
+            text += subtree(child);
+    }
+    return text + ")";
+}
+
+XmlNode childAt(XmlNode parent, const QString& name, int position)
+{
+    for (XmlNode child = parent.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement() && child.NodeName() == name && --position == 0)
+            return child;
+    }
+    return {};
+}
+
+bool holdsAChildLike(XmlNode parent, XmlNode like)
+{
+    const QString wanted = subtree(like);
+    for (XmlNode child = parent.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement() && subtree(child) == wanted)
+            return true;
+    }
+    return false;
+}
+
+// Adds to `lost` the path of every element below `original` that `saved`, the element at the same
+// path in the saved descriptor, lacks or holds with other content, the form's fields aside.
+void findLostElements(XmlNode original, XmlNode saved, const QString& path, QStringList& lost)
+{
+    QHash<QString, int> seen;
+    for (XmlNode child = original.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
+        const QString name = child.NodeName();
+        const int position = ++seen[name];
+        const QString childPath = joinPath(path, position == 1 ? name : QString("%1[%2]").arg(name).arg(position));
+        if (path == formFunctions) {
+            if (!child.holdsText() && (saved.isNull() || !holdsAChildLike(saved, child)))
+                lost << childPath;
+            continue;
+        }
+        const bool formText = formTexts.contains(childPath) && child.holdsText();
+        const XmlNode counterpart = saved.isNull() ? XmlNode() : childAt(saved, name, position);
+        if (counterpart.isNull()) {
+            if (!formText)
+                lost << childPath;
+            continue;
+        }
+        if (!formText && ownContent(child, childPath) != ownContent(counterpart, childPath))
+            lost << childPath + " (content)";
+        findLostElements(child, counterpart, childPath, lost);
+    }
 }
 
 // A copy of the mod folder of the check's fixture, which meets every rule, under `root`.
@@ -121,14 +268,23 @@ private slots:
         QTest::newRow("read: not well-formed") << "read" << QByteArray() << sample("fs15-vojvodina-map-latin1bytes.xml")
                                                << 1 << "fs15-vojvodina-map-latin1bytes.xml";
         QTest::newRow("read: missing file") << "read" << QByteArray() << sample("none.xml") << 2 << "none.xml";
-        QTest::newRow("roundtrip: a sample")
-            << "roundtrip" << QByteArray() << sample("fs15-mrlight.xml") << 0 << QString();
+        QTest::newRow("roundtrip: a sample, what it removes listed")
+            << "roundtrip" << QByteArray() << sample("fs15-mrlight.xml") << 0
+            << "Removed (not shown in the form; keep them with --keep):\n  annotation\n  extraSourceFiles\n  l10n\n"
+               "  inputBindings\n";
+        QTest::newRow("roundtrip --keep: nothing removed")
+            << "--keep roundtrip" << QByteArray() << sample("fs15-mrlight.xml") << 0 << QString();
+        QTest::newRow("--keep with another command")
+            << "--keep read" << QByteArray() << sample("fs15-mrlight.xml") << 2 << "--keep";
         QTest::newRow("roundtrip: the reader stops")
             << "roundtrip" << QByteArray() << sample("fs15-mrgearboxaddon.xml") << 1
             << "Element \"en\" enthält keinen einzelnen Textknoten (Datei " + sample("fs15-mrgearboxaddon.xml") +
                    ", Zeile 10)";
         QTest::newRow("roundtrip: not well-formed")
             << "roundtrip" << QByteArray() << sample("fs13-morerealisticdlcs.xml") << 1 << "fs13-morerealisticdlcs.xml";
+        QTest::newRow("roundtrip --keep: not well-formed")
+            << "roundtrip --keep" << QByteArray() << sample("fs15-vojvodina-map-latin1bytes.xml") << 1
+            << "kein Deskriptor geladen";
         QTest::newRow("unknown command") << "print" << QByteArray() << sample("fs15-mrlight.xml") << 2 << "print";
     }
 
@@ -143,11 +299,13 @@ private slots:
         QTemporaryDir folder;
         if (!form.isEmpty())
             file = writeFile(folder, "form.json", form);
-        const Run run = runCli({command, file});
+        const Run run = runCli(command.split(' ') << file);
         QVERIFY2(run.exitCode == exitCode, qPrintable(QString("exit %1: %2").arg(run.exitCode).arg(run.err)));
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
-        if (exitCode == 0)
+        if (exitCode == 0 && message.isEmpty())
             QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        if (exitCode != 0 && run.err.contains("kein Deskriptor"))
+            QCOMPARE(run.out, QByteArray());
     }
 
     // check: one finding a line, or a JSON array; 0 clean, 1 findings of either kind, 2 a file the
@@ -204,15 +362,13 @@ private slots:
     // the settings file names.
     void checkAsJsonInTheSettingsLanguage()
     {
-        QTemporaryDir data;
-        for (const QString& name : QDir(binDir + "/Data").entryList(QDir::Files))
-            QVERIFY(QFile::copy(binDir + "/Data/" + name, data.filePath(name)));
-        SettingsStore(data.filePath("Config.ini")).WriteString("Config", "Language", "English");
+        const DataFolderCopy data;
+        SettingsStore(data.data().settingsFile()).WriteString("Config", "Language", "English");
         const QTemporaryDir root;
         const QString mod = copyOfGoodMod(root);
         QVERIFY(QFile::remove(mod + "/store.png"));
 
-        const Run run = runCli({"--data", data.path(), "check", "--json", mod + "/modDesc.xml"});
+        const Run run = runCli({"--data", data.data().folder(), "check", "--json", mod + "/modDesc.xml"});
         QCOMPARE(run.exitCode, 1);
         const QJsonArray findings = QJsonDocument::fromJson(run.out).array();
         QCOMPARE(findings.size(), 1);
@@ -250,13 +406,11 @@ private slots:
 
     void writeStartsFromTheLastAuthorOfTheGivenDataFolder()
     {
-        QTemporaryDir data;
-        for (const QString& name : QDir(binDir + "/Data").entryList(QDir::Files))
-            QVERIFY(QFile::copy(binDir + "/Data/" + name, data.filePath(name)));
-        SettingsStore(data.filePath("Config.ini")).WriteString("Config", "LastAuthor", "Erika");
+        const DataFolderCopy copy;
+        SettingsStore(copy.data().settingsFile()).WriteString("Config", "LastAuthor", "Erika");
 
         QTemporaryDir folder;
-        const Run run = runCli({"--data", data.path(), "write", writeFile(folder, "form.json", "{}")});
+        const Run run = runCli({"--data", copy.data().folder(), "write", writeFile(folder, "form.json", "{}")});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains("<author>Erika</author>"), run.out.constData());
     }
@@ -278,25 +432,72 @@ private slots:
         QCOMPARE(fields.value("functions").toArray().first().toString(), QString("$l10n_function_sprayer"));
     }
 
-    // Every published descriptor: the tool prints exactly what Save would write after Open.
+    // Every published descriptor that loads: the tool prints exactly what Save would write after
+    // Open, keeping or removing what the form does not show, and without --keep lists on standard
+    // error what that removes.
     void roundtripMatchesSave_data()
     {
         QTest::addColumn<QString>("file");
-        const QStringList unloadable = {"fs15-vojvodina-map-latin1bytes.xml", "fs13-morerealisticdlcs.xml"};
+        QTest::addColumn<bool>("keep");
         for (const QString& name : QDir(sample("")).entryList({"*.xml"}, QDir::Files)) {
-            if (!unloadable.contains(name))
-                QTest::newRow(qPrintable(name)) << sample(name);
+            if (unloadableSamples.contains(name))
+                continue;
+            QTest::addRow("%s, removing", qPrintable(name)) << sample(name) << false;
+            QTest::addRow("%s, keeping", qPrintable(name)) << sample(name) << true;
         }
     }
 
     void roundtripMatchesSave()
     {
         QFETCH(QString, file);
-        const Saved expected = savedAfterOpen(file);
-        const Run run = runCli({"roundtrip", file});
+        QFETCH(bool, keep);
+        const Saved expected = savedAfterOpen(file, keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove);
+        const Run run = runCli(keep ? QStringList{"roundtrip", "--keep", file} : QStringList{"roundtrip", file});
         QCOMPARE(run.exitCode, expected.readerStopped ? 1 : 0);
-        QCOMPARE(run.err.isEmpty(), !expected.readerStopped);
         QCOMPARE(run.out, expected.bytes);
+        QCOMPARE(listedAsRemoved(run.err), expected.removed);
+        if (keep)
+            QCOMPARE(expected.removed, QStringList());
+    }
+
+    // Kept, every element of the original is in the printed descriptor at its path with its
+    // attributes and its text, but for the fields the form writes; removed, exactly what the list
+    // on standard error names is lost.
+    void roundtripKeepsEveryElement_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const QString& name : QDir(sample("")).entryList({"*.xml"}, QDir::Files)) {
+            if (!unloadableSamples.contains(name))
+                QTest::newRow(qPrintable(name)) << sample(name);
+        }
+    }
+
+    void roundtripKeepsEveryElement()
+    {
+        QFETCH(QString, file);
+        XmlDocument original;
+        original.LoadFromFile(file);
+
+        const Run kept = runCli({"roundtrip", "--keep", file});
+        XmlDocument keptDocument;
+        keptDocument.LoadFromBytes(kept.out, "kept");
+        QStringList lost;
+        findLostElements(original.DocumentElement(), keptDocument.DocumentElement(), QString(), lost);
+        QCOMPARE(lost, QStringList());
+
+        const Run removed = runCli({"roundtrip", file});
+        XmlDocument removedDocument;
+        removedDocument.LoadFromBytes(removed.out, "removed");
+        lost.clear();
+        findLostElements(original.DocumentElement(), removedDocument.DocumentElement(), QString(), lost);
+        const QStringList listed = listedAsRemoved(removed.err);
+        for (const QString& path : lost) {
+            const QString element = path.section(' ', 0, 0);
+            const bool named = std::any_of(listed.begin(), listed.end(), [&](const QString& entry) {
+                return element == entry || element.startsWith(entry + '/') || entry.startsWith(element + "/@");
+            });
+            QVERIFY2(named, qPrintable(path + " is lost but not listed:\n" + removed.err));
+        }
     }
 
     // What is at the path, said as it is: not "No such file" for what is there.
@@ -405,6 +606,73 @@ private slots:
         const Run run = runCli({"--help"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.contains("roundtrip"));
+    }
+
+    // A mod archive is read, round-tripped and checked as the descriptor inside it would be as a
+    // file; the check looks the mod's files up among the archive's entries.
+    void archivesWorkAsTheirDescriptors_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("read") << "read";
+        QTest::newRow("roundtrip") << "roundtrip";
+        QTest::newRow("roundtrip --keep") << "roundtrip --keep";
+    }
+
+    void archivesWorkAsTheirDescriptors()
+    {
+        QFETCH(QString, command);
+        QTemporaryDir folder;
+        const QByteArray descriptor = readAll(sample("fs15-soilmod.xml"));
+        const QString file = writeFile(folder, "modDesc.xml", descriptor);
+        const QString archive = folder.filePath("FS15_SoilMod.zip");
+        ModArchive::writeDescriptor(archive, descriptor);
+
+        const Run fromFile = runCli(command.split(' ') << file);
+        const Run fromArchive = runCli(command.split(' ') << archive);
+        QCOMPARE(fromArchive.exitCode, fromFile.exitCode);
+        QCOMPARE(fromArchive.out, fromFile.out);
+        QCOMPARE(fromArchive.err, fromFile.err);
+    }
+
+    void checkLooksIntoTheArchive()
+    {
+        QTemporaryDir folder;
+        const QString form = writeFile(folder, "form.json", R"({"iconFilename": "store_icon.png", "shop": false})");
+        const QString archive = folder.filePath("FS15_Icon.zip");
+        QCOMPARE(runCli({"save", form, archive}).exitCode, 0);
+        const auto findingIds = [&archive] {
+            QStringList ids;
+            for (const QJsonValue& finding : QJsonDocument::fromJson(runCli({"check", "--json", archive}).out).array())
+                ids << finding.toObject().value("id").toString();
+            return ids;
+        };
+        QVERIFY(findingIds().contains("icon-missing"));
+        QVERIFY(!findingIds().contains("mod-folder-name"));
+    }
+
+    // save writes a descriptor file or the descriptor of a mod archive, which it creates when
+    // missing; an archive's other entries stay.
+    void saveWritesFilesAndArchives()
+    {
+        QTemporaryDir folder;
+        const QString form = writeFile(folder, "form.json", R"({"author": "Hans", "version": "1.0", "shop": false})");
+        const Run written = runCli({"write", form});
+        QCOMPARE(written.exitCode, 0);
+
+        const QString file = folder.filePath("modDesc.xml");
+        QCOMPARE(runCli({"save", form, file}).exitCode, 0);
+        QCOMPARE(readAll(file), written.out);
+
+        const QString archive = folder.filePath("FS15_Saved.zip");
+        const Run saved = runCli({"save", form, archive});
+        QCOMPARE(saved.exitCode, 0);
+        QCOMPARE(ModArchive::readDescriptor(archive).bytes, written.out);
+        QCOMPARE(ModArchive::entryNames(archive), QStringList{"modDesc.xml"});
+
+        const QString withMore = writeFile(folder, "more.json", R"({"author": "Grete", "shop": false})");
+        QCOMPARE(runCli({"save", withMore, archive}).exitCode, 0);
+        QVERIFY(ModArchive::readDescriptor(archive).bytes.contains("<author>Grete</author>"));
+        QCOMPARE(runCli({"save", form}).exitCode, 2);
     }
 };
 

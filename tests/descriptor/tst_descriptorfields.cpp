@@ -1,4 +1,5 @@
 #include "descriptor/DescriptorFields.h"
+#include "tests/support/GameFillTypes.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -96,8 +97,8 @@ private slots:
     void fillTypesAreSortedAndSelectedInListOrder()
     {
         DescriptorFields fields;
-        QCOMPARE(fields.ListBox2.items(), DescriptorFields::fillTypes());
-        QCOMPARE(fields.ListBox2.count(), 16);
+        QCOMPARE(fields.ListBox2.items(), gameFillTypes);
+        QCOMPARE(DescriptorFields::fillTypes(), gameFillTypes);
 
         fields.ListBox2.select(fields.ListBox2.indexOf("wheat"));
         fields.ListBox2.select(fields.ListBox2.indexOf("barley"));

@@ -2,6 +2,7 @@
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorReader.h"
 #include "engine/FormJson.h"
+#include "tests/support/GameFillTypes.h"
 #include "xml/XmlDocument.h"
 
 #include <QJsonDocument>
@@ -300,7 +301,7 @@ private slots:
         QString currentFile;
         Extra::readDescriptor(file.fileName(), fields, document, currentFile);
 
-        QCOMPARE(fields.ListBox2.items(), DescriptorFields::fillTypes() + addedFillTypes);
+        QCOMPARE(fields.ListBox2.items(), gameFillTypes + addedFillTypes);
         QCOMPARE(fields.ListBox2.selectedItems(), selectedFillTypes);
         QCOMPARE(fields.ListBox1.items(), knownFunctions + addedFunctions);
         QCOMPARE(fields.ListBox1.selectedItems(), selectedFunctions);
@@ -329,6 +330,47 @@ private slots:
         Extra::readDescriptor(file.fileName(), fields, document, currentFile);
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed()) + " ms"));
         QCOMPARE(fields.ListBox1.selectedItems(), QStringList{"$l10n_function_baler"});
+    }
+
+    // The shop switch follows the file whatever it showed before, so that Save neither adds an
+    // empty shop item to a script mod nor drops a tractor's; it is set before anything that can
+    // stop the reader.
+    void shopSwitchFollowsTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("tickedBefore");
+        QTest::addColumn<bool>("tickedAfter");
+
+        const QByteArray storeItem = "<storeItems><storeItem><price>1</price></storeItem></storeItems>";
+        QTest::newRow("a store item ticks a cleared switch") << descriptor(storeItem) << false << true;
+        QTest::newRow("no storeItems clears a ticked switch") << descriptor("<author>A</author>") << true << false;
+        QTest::newRow("an empty storeItems clears it") << descriptor("<storeItems/>") << true << false;
+        QTest::newRow("storeItems holding no storeItem clears it")
+            << descriptor("<storeItems><item/></storeItems>") << true << false;
+        QTest::newRow("the reader stopping at the author still ticks it")
+            << descriptor("<author><b>A</b></author>" + storeItem) << false << true;
+    }
+
+    void shopSwitchFollowsTheFile()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, tickedBefore);
+        QFETCH(bool, tickedAfter);
+
+        QTemporaryDir folder;
+        QFile file(folder.filePath("modDesc.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+        file.close();
+        DescriptorFields fields;
+        fields.CheckBox1.setChecked(tickedBefore);
+        XmlDocument document;
+        QString currentFile;
+        try {
+            Extra::readDescriptor(file.fileName(), fields, document, currentFile);
+        } catch (const Error&) {
+        }
+        QCOMPARE(fields.CheckBox1.isChecked(), tickedAfter);
     }
 
     void currentFileNameIsSetBeforeReading()

@@ -30,6 +30,12 @@ void fillFunctionList(DescriptorFields& fields)
     fields.ListBox1.setItems({"$l10n_function_baler", "$l10n_function_feederBale", "$l10n_function_sprayer", ""});
 }
 
+QByteArray descriptor(const QByteArray& content)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<modDesc descVersion=\"23\">" + content +
+           "</modDesc>\n";
+}
+
 void applyForm(DescriptorFields& fields, const QByteArray& json)
 {
     QJsonParseError error;
@@ -102,6 +108,159 @@ private slots:
         Extra::writeDescriptor(fields, document, lines);
         QVERIFY(!lines.join('\n').contains("storeItem"));
         QCOMPARE(lines.last(), QString("</modDesc>"));
+    }
+
+    // An opened descriptor holding much the form does not show. Kept, the saved text is
+    // others-kept.xml, written out by hand; removed, it is what the writer gives over the bare
+    // document element, and the writer names what it removed. A run that removes them, as the
+    // preview's may, costs a later run that keeps them nothing, and keeping twice adds nothing.
+    void otherElementsOfAnOpenedDescriptor()
+    {
+        DescriptorFields fields;
+        fillFunctionList(fields);
+        applyForm(fields, readBytes(writerData("others-opened.json")));
+        XmlDocument document;
+        document.LoadFromFile(writerData("others-opened.xml"));
+
+        QStringList removedLines;
+        const QStringList removed =
+            Extra::writeDescriptor(fields, document, removedLines, Extra::OtherElements::Remove);
+        QCOMPARE(removed, (QStringList{"l10n", "author[2]", "title/fr", "description/en", "multiplayer/@minVersion",
+                                       "storeItems/storeItem/@rootNode", "storeItems/storeItem/name",
+                                       "storeItems/storeItem/species", "storeItems/storeItem/specs/maxSpeed",
+                                       "storeItems/storeItem/functions/function[2]", "storeItems/storeItem[2]",
+                                       "extraSourceFiles"}));
+        QCOMPARE(Extra::elementsLeftOut(fields, document.loadedDocumentElement()), removed);
+        XmlDocument bare;
+        bare.LoadFromBytes(descriptor(""), "bare");
+        QStringList bareLines;
+        Extra::writeDescriptor(fields, bare, bareLines);
+        QCOMPARE(removedLines, bareLines);
+
+        QStringList keptLines;
+        QCOMPARE(Extra::writeDescriptor(fields, document, keptLines, Extra::OtherElements::Keep), QStringList());
+        QCOMPARE(QString::fromUtf8(DocumentCommands::savedFileBytes(keptLines)),
+                 QString::fromUtf8(readBytes(writerData("others-kept.xml"))));
+        QStringList again;
+        Extra::writeDescriptor(fields, document, again, Extra::OtherElements::Keep);
+        QCOMPARE(again, keptLines);
+    }
+
+    // Keeping what another file holds (a save over it) leaves what the opened descriptor holds
+    // for the next save that keeps it.
+    void keepingFromAnotherFileCostsTheOpenedOnesNothing()
+    {
+        DescriptorFields fields;
+        XmlDocument document;
+        document.LoadFromBytes(descriptor("<l10n/>"), "opened.xml");
+        XmlDocument other;
+        other.LoadFromBytes(descriptor("<maps/>"), "other.xml");
+
+        QStringList lines;
+        Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep, other.DocumentElement());
+        QVERIFY(lines.contains("\t<maps/>"));
+        QVERIFY(!lines.contains("\t<l10n/>"));
+        Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep);
+        QVERIFY(lines.contains("\t<l10n/>"));
+        QVERIFY(!lines.contains("\t<maps/>"));
+    }
+
+    // What the form owns and does not write now goes in either mode, unless its content is one
+    // the form could not take; what it does not own stays when keeping.
+    void elementsTheFormOwns_data()
+    {
+        QTest::addColumn<QByteArray>("opened"); // the document element's content
+        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QString>("kept"); // a part of the text saved keeping, lines joined by LF
+        QTest::addColumn<QString>("notKept");
+
+        const QString noPart;
+        QTest::newRow("shop off: the first store item goes, the second stays")
+            << QByteArray("<storeItems><storeItem><price>1</price></storeItem><storeItem><price>2</price></storeItem>"
+                          "</storeItems>")
+            << QByteArray(R"({"shop":false})") << QStringList{"storeItems/storeItem[2]"}
+            << "\t<storeItems>\n\t\t<storeItem>\n\t\t\t<price>2</price>\n\t\t</storeItem>\n\t</storeItems>"
+            << "<price>1</price>";
+        QTest::newRow("shop off and an empty storeItems: it stays")
+            << QByteArray("<storeItems/>") << QByteArray(R"({"shop":false})") << QStringList{"storeItems"}
+            << "\t<storeItems/>\n</modDesc>" << noPart;
+        QTest::newRow("shop off and one store item: nothing is left of it")
+            << QByteArray("<storeItems><storeItem><price>1</price></storeItem></storeItems>")
+            << QByteArray(R"({"shop":false})") << QStringList{} << noPart << "storeItems";
+        QTest::newRow("power now needed power: the old name goes")
+            << QByteArray("<storeItems><storeItem><specs><power>90</power></specs></storeItem></storeItems>")
+            << QByteArray(R"({"power":"90","neededPower":true})") << QStringList{}
+            << "<specs>\n\t\t\t\t<neededPower>90</neededPower>\n\t\t\t</specs>"
+            << "<power>";
+        QTest::newRow("an emptied field goes")
+            << QByteArray("<storeItems><storeItem><specs><capacity unit=\"x\">500</capacity></specs></storeItem>"
+                          "</storeItems>")
+            << QByteArray(R"({"capacity":""})") << QStringList{} << noPart << "capacity";
+        QTest::newRow("content the form could not take stays, also with its field empty")
+            << QByteArray("<storeItems><storeItem><specs><capacity>5<!-- l --></capacity></specs></storeItem>"
+                          "</storeItems>")
+            << QByteArray(R"({"capacity":""})") << QStringList{"storeItems/storeItem/specs/capacity"}
+            << "<specs>\n\t\t\t\t<capacity>5<!-- l --></capacity>\n\t\t\t</specs>" << noPart;
+        QTest::newRow("a function holding languages stays behind the form's functions")
+            << QByteArray("<storeItems><storeItem><functions><function><en>E</en></function>"
+                          "<function>$l10n_function_baler</function></functions></storeItem></storeItems>")
+            << QByteArray(R"({"functions":["$l10n_function_sprayer"]})")
+            << QStringList{"storeItems/storeItem/functions/function"}
+            << "<functions>\n\t\t\t\t<function>$l10n_function_sprayer</function>\n\t\t\t\t<function>\n"
+               "\t\t\t\t\t<en>E</en>\n\t\t\t\t</function>\n\t\t\t</functions>"
+            << "$l10n_function_baler";
+        QTest::newRow("a comment stays, in its order, and is not listed")
+            << QByteArray("<!-- a --><author>A</author><inputBindings/><!-- b -->") << QByteArray(R"({"shop":false})")
+            << QStringList{"inputBindings"}
+            << "\t<multiplayer supported=\"false\"/>\n\t<!-- a -->\n\t<inputBindings/>\n\t<!-- b -->\n</modDesc>"
+            << noPart;
+    }
+
+    void elementsTheFormOwns()
+    {
+        QFETCH(QByteArray, opened);
+        QFETCH(QByteArray, form);
+        QFETCH(QStringList, removed);
+        QFETCH(QString, kept);
+        QFETCH(QString, notKept);
+
+        DescriptorFields fields;
+        fillFunctionList(fields);
+        applyForm(fields, form);
+        XmlDocument document;
+        document.LoadFromBytes(descriptor(opened), "modDesc.xml");
+        QStringList lines;
+        QCOMPARE(Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Remove), removed);
+        QCOMPARE(Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep), QStringList());
+        const QString text = lines.join('\n');
+        if (!kept.isEmpty())
+            QVERIFY2(text.contains(kept), qPrintable(text));
+        if (!notKept.isEmpty())
+            QVERIFY2(!text.contains(notKept), qPrintable(text));
+    }
+
+    // A hostile file's deep tree is kept whole, laid out only near the top, so that the saved text
+    // does not grow with the square of the depth.
+    void aDeepElementIsKeptWithoutGrowing()
+    {
+        constexpr int depth = 100000;
+        const QByteArray deep = QByteArray("<x>").repeated(depth) + "y" + QByteArray("</x>").repeated(depth);
+        DescriptorFields fields;
+        XmlDocument document;
+        document.LoadFromBytes(descriptor(deep), "modDesc.xml");
+        QStringList lines;
+        Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep);
+        const QByteArray saved = DocumentCommands::savedFileBytes(lines);
+        QVERIFY2(saved.size() < 2 * deep.size(), qPrintable(QString::number(saved.size())));
+        XmlDocument reloaded;
+        reloaded.LoadFromBytes(saved, "saved");
+        XmlNode innermost = reloaded.DocumentElement().ChildNodes().FindNode("x");
+        int levels = 0;
+        for (; !innermost.isNull() && innermost.isElement(); innermost = innermost.firstChild())
+            ++levels;
+        QCOMPARE(levels, depth);
+        QCOMPARE(innermost.Text(), QString("y"));
     }
 
     void withoutDocumentRaisesAndKeepsTheText()

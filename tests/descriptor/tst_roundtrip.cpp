@@ -3,6 +3,7 @@
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
 #include "xml/XmlDocument.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const DataFolder shippedData(QStringLiteral(FURROWQUILL_BIN_DIR "/Data"));
+const DataFolder shippedData = shippedDataFolder();
 
 QString sample(const QString& name)
 {

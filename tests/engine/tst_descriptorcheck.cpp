@@ -3,6 +3,7 @@
 #include "engine/DescriptorCheck.h"
 #include "engine/DocumentCommands.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -13,7 +14,7 @@ using DescriptorCheck::Finding;
 
 namespace {
 
-const DataFolder shippedData(QStringLiteral(FURROWQUILL_BIN_DIR "/Data"));
+const DataFolder shippedData = shippedDataFolder();
 
 QString sample(const QString& name)
 {
@@ -160,7 +161,8 @@ private slots:
         row("a folder of the icon in other letter case",
             {{"<iconFilename>store.png</iconFilename>", "<iconFilename>icons/store.png</iconFilename>"}}, {"icon-case"},
             {"Icons/store.png", "vehicles/item.xml"});
-        row("empty store item", {{"<storeItem>", "<storeItemOld>"}, {"</storeItem>", "</storeItemOld>"}},
+        // Open ticks the shop for a file with a store item, here one without content.
+        row("empty store item", {{"<storeItem>", "<storeItem/><storeItemOld>"}, {"</storeItem>", "</storeItemOld>"}},
             {"store-item-empty"});
         row("no store item XML", {{"<xmlFilename>vehicles/item.xml</xmlFilename>", "<xmlFilename/>"}},
             {"store-xml-empty"});

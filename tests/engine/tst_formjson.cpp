@@ -182,6 +182,27 @@ private slots:
         QVERIFY2(json.contains("\"author\": " + qt.mid(1, qt.size() - 2) + ",\n"), json.constData());
         QCOMPARE(object(json).value("author").toString(), text);
     }
+
+    // Qt's JSON reader alone drops a U+FEFF that begins a string: a form with one written by a
+    // script, or by toJson(), must keep it.
+    void aLeadingFeffSurvivesJson_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("as the character") << QByteArray("{\"author\": \"\xEF\xBB\xBF"
+                                                        "A\"}");
+        QTest::newRow("as an escape") << QByteArray("{\"author\": \"\\uFEFFA\"}");
+        QTest::newRow("after a byte-order mark") << QByteArray("\xEF\xBB\xBF{\"author\": \"\xEF\xBB\xBF"
+                                                               "A\"}");
+    }
+
+    void aLeadingFeffSurvivesJson()
+    {
+        QFETCH(QByteArray, json);
+        DescriptorFields fields;
+        FormJson::apply(FormJson::parse(json).object(), fields);
+        QCOMPARE(fields.AdvEdit1.text(), u"\uFEFFA"_s);
+        QCOMPARE(FormJson::parse(FormJson::toJson(fields)).object().value("author").toString(), u"\uFEFFA"_s);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstFormjson)

@@ -7,6 +7,7 @@
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -23,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString shippedData = QStringLiteral(FURROWQUILL_BIN_DIR "/Data");
+const QString shippedData = shippedDataFolder().folder();
 const QString helperProgram = QStringLiteral(FURROWQUILL_BIN_DIR "/safesave_helper");
 
 QByteArray native(const QString& path)
@@ -118,15 +119,6 @@ QString cannotCreate(const QString& path, const QString& reason)
 QString cannotWrite(const QString& path)
 {
     return u"In %1 kann nicht geschrieben werden"_s.arg(path);
-}
-
-void copyShippedData(const QString& to)
-{
-    QDir().mkpath(to);
-    for (const QString& name : QDir(shippedData).entryList(QDir::Files)) {
-        if (!QFile::copy(shippedData + u'/' + name, to + u'/' + name))
-            qFatal("Cannot copy %s", qPrintable(name));
-    }
 }
 
 } // namespace
@@ -350,11 +342,10 @@ void TstSafesave::killDuringSave()
 {
     QFETCH(QString, what);
     constexpr int kills = 200;
-    QTemporaryDir dir;
-    const QString data = dir.filePath(u"Data"_s);
-    copyShippedData(data);
+    const DataFolderCopy copy;
+    const QString data = copy.data().folder();
     const bool settings = what == u"settings";
-    const QString path = settings ? data + u"/Config.ini"_s : dir.filePath(u"modDesc.xml"_s);
+    const QString path = settings ? data + u"/Config.ini"_s : copy.path(u"modDesc.xml"_s);
 
     // The two versions the save alternates between.
     const QStringList first = what == u"large" ? descriptorLines(400, 1000) : descriptorLines(10);

@@ -1,5 +1,4 @@
 #include "base/Error.h"
-#include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
 
 #include <QStringEncoder>
@@ -93,8 +92,6 @@ private slots:
     void specialFileIsNeitherReadNorReplaced();
     void fileIsParsedOncePerChange();
     void twoProgramsWritingLoseNoUpdate();
-
-    void dataFolderIsBesideExecutable();
 };
 
 void TstSettingsstore::readString_data()
@@ -555,21 +552,6 @@ void TstSettingsstore::twoProgramsWritingLoseNoUpdate()
     QCOMPARE(store.ReadString(u"Config"_s, u"Language"_s, QString()), u"Deutsch"_s);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{u"Config.ini"_s});
-}
-
-void TstSettingsstore::dataFolderIsBesideExecutable()
-{
-    const QString expected = QFileInfo(QStringLiteral(FURROWQUILL_BIN_DIR)).canonicalFilePath() + u"/Data"_s;
-    QCOMPARE(programFolder(), QFileInfo(QStringLiteral(FURROWQUILL_BIN_DIR)).canonicalFilePath() + u'/');
-    QCOMPARE(DataFolder::besideExecutable().folder(), expected);
-
-    // The working directory plays no part.
-    QTemporaryDir elsewhere;
-    const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(elsewhere.path()));
-    const QString fromElsewhere = DataFolder::besideExecutable().settingsFile();
-    QVERIFY(QDir::setCurrent(previous));
-    QCOMPARE(fromElsewhere, expected + u"/Config.ini"_s);
 }
 
 QTEST_GUILESS_MAIN(TstSettingsstore)

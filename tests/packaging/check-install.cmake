@@ -2,7 +2,7 @@
 # fresh folder under WORK_DIR, then runs what was put there from another working directory: the
 # command-line tool reads SAMPLE, and the desktop program starts offscreen and must report the
 # data folder beside its real file, with no error. The install is checked for its links, launcher,
-# icons and AppStream metainfo as well.
+# icons and AppStream metainfo as well, the launcher and the metainfo by their validators.
 #
 # cmake -DMODE=install|archive -DBUILD_DIR=... -DWORK_DIR=... -DSAMPLE=... -DID=... -P check-install.cmake
 
@@ -34,7 +34,7 @@ if(MODE STREQUAL "install")
     set(prefix "${WORK_DIR}/prefix")
     run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
 elseif(MODE STREQUAL "archive")
-    run(cpack --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK_DIR}/package")
+    run("${CMAKE_CPACK_COMMAND}" --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK_DIR}/package")
     file(GLOB archives "${WORK_DIR}/package/*.tar.gz")
     list(LENGTH archives count)
     if(NOT count EQUAL 1)
@@ -77,7 +77,8 @@ set(ENV{QT_QPA_PLATFORM} offscreen)
 set(ENV{FURROWQUILL_QUIT_AFTER_START} 1)
 run("${prefix}/bin/furrowquill")
 file(REAL_PATH "${prefix}/lib/furrowquill/Data" dataFolder)
-if(NOT output MATCHES "data folder: ${dataFolder}\nbrands: [1-9]")
+string(FIND "${output}" "data folder: ${dataFolder}\n" reported)
+if(reported EQUAL -1 OR NOT output MATCHES "\nbrands: [1-9]")
     fail("furrowquill did not find its data in ${dataFolder}:\n${output}")
 endif()
 
@@ -86,6 +87,14 @@ if(MODE STREQUAL "install")
     file(STRINGS "${launcher}" exec REGEX "^Exec=")
     if(NOT exec STREQUAL "Exec=\"${prefix}/bin/furrowquill\"")
         fail("the launcher says ${exec}")
+    endif()
+    find_program(desktopFileValidate desktop-file-validate)
+    if(NOT desktopFileValidate)
+        fail("desktop-file-validate is missing (Debian package desktop-file-utils)")
+    endif()
+    run("${desktopFileValidate}" "${launcher}")
+    if(NOT output STREQUAL "")
+        fail("desktop-file-validate says:\n${output}")
     endif()
     file(STRINGS "${launcher}" icon REGEX "^Icon=")
     if(NOT icon STREQUAL "Icon=${ID}")

@@ -6,13 +6,14 @@
 #include <QStringList>
 
 // Stands in for the user: answers the file dialogs from a queue (an empty answer, or an empty
-// queue, cancels) and the question with `answerYes`, and records everything the program asks and
+// queue, cancels), the yes-or-no question with `answerYes` and the questions with buttons from
+// `choiceAnswers` (an empty queue presses Escape), and records everything the program asks and
 // shows, in order.
 class FakeDialogs : public UserDialogs {
 public:
     // One dialog, message or address, as the program gave it.
     struct Shown {
-        QString kind;        // "open", "save", "question", "information", "error" or "url"
+        QString kind;        // "open", "save", "question", "choice", "information", "error" or "url"
         QString caption;     // a file dialog: its filter
         QString text;        // a file dialog: the path it offers; "url": the address
         FileRequest request; // a file dialog: the request whole
@@ -20,6 +21,8 @@ public:
 
     QStringList fileAnswers;
     bool answerYes = false;
+    QList<int> choiceAnswers;
+    QList<Choice> choicesAsked; // each "choice" whole, buttons included
     QList<Shown> shown;
 
     QString askOpenFile(QWidget*, const FileRequest& request) override { return answerFile("open", request); }
@@ -28,6 +31,12 @@ public:
     {
         shown.append({"question", caption, text, {}});
         return answerYes;
+    }
+    int askChoice(QWidget*, const Choice& choice) override
+    {
+        shown.append({"choice", choice.caption, choice.text, {}});
+        choicesAsked.append(choice);
+        return choiceAnswers.isEmpty() ? choice.escapeButton : choiceAnswers.takeFirst();
     }
     void showInformation(QWidget*, const QString& caption, const QString& text) override
     {

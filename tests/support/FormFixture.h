@@ -3,12 +3,10 @@
 #include "app/MainWindow.h"
 #include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPixmap>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -16,25 +14,16 @@
 // a fake for the dialogs. Change the copy before start().
 class FormFixture {
 public:
-    FormFixture() : m_data(m_folder.path())
-    {
-        const QString shipped = QStringLiteral(FURROWQUILL_BIN_DIR "/Data");
-        for (const QString& name : QDir(shipped).entryList(QDir::Files)) {
-            if (!QFile::copy(shipped + u'/' + name, m_data.filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
-    }
-
-    const DataFolder& data() const { return m_data; }
+    const DataFolder& data() const { return m_copy.data(); }
     void setSetting(const QString& section, const QString& key, const QString& value)
     {
-        SettingsStore(m_data.settingsFile()).WriteString(section, key, value);
+        SettingsStore(data().settingsFile()).WriteString(section, key, value);
     }
 
     TForm1& start()
     {
-        m_settings = std::make_unique<SettingsStore>(m_data.settingsFile());
-        m_window = std::make_unique<TForm1>(*m_settings, m_data, germanFlag, englishFlag, dialogs);
+        m_settings = std::make_unique<SettingsStore>(data().settingsFile());
+        m_window = std::make_unique<TForm1>(*m_settings, data(), germanFlag, englishFlag, dialogs);
         return *m_window;
     }
 
@@ -56,8 +45,7 @@ public:
     QPixmap englishFlag;
 
 private:
-    QTemporaryDir m_folder;
-    DataFolder m_data;
+    DataFolderCopy m_copy;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<TForm1> m_window;
 };

@@ -6,7 +6,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -49,11 +48,7 @@ QStringList linesOf(std::initializer_list<int> lengths)
     return lines;
 }
 
-enum class Closing { Button1Click, ClickOnButton1, EscapeOnWindow, EscapeInEditor, WindowManagerClose };
-
 } // namespace
-
-Q_DECLARE_METATYPE(Closing)
 
 class TstPreviewwindow : public QObject {
     Q_OBJECT
@@ -233,101 +228,6 @@ private slots:
         QTRY_COMPARE(preview.form.locationPanel->width(), locationWidth);
         QCOMPARE(preview.form.sizePanel->width(), sizeWidth);
         QCOMPARE(preview.form.sizePanel->x(), locationWidth);
-    }
-
-    void everyWayOfClosingEnablesTheMainWindow_data()
-    {
-        QTest::addColumn<Closing>("closing");
-
-        QTest::newRow("Button1Click") << Closing::Button1Click;
-        QTest::newRow("a mouse click on Button1") << Closing::ClickOnButton1;
-        QTest::newRow("Escape on the window") << Closing::EscapeOnWindow;
-        QTest::newRow("Escape in the editor") << Closing::EscapeInEditor;
-        QTest::newRow("the window manager's close (close box, Alt+F4)") << Closing::WindowManagerClose;
-    }
-
-    void everyWayOfClosingEnablesTheMainWindow()
-    {
-        QFETCH(Closing, closing);
-
-        Preview preview;
-        preview.setGerman();
-        preview.form.AdvMemo1->setLines(linesOf({10, 20, 30}));
-        preview.open();
-        QVERIFY(!preview.mainWindow.isEnabled());
-
-        switch (closing) {
-        case Closing::Button1Click:
-            preview.form.Button1Click();
-            break;
-        case Closing::ClickOnButton1:
-            QTest::mouseClick(preview.form.Button1, Qt::LeftButton);
-            break;
-        case Closing::EscapeOnWindow:
-            QTest::keyClick(&preview.form, Qt::Key_Escape);
-            break;
-        case Closing::EscapeInEditor:
-            QTest::keyClick(preview.form.AdvMemo1, Qt::Key_Escape);
-            break;
-        case Closing::WindowManagerClose:
-            QVERIFY(preview.form.close());
-            break;
-        }
-
-        QVERIFY(!preview.form.isVisible());
-        QVERIFY(preview.mainWindow.isEnabled());
-        QCOMPARE(preview.form.AdvMemo1->Lines(), linesOf({10, 20, 30}));
-        QVERIFY(preview.dialogs.errors().isEmpty());
-    }
-
-    void closingWhileHiddenLeavesTheMainWindowAlone()
-    {
-        // Another window (the about window) has disabled the main window; the preview is not shown.
-        Preview preview;
-        preview.mainWindow.setEnabled(false);
-        preview.form.close();
-        QVERIFY(!preview.mainWindow.isEnabled());
-    }
-
-    void otherKeysDoNotClose()
-    {
-        Preview preview;
-        preview.open();
-        QTest::keyClick(&preview.form, Qt::Key_Escape, Qt::ShiftModifier);
-        QTest::keyClick(preview.form.AdvMemo1, Qt::Key_A);
-        QVERIFY(preview.form.isVisible());
-        QVERIFY(!preview.mainWindow.isEnabled());
-    }
-
-    void showCentredPlacesTheWindow_data()
-    {
-        QTest::addColumn<QRect>("mainWindow");
-        QTest::addColumn<bool>("atTheRightEdge");
-
-        QTest::newRow("centred on the main window") << QRect(40, 30, 640, 520) << false;
-        QTest::newRow("main window near the right edge: kept on the screen") << QRect(500, 100, 300, 300) << true;
-    }
-
-    void showCentredPlacesTheWindow()
-    {
-        QFETCH(QRect, mainWindow);
-        QFETCH(bool, atTheRightEdge);
-
-        Preview preview;
-        preview.mainWindow.setGeometry(mainWindow);
-        preview.mainWindow.show();
-        preview.form.showCentred();
-
-        QVERIFY(preview.form.isVisible());
-        QCOMPARE(preview.form.windowModality(), Qt::NonModal);
-        const QRect place = preview.form.geometry();
-        const QPoint mainCentre = preview.mainWindow.geometry().center();
-        QCOMPARE(place.size(), QSize(584, 466));
-        QCOMPARE(place.center().y(), mainCentre.y());
-        if (atTheRightEdge)
-            QCOMPARE(place.right(), preview.mainWindow.screen()->availableGeometry().right());
-        else
-            QCOMPARE(place.center().x(), mainCentre.x());
     }
 
     void anErrorWhileShowingIsReportedAndTheWindowShows()

@@ -1,11 +1,7 @@
-#include "shell/SkyStyle.h"
+#include "tests/support/EditorTypeface.h"
 #include "windows/TAdvMemo.h"
 #include "windows/XmlHighlighter.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QFontInfo>
-#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -49,15 +45,7 @@ private slots:
     void piecesOfXmlGetTheirStyle();
     void closingACommentLaterFreesTheLinesAfterIt();
     void longLinesAreColouredToTheirEnd();
-
-    void linesRoundTrip_data();
-    void linesRoundTrip();
-    void textCannotBeChangedButCanBeCopiedAsPlainText();
-    void longLinesScrollSideways();
-    void fontIsFixedWidthTenPoint();
-    void tabsIndentByFourColumns();
-    void rightMarginLineStandsAtEightyColumns();
-    void selectionIsWhiteOnNavyUnderTheProgramsStyle();
+    void colouringOnDemandColoursWhatTheEditorShows();
 };
 
 void TstXmlhighlighter::stylesHaveTheStylersLook_data()
@@ -95,7 +83,7 @@ void TstXmlhighlighter::stylesHaveTheStylersLook()
     QCOMPARE(format.fontUnderline(), underlined);
     if (pointSize > 0) {
         QCOMPARE(format.fontPointSize(), pointSize);
-        QVERIFY(QFontInfo(format.font()).fixedPitch());
+        QVERIFY2(asksForEditorTypeface(format.font()), qPrintable(format.font().toString()));
     } else {
         QVERIFY(!format.hasProperty(QTextFormat::FontPointSize));
     }
@@ -148,12 +136,12 @@ void TstXmlhighlighter::piecesOfXmlGetTheirStyle_data()
                                                                            << "number";
     QTest::newRow("rest of a number running into a name") << QStringList{"<v>1.2.3x</v>"} << 0 << ".3x"
                                                           << "";
-    QTest::newRow("digits after a letter beyond the basic plane are no number")
-        << QStringList{"<v>\U0001D400 12</v>"} << 0 << "12"
+    QTest::newRow("digits right after a letter beyond ASCII are a number")
+        << QStringList{"<v>\u00fc12</v>"} << 0 << "12"
         << "number";
-    QTest::newRow("digits right after a letter beyond the basic plane")
-        << QStringList{"<v>\U0001D40012</v>"} << 0 << "12"
-        << "";
+    QTest::newRow("keywords in any letter case, as Unicode folds it")
+        << QStringList{"<a xml:\u017fpace='x'/>"} << 0 << "xml:\u017fpace"
+        << "keyword";
     QTest::newRow("keyword on its own") << QStringList{"<id>3</id>"} << 0 << "id"
                                         << "keyword";
     QTest::newRow("keyword starting a longer name is none") << QStringList{"<identifier>"} << 0 << "identifier"
@@ -275,154 +263,43 @@ void TstXmlhighlighter::longLinesAreColouredToTheirEnd()
     QCOMPARE(formatAt(preview.line(1), 3), XmlHighlighter::format(QStringLiteral("comment")));
 }
 
-void TstXmlhighlighter::linesRoundTrip_data()
+// The preview colours only the lines and columns in view; whatever is scrolled into view gets the
+// colours it would have had from the start, a comment opened far above included.
+void TstXmlhighlighter::colouringOnDemandColoursWhatTheEditorShows()
 {
-    QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QStringList>("expected");
-
-    QTest::newRow("nothing gives one empty line") << QStringList{} << QStringList{""};
-    QTest::newRow("one line") << QStringList{"<modDesc/>"} << QStringList{"<modDesc/>"};
-    QTest::newRow("empty lines between and at the end")
-        << QStringList{"<a>", "", "</a>", ""} << QStringList{"<a>", "", "</a>", ""};
-    QTest::newRow("blanks and tabs kept") << QStringList{"  <a>  ", "\t<b/>"} << QStringList{"  <a>  ", "\t<b/>"};
-    QTest::newRow("letters beyond ASCII and no-break spaces kept")
-        << QStringList{"<author>Jörg\u00a0Müller</author>", "€ 1500"}
-        << QStringList{"<author>Jörg\u00a0Müller</author>", "€ 1500"};
-}
-
-void TstXmlhighlighter::linesRoundTrip()
-{
-    QFETCH(QStringList, lines);
-    QFETCH(QStringList, expected);
-
-    TAdvMemo memo;
-    QCOMPARE(memo.Lines(), QStringList{""});
-    memo.setLines({"old", "text", "here"});
-    memo.setLines(lines);
-    QCOMPARE(memo.Lines(), expected);
-}
-
-void TstXmlhighlighter::textCannotBeChangedButCanBeCopiedAsPlainText()
-{
-    Preview preview({"<a>", "  <b c=\"1\"/>", "</a>"});
+    QStringList lines = {"<!-- open"};
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("<a>%1</a>").arg(i);
+    lines << "--> <b/>";
+    const QString unit = QStringLiteral("<c d=\"1\"/> ");
+    lines << unit.repeated(10000) + QStringLiteral("<end/>");
+    Preview preview;
+    preview.memo.colourOnDemand(&preview.highlighter);
+    preview.memo.setLines(lines);
     preview.memo.resize(400, 200);
     preview.memo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview.memo));
-    preview.memo.setFocus();
+    const QTextCharFormat comment = XmlHighlighter::format(QStringLiteral("comment"));
+    const QTextCharFormat delimiter = XmlHighlighter::format(QStringLiteral("delimiter"));
+    const QTextCharFormat doubleQuote = XmlHighlighter::format(QStringLiteral("double quote"));
+    QTRY_COMPARE(formatAt(preview.line(1), 0), comment);
+    QCOMPARE(formatAt(preview.line(2000), 0), QTextCharFormat()); // not yet in view
 
-    QTest::keyClicks(&preview.memo, QStringLiteral("xyz"));
-    QTest::keyClick(&preview.memo, Qt::Key_Backspace);
-    QTest::keyClick(&preview.memo, Qt::Key_Delete);
-    QTest::keyClick(&preview.memo, Qt::Key_Return);
-    QCOMPARE(preview.memo.Lines(), QStringList({"<a>", "  <b c=\"1\"/>", "</a>"}));
+    preview.memo.verticalScrollBar()->setValue(preview.memo.verticalScrollBar()->maximum());
+    const QTextBlock last = preview.line(int(lines.size()) - 1);
+    QTRY_COMPARE(formatAt(last, 5), doubleQuote);
+    QCOMPARE(formatAt(preview.line(int(lines.size()) - 2), 0), comment);
+    QCOMPARE(formatAt(preview.line(int(lines.size()) - 2), 4), delimiter);
+    QCOMPARE(formatAt(last, last.length() - 3), QTextCharFormat()); // far to the right
 
-    QApplication::clipboard()->clear();
-    QTest::keyClick(&preview.memo, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(&preview.memo, Qt::Key_C, Qt::ControlModifier);
-    const QMimeData* copied = QApplication::clipboard()->mimeData();
-    QVERIFY(copied);
-    QCOMPARE(copied->formats(), QStringList{"text/plain"});
-    QCOMPARE(copied->text(), QStringLiteral("<a>\n  <b c=\"1\"/>\n</a>"));
-}
+    preview.memo.horizontalScrollBar()->setValue(preview.memo.horizontalScrollBar()->maximum());
+    QTRY_COMPARE(formatAt(last, last.length() - 3), delimiter);
+    QCOMPARE(formatAt(last, last.length() - 6), QTextCharFormat()); // the "end" of "<end/>"
+    QCOMPARE(formatAt(last, last.length() - 12), doubleQuote);
 
-void TstXmlhighlighter::longLinesScrollSideways()
-{
-    Preview preview({QStringLiteral("<description>") + QString(300, u'x') + QStringLiteral("</description>")});
-    preview.memo.resize(200, 100);
-    preview.memo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&preview.memo));
-
-    QCOMPARE(preview.line(0).layout()->lineCount(), 1);
-    QVERIFY(preview.memo.horizontalScrollBar()->maximum() > 0);
-}
-
-// The preview window sets its own sans font, before and after it creates the editor.
-void TstXmlhighlighter::fontIsFixedWidthTenPoint()
-{
-    QWidget window;
-    QFont sans(QStringLiteral("Sans"));
-    sans.setPixelSize(11);
-    window.setFont(sans);
-    const auto* memo = new TAdvMemo(&window);
-    sans.setPixelSize(12);
-    window.setFont(sans);
-
-    const QFontInfo font(memo->font());
-    QVERIFY(font.fixedPitch());
-    QCOMPARE(font.pointSize(), 10);
-}
-
-void TstXmlhighlighter::tabsIndentByFourColumns()
-{
-    Preview preview({"<a>", "\t<b>", "\t\t\t<c/>"});
-    preview.memo.resize(600, 200);
-    preview.memo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&preview.memo));
-
-    const qreal column = QFontMetricsF(preview.memo.font()).horizontalAdvance(QLatin1Char(' '));
-    for (const auto& [line, tabs] : {std::pair{1, 1}, std::pair{2, 3}}) {
-        const QTextLine text = preview.line(line).layout()->lineAt(0);
-        const qreal x = text.cursorToX(tabs) - text.x();
-        QVERIFY2(qAbs(x - 4 * tabs * column) <= 1, qPrintable(QStringLiteral("%1 tabs end at %2, %3 columns at %4")
-                                                                  .arg(tabs)
-                                                                  .arg(x)
-                                                                  .arg(4 * tabs)
-                                                                  .arg(4 * tabs * column)));
-    }
-}
-
-void TstXmlhighlighter::rightMarginLineStandsAtEightyColumns()
-{
-    Preview preview({"<a/>"});
-    preview.memo.resize(1000, 200);
-    preview.memo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&preview.memo));
-
-    const QImage image = preview.memo.viewport()->grab().toImage();
-    int marginColumn = -1;
-    for (int x = 0; x < image.width() && marginColumn < 0; ++x) {
-        int grey = 0;
-        for (int y = 0; y < image.height(); ++y)
-            grey += QColor(image.pixel(x, y)) == TAdvMemo::rightMarginColour();
-        if (grey > image.height() * 3 / 4)
-            marginColumn = x;
-    }
-    const qreal column = QFontMetricsF(preview.memo.font()).horizontalAdvance(QLatin1Char('x'));
-    const qreal expected = preview.memo.document()->documentMargin() + 80 * column;
-    QVERIFY2(qAbs(marginColumn - expected) <= 2,
-             qPrintable(QStringLiteral("margin line at %1, 80 columns end at %2").arg(marginColumn).arg(expected)));
-}
-
-// The program's style sheet colours the selection of every other edit in its own blue.
-void TstXmlhighlighter::selectionIsWhiteOnNavyUnderTheProgramsStyle()
-{
-    loadProgramResources();
-    QFile sheet(QStringLiteral(":/sky.qss"));
-    QVERIFY(sheet.open(QIODevice::ReadOnly));
-    QWidget window;
-    window.setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    window.resize(400, 200);
-    auto* memo = new TAdvMemo(&window);
-    memo->setGeometry(0, 0, 400, 200);
-    memo->setLines({"<modDesc descVersion=\"22\">", "    <author>Jo</author>", "</modDesc>"});
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    memo->setFocus();
-    memo->selectAll();
-
-    const QImage image = memo->viewport()->grab().toImage();
-    int navy = 0;
-    int white = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor colour(image.pixel(x, y));
-            QVERIFY2(colour != QColor(0x2f, 0x86, 0xd0), "the style sheet's selection colour shows");
-            navy += colour == QColor(0, 0, 128);
-            white += colour == QColor(Qt::white);
-        }
-    }
-    QVERIFY(navy > 500);
-    QVERIFY(white > 0);
+    // A change of the text colours the changed line afresh.
+    QTextCursor(last).insertText(QStringLiteral("<!--"));
+    QTRY_COMPARE(formatAt(last, last.length() - 3), comment);
 }
 
 QTEST_MAIN(TstXmlhighlighter)

@@ -1,19 +1,13 @@
-#include "app/FieldControls.h"
 #include "app/TAdvEdit.h"
 #include "descriptor/DescriptorFields.h"
 #include "shell/SkyStyle.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QRadioButton>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -96,7 +90,7 @@ int inkCount(const QImage& image)
 
 } // namespace
 
-class TstLabellededit : public QObject {
+class TstTadvedit : public QObject {
     Q_OBJECT
 
 private slots:
@@ -115,18 +109,9 @@ private slots:
     void suffixChangeKeepsTheValue();
     void labelStandsLeftOfTheEditCentred();
     void labelFollowsTheEditsStateAndVisibility();
-
-    void checkBoxAndSwitchFollowEachOther_data();
-    void checkBoxAndSwitchFollowEachOther();
-    void radioPairFollowsItsFields_data();
-    void radioPairFollowsItsFields();
-    void comboShowsTheFieldsItems();
-    void comboTextBothWays();
-    void listSelectionBothWays();
-    void listTakesSeveralItemsSelectedAtOnce();
 };
 
-void TstLabellededit::typingTakesOnlyTheFieldsCharacters_data()
+void TstTadvedit::typingTakesOnlyTheFieldsCharacters_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("typed");
@@ -142,7 +127,7 @@ void TstLabellededit::typingTakesOnlyTheFieldsCharacters_data()
                                                       << "Jo <M-1.0> 'x' \"&\"";
 }
 
-void TstLabellededit::typingTakesOnlyTheFieldsCharacters()
+void TstTadvedit::typingTakesOnlyTheFieldsCharacters()
 {
     QFETCH(Kind, kind);
     QFETCH(QString, typed);
@@ -157,7 +142,7 @@ void TstLabellededit::typingTakesOnlyTheFieldsCharacters()
     QCOMPARE(form.field.text(), expected);
 }
 
-void TstLabellededit::pasteIsTakenWholeOrNotAtAll_data()
+void TstTadvedit::pasteIsTakenWholeOrNotAtAll_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("pasted");
@@ -173,7 +158,7 @@ void TstLabellededit::pasteIsTakenWholeOrNotAtAll_data()
     QTest::newRow("text takes anything") << Kind::Text << "a-b c.ä" << true << "a-b c.ä";
 }
 
-void TstLabellededit::pasteIsTakenWholeOrNotAtAll()
+void TstTadvedit::pasteIsTakenWholeOrNotAtAll()
 {
     QFETCH(Kind, kind);
     QFETCH(QString, pasted);
@@ -189,7 +174,7 @@ void TstLabellededit::pasteIsTakenWholeOrNotAtAll()
     QCOMPARE(form.field.text(), expected);
 }
 
-void TstLabellededit::leavingAnEmptyEdit_data()
+void TstTadvedit::leavingAnEmptyEdit_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<bool>("byReturn");
@@ -200,7 +185,7 @@ void TstLabellededit::leavingAnEmptyEdit_data()
     QTest::newRow("version left empty stays empty") << Kind::ValidCharacters << false << "";
 }
 
-void TstLabellededit::leavingAnEmptyEdit()
+void TstTadvedit::leavingAnEmptyEdit()
 {
     QFETCH(Kind, kind);
     QFETCH(bool, byReturn);
@@ -223,7 +208,7 @@ void TstLabellededit::leavingAnEmptyEdit()
     QCOMPARE(form.edit->shownText(), "€ " + expected);
 }
 
-void TstLabellededit::emptiedWholeNumberIsNotRefilledWhileTyping()
+void TstTadvedit::emptiedWholeNumberIsNotRefilledWhileTyping()
 {
     EditForm form(Kind::WholeNumber, QStringLiteral("€ "));
     form.field.setText(QStringLiteral("15"));
@@ -238,7 +223,7 @@ void TstLabellededit::emptiedWholeNumberIsNotRefilledWhileTyping()
     QCOMPARE(form.field.text(), QStringLiteral("7"));
 }
 
-void TstLabellededit::fieldSetByProgramShowsAtOnce()
+void TstTadvedit::fieldSetByProgramShowsAtOnce()
 {
     EditForm form(Kind::WholeNumber, QStringLiteral("€ "));
     QCOMPARE(form.edit->text(), QStringLiteral("0"));
@@ -254,7 +239,7 @@ void TstLabellededit::fieldSetByProgramShowsAtOnce()
     QCOMPARE(version.edit->text(), QStringLiteral("1.0 beta"));
 }
 
-void TstLabellededit::userEditInTheMiddleKeepsTheCursor()
+void TstTadvedit::userEditInTheMiddleKeepsTheCursor()
 {
     EditForm form(Kind::Text);
     form.field.setText(QStringLiteral("Mllr"));
@@ -272,7 +257,7 @@ void TstLabellededit::userEditInTheMiddleKeepsTheCursor()
 // An opened descriptor may give a field a value the user could not have typed. The user may
 // still type what the field takes and take characters away, but neither type nor paste anything
 // that would add a refused character, and a paste must still leave a text the field takes whole.
-void TstLabellededit::valueReadWithRefusedCharacters()
+void TstTadvedit::valueReadWithRefusedCharacters()
 {
     EditForm form(Kind::ValidCharacters);
     form.field.setText(QStringLiteral("v1.2"));
@@ -295,7 +280,7 @@ void TstLabellededit::valueReadWithRefusedCharacters()
     QCOMPARE(form.field.text(), QStringLiteral("1.2"));
 }
 
-void TstLabellededit::prefixAndSuffixAreDrawnAroundTheValue_data()
+void TstTadvedit::prefixAndSuffixAreDrawnAroundTheValue_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("prefix");
@@ -325,7 +310,7 @@ void TstLabellededit::prefixAndSuffixAreDrawnAroundTheValue_data()
 }
 
 // The edit must look like a plain edit that holds prefix, value and suffix as one text.
-void TstLabellededit::prefixAndSuffixAreDrawnAroundTheValue()
+void TstTadvedit::prefixAndSuffixAreDrawnAroundTheValue()
 {
     QFETCH(Kind, kind);
     QFETCH(QString, prefix);
@@ -372,7 +357,7 @@ void TstLabellededit::prefixAndSuffixAreDrawnAroundTheValue()
     QVERIFY(qAbs(inkCount(drawn) - inkCount(expected)) <= inkCount(expected) / 10);
 }
 
-void TstLabellededit::suffixChangeKeepsTheValue()
+void TstTadvedit::suffixChangeKeepsTheValue()
 {
     EditForm form(Kind::ValidCharacters, {}, QStringLiteral(" PS"));
     form.field.setText(QStringLiteral("120"));
@@ -385,7 +370,7 @@ void TstLabellededit::suffixChangeKeepsTheValue()
     QCOMPARE(form.edit->shownText(), QStringLiteral("120 HP"));
 }
 
-void TstLabellededit::labelStandsLeftOfTheEditCentred()
+void TstTadvedit::labelStandsLeftOfTheEditCentred()
 {
     EditForm form(Kind::WholeNumber);
     QLabel* label = form.edit->label();
@@ -422,7 +407,7 @@ void TstLabellededit::labelStandsLeftOfTheEditCentred()
     checkPlace("moved and taller");
 }
 
-void TstLabellededit::labelFollowsTheEditsStateAndVisibility()
+void TstTadvedit::labelFollowsTheEditsStateAndVisibility()
 {
     EditForm form(Kind::WholeNumber);
     QVERIFY(form.focusEdit());
@@ -445,197 +430,5 @@ void TstLabellededit::labelFollowsTheEditsStateAndVisibility()
     QVERIFY(form.edit->label()->isVisible());
 }
 
-void TstLabellededit::checkBoxAndSwitchFollowEachOther_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::newRow("user clicks the check box") << "click";
-    QTest::newRow("user presses space on it") << "space";
-    QTest::newRow("program sets the field") << "field";
-    QTest::newRow("program sets the check box") << "control";
-}
-
-void TstLabellededit::checkBoxAndSwitchFollowEachOther()
-{
-    QFETCH(QString, how);
-
-    SwitchField field(true);
-    QWidget window;
-    auto* control = new QCheckBox(QStringLiteral("Shop aktivieren"), &window);
-    control->setChecked(false);
-    FieldControls::bind(control, field);
-    QVERIFY(control->isChecked());
-    window.show();
-    QSignalSpy toggled(&field, &SwitchField::toggled);
-
-    for (const bool expected : {false, true}) {
-        if (how == "click")
-            QTest::mouseClick(control, Qt::LeftButton);
-        else if (how == "space")
-            QTest::keyClick(control, Qt::Key_Space);
-        else if (how == "field")
-            field.setChecked(expected);
-        else
-            control->setChecked(expected);
-        QCOMPARE(field.isChecked(), expected);
-        QCOMPARE(control->isChecked(), expected);
-    }
-    QCOMPARE(toggled.count(), 2);
-    QCOMPARE(toggled.at(0).at(0).toBool(), false);
-    QCOMPARE(toggled.at(1).at(0).toBool(), true);
-}
-
-void TstLabellededit::radioPairFollowsItsFields_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("yes");
-    QTest::addColumn<bool>("no");
-
-    QTest::newRow("user clicks Ja") << "click yes" << true << false;
-    QTest::newRow("program selects Ja") << "field yes" << true << false;
-    QTest::newRow("program selects Nein again") << "field yes, field no" << false << true;
-    QTest::newRow("user clicks Ja, then Nein") << "click yes, click no" << false << true;
-    QTest::newRow("program clears Nein alone") << "clear no" << false << false;
-}
-
-void TstLabellededit::radioPairFollowsItsFields()
-{
-    QFETCH(QString, how);
-    QFETCH(bool, yes);
-    QFETCH(bool, no);
-
-    RadioField yesField(false);
-    RadioField noField(true);
-    yesField.pairWith(noField);
-    QWidget window;
-    auto* yesButton = new QRadioButton(QStringLiteral("Ja"), &window);
-    auto* noButton = new QRadioButton(QStringLiteral("Nein"), &window);
-    noButton->move(100, 0);
-    FieldControls::bind(yesButton, yesField);
-    FieldControls::bind(noButton, noField);
-    window.show();
-    QVERIFY(noButton->isChecked());
-    QVERIFY(!yesButton->isChecked());
-
-    for (const QString& step : how.split(QStringLiteral(", "))) {
-        if (step == "click yes")
-            QTest::mouseClick(yesButton, Qt::LeftButton);
-        else if (step == "click no")
-            QTest::mouseClick(noButton, Qt::LeftButton);
-        else if (step == "field yes")
-            yesField.setChecked(true);
-        else if (step == "field no")
-            noField.setChecked(true);
-        else if (step == "clear no")
-            noField.setChecked(false);
-    }
-
-    QCOMPARE(yesField.isChecked(), yes);
-    QCOMPARE(noField.isChecked(), no);
-    QCOMPARE(yesButton->isChecked(), yes);
-    QCOMPARE(noButton->isChecked(), no);
-}
-
-void TstLabellededit::comboShowsTheFieldsItems()
-{
-    ComboField field(true);
-    field.setText(QStringLiteral("mine.png"));
-    QComboBox control;
-    FieldControls::bind(&control, field);
-    QVERIFY(control.isEditable());
-
-    field.setItems({QStringLiteral("brand_b.png"), QStringLiteral("Brand_A.png"), QStringLiteral("brand_c.png")});
-    QStringList shown;
-    for (int i = 0; i < control.count(); ++i)
-        shown << control.itemText(i);
-    QCOMPARE(shown, QStringList({"Brand_A.png", "brand_b.png", "brand_c.png"}));
-    // Filling the items neither takes the first item as the text nor loses the text.
-    QCOMPARE(control.currentText(), QStringLiteral("mine.png"));
-    QCOMPARE(field.text(), QStringLiteral("mine.png"));
-
-    field.setText(QStringLiteral("brand_c.png"));
-    QCOMPARE(control.currentText(), QStringLiteral("brand_c.png"));
-    QCOMPARE(control.currentIndex(), 2);
-    field.setText(QStringLiteral("other.png"));
-    QCOMPARE(control.currentText(), QStringLiteral("other.png"));
-    QCOMPARE(control.count(), 3);
-}
-
-void TstLabellededit::comboTextBothWays()
-{
-    ComboField field(false);
-    QWidget window;
-    auto* control = new QComboBox(&window);
-    control->setGeometry(10, 10, 200, 21);
-    FieldControls::bind(control, field);
-    field.setItems({QStringLiteral("tractors"), QStringLiteral("cultivators")});
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    control->setFocus();
-
-    control->lineEdit()->selectAll();
-    QTest::keyClicks(control->lineEdit(), QStringLiteral("sowingMachines"));
-    QCOMPARE(field.text(), QStringLiteral("sowingMachines"));
-    QTest::keyClick(control->lineEdit(), Qt::Key_Return);
-    QCOMPARE(control->count(), 2);
-    QCOMPARE(control->currentText(), QStringLiteral("sowingMachines"));
-    QCOMPARE(field.text(), QStringLiteral("sowingMachines"));
-
-    control->setCurrentIndex(1); // the user picks an item from the list
-    QCOMPARE(field.text(), QStringLiteral("cultivators"));
-    QCOMPARE(field.items(), QStringList({"tractors", "cultivators"}));
-}
-
-void TstLabellededit::listSelectionBothWays()
-{
-    ListField field(true);
-    field.setItems(DescriptorFields::fillTypes());
-    QWidget window;
-    auto* control = new QListWidget(&window);
-    control->setGeometry(10, 10, 137, 82);
-    FieldControls::bind(control, field);
-    window.show();
-    QCOMPARE(control->count(), 16);
-    QCOMPARE(control->item(0)->text(), QStringLiteral("barley"));
-
-    field.select(field.indexOf(QStringLiteral("wheat")));
-    field.select(field.indexOf(QStringLiteral("barley")));
-    QCOMPARE(field.selectedItems(), QStringList({"barley", "wheat"}));
-    QCOMPARE(control->selectedItems().size(), 2);
-    QVERIFY(control->item(field.indexOf(QStringLiteral("wheat")))->isSelected());
-
-    // A Ctrl+click adds to the selection, in list order whatever the order of clicking.
-    const int chaff = field.indexOf(QStringLiteral("chaff"));
-    control->scrollToItem(control->item(chaff));
-    QTest::mouseClick(control->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      control->visualItemRect(control->item(chaff)).center());
-    QCOMPARE(field.selectedItems(), QStringList({"barley", "chaff", "wheat"}));
-
-    field.clearSelection();
-    QVERIFY(control->selectedItems().isEmpty());
-
-    field.setItems({QStringLiteral("oats"), QStringLiteral("Beans")});
-    QCOMPARE(control->count(), 2);
-    QCOMPARE(control->item(0)->text(), QStringLiteral("Beans"));
-    QVERIFY(control->selectedItems().isEmpty());
-}
-
-void TstLabellededit::listTakesSeveralItemsSelectedAtOnce()
-{
-    ListField field(false);
-    field.setItems({"tipper", "baler", "plough", "seeder", "mower"});
-    QListWidget control;
-    FieldControls::bind(&control, field);
-    QCOMPARE(control.selectionMode(), QAbstractItemView::ExtendedSelection);
-
-    // A Shift+click selects a range in one change.
-    const QItemSelection range(control.model()->index(1, 0), control.model()->index(3, 0));
-    control.selectionModel()->select(range, QItemSelectionModel::Select);
-    QCOMPARE(field.selectedItems(), QStringList({"baler", "plough", "seeder"}));
-
-    control.selectionModel()->select(range, QItemSelectionModel::Deselect);
-    QVERIFY(field.selectedItems().isEmpty());
-}
-
-QTEST_MAIN(TstLabellededit)
-#include "tst_labellededit.moc"
+QTEST_MAIN(TstTadvedit)
+#include "tst_tadvedit.moc"

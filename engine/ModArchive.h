@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// A mod as the game loads it: a zip archive with the descriptor modDesc.xml at its root. A small
+// layer over libzip that reads the descriptor out of an archive and writes a new one into it,
+// keeping every other entry's compressed bytes as they are.
+//
+// An archive is refused, with Error naming it and nothing written, when it is larger than 2 GiB,
+// holds more than 100,000 entries, has an entry with an absolute path or "..", an encrypted entry,
+// or a central directory that disagrees with the entries' local headers, and when its descriptor
+// is larger than the load limit or compressed more than 100:1.
+namespace ModArchive {
+
+// The descriptor's name at the archive's root.
+inline const QString descriptorName = QStringLiteral("modDesc.xml");
+
+// Whether `path` names an archive rather than a descriptor file: it ends in ".zip", in any case.
+bool isArchivePath(const QString& path);
+
+struct DescriptorEntry {
+    QString entryName; // as the archive spells it
+    QByteArray bytes;
+};
+
+// The descriptor at the archive's root: the entry named exactly "modDesc.xml", else the first one
+// whose name differs from it only in letter case. Throws Error when the archive is refused, cannot
+// be read or holds no descriptor.
+DescriptorEntry readDescriptor(const QString& archivePath);
+
+// The names of all entries, in the archive's order (the check looks files up among them).
+QStringList entryNames(const QString& archivePath);
+
+// Writes `bytes` as the descriptor into the archive: over the entry readDescriptor() finds, else as
+// a new entry "modDesc.xml"; a missing archive is created. The other entries are copied byte for
+// byte. The new archive is written beside the old one and renamed over it, so a failed or killed
+// save leaves the old archive whole. Throws Error when the archive is refused or cannot be written.
+void writeDescriptor(const QString& archivePath, const QByteArray& bytes);
+
+// How messages and the preview name the descriptor inside an archive: "…/FS15_Name.zip › modDesc.xml".
+QString displayName(const QString& archivePath, const QString& entryName);
+
+// The archive's path in a displayName(); any other text as it is.
+QString containingFile(const QString& name);
+
+} // namespace ModArchive

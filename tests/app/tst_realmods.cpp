@@ -1,0 +1,312 @@
+// Opening and saving published mods as a user meets it in the window: the shop switch set from the
+// opened file, the question before Save and Save As writes over a file that holds what the form
+// does not show, with its three answers, and the File menu's setting that keeps without asking. Each test runs the
+// program on its own copy of the shipped data folder, with a fake that answers the dialogs.
+
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "engine/DataFolder.h"
+#include "engine/DocumentCommands.h"
+#include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
+#include "tests/support/FakeDialogs.h"
+#include "windows/PreviewWindow.h"
+#include "windows/TAdvMemo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// A vehicle mod with specializations, vehicle types, texts and key bindings beside its store item.
+const QString gearboxSample = QStringLiteral("fs15-gearbox-samplemod2.xml");
+const QString gearboxOthers = QStringLiteral("    extraSourceFiles\n    specializations\n    vehicleTypes\n"
+                                             "    l10n\n    inputBindings");
+
+enum Answer { Keep, Remove, Cancel, Escape };
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeContents(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+class Session {
+public:
+    explicit Session(const QString& language = {}) : m_data(m_copy.data())
+    {
+        if (!language.isEmpty())
+            SettingsStore(m_data.settingsFile()).WriteString("Config", "Language", language);
+        start();
+    }
+
+    // The program started again on the same data folder, as at the next start.
+    void start()
+    {
+        program.reset();
+        program = std::make_unique<Program>(m_data, dialogs);
+    }
+
+    TForm1& form() { return *program->Form1; }
+    QStringList previewLines() { return program->Form3->AdvMemo1->Lines(); }
+    QString setting(const QString& key) const
+    {
+        return SettingsStore(m_data.settingsFile()).ReadString("Config", key, "(absent)");
+    }
+
+    QString path(const QString& name) const { return m_copy.path(name); }
+    QString copySample(const QString& sample, const QString& folder)
+    {
+        const QString target = path(folder + "/modDesc.xml");
+        writeContents(target, contents(QStringLiteral(FURROWQUILL_TEST_DATA "/samples/") + sample));
+        return target;
+    }
+
+    void open(const QString& file)
+    {
+        dialogs.fileAnswers = {file};
+        form().ffnen1->trigger();
+    }
+    void save(QList<int> answers = {})
+    {
+        answer(answers);
+        form().Speichern1->trigger();
+    }
+    void saveAs(const QString& file, QList<int> answers = {})
+    {
+        dialogs.fileAnswers = {file};
+        answer(answers);
+        form().Speichernals1->trigger();
+    }
+
+    // What Save writes for `file` opened as it is now, keeping or removing.
+    QByteArray savedAfterOpen(const QString& file, Extra::OtherElements mode)
+    {
+        Workspace workspace;
+        DocumentCommands::fillAtStart(workspace, program->settings, m_data);
+        DocumentCommands::Open(workspace, program->settings, m_data, file);
+        DocumentCommands::writeDescriptor(workspace, mode);
+        return DocumentCommands::savedFileBytes(workspace.descriptorLines);
+    }
+
+    FakeDialogs dialogs;
+    std::unique_ptr<Program> program;
+
+private:
+    void answer(const QList<int>& answers)
+    {
+        dialogs.shown.clear();
+        dialogs.choicesAsked.clear();
+        dialogs.choiceAnswers = answers;
+    }
+
+    DataFolderCopy m_copy;
+    DataFolder m_data;
+};
+
+QList<int> answers(Answer answer)
+{
+    return answer == Escape ? QList<int>() : QList<int>{answer};
+}
+
+} // namespace
+
+class TstRealmods : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(shippedDataFolder().templateDescriptor()).isFile(),
+                 "the build copies Data/ beside the tests");
+    }
+
+    // Opening sets the shop switch and its section from the file, so that Save neither adds an
+    // empty shop item to a script mod nor drops a vehicle's.
+    void openingSetsTheShopSwitch()
+    {
+        Session session;
+        TForm1& form = session.form();
+        const QString scriptMod = session.copySample("fs15-xtendedchoppa-crlf.xml", "script");
+        session.open(scriptMod);
+        QVERIFY(!form.CheckBox1->isChecked());
+        QVERIFY(!form.GroupBox8->isEnabled());
+        session.save({int(Remove)});
+        QCOMPARE(session.dialogs.errors(), QStringList());
+        QVERIFY(contents(scriptMod).contains("<author>agp8x</author>"));
+        QVERIFY(!contents(scriptMod).contains("storeItem"));
+
+        session.open(session.copySample("fs15-gearbox-samplemod1.xml", "vehicle"));
+        QVERIFY(form.CheckBox1->isChecked());
+        QVERIFY(form.GroupBox8->isEnabled());
+    }
+
+    // Save after Open asks, in German, listing what the file would lose; Keep writes the form with
+    // them, Remove writes the form alone, Cancel and Escape write nothing. The next Save asks again
+    // only while the file still holds them.
+    void savingOverTheOpenedFile_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Keep them") << int(Keep);
+        QTest::newRow("Remove them") << int(Remove);
+        QTest::newRow("Cancel") << int(Cancel);
+        QTest::newRow("Escape") << int(Escape);
+    }
+
+    void savingOverTheOpenedFile()
+    {
+        QFETCH(int, answer);
+        Session session;
+        const QString opened = session.copySample(gearboxSample, "gearbox");
+        const QByteArray original = contents(opened);
+        session.open(opened);
+        QCOMPARE(session.dialogs.errors(), QStringList());
+
+        session.save(answers(Answer(answer)));
+        QCOMPARE(session.dialogs.kinds(), QStringList{"choice"});
+        const UserDialogs::Choice asked = session.dialogs.choicesAsked.first();
+        QCOMPARE(asked.caption, QString("Elemente behalten?"));
+        QCOMPARE(asked.buttons, QStringList({"Behalten", "Entfernen", "Abbrechen"}));
+        QCOMPARE(asked.escapeButton, int(Cancel));
+        QVERIFY2(asked.text.contains(opened) && asked.text.contains(":\n\n" + gearboxOthers + "\n\n"),
+                 qPrintable(asked.text));
+
+        const QByteArray saved = contents(opened);
+        if (answer == Cancel || answer == Escape) {
+            QCOMPARE(saved, original);
+            QCOMPARE(session.form().workspace().descriptorLines, QStringList());
+            return;
+        }
+        const bool kept = answer == Keep;
+        QCOMPARE(saved, DocumentCommands::savedFileBytes(session.previewLines()));
+        QCOMPARE(saved, session.savedAfterOpen(session.copySample(gearboxSample, "again"),
+                                               kept ? Extra::OtherElements::Keep : Extra::OtherElements::Remove));
+        QCOMPARE(saved.contains("<l10n>"), kept);
+        QVERIFY(saved.contains("<author>Mogli</author>"));
+
+        session.save({int(Keep)});
+        QCOMPARE(session.dialogs.kinds(), kept ? QStringList{"choice"} : QStringList());
+        QCOMPARE(contents(opened), saved);
+    }
+
+    // In English, with more than a dozen elements: twelve are named and the rest counted.
+    void theQuestionInEnglishNamesAtMostADozen()
+    {
+        Session session("English");
+        QByteArray others;
+        for (int i = 1; i <= 14; ++i)
+            others += QString("<extra%1/>").arg(i, 2, 10, QChar('0')).toUtf8();
+        const QString opened = session.path("many/modDesc.xml");
+        writeContents(opened, "<modDesc descVersion=\"23\"><author>A</author>" + others + "</modDesc>");
+        session.open(opened);
+
+        session.save({int(Remove)});
+        QCOMPARE(session.dialogs.kinds(), QStringList{"choice"});
+        const UserDialogs::Choice asked = session.dialogs.choicesAsked.first();
+        QCOMPARE(asked.caption, QString("Keep elements?"));
+        QCOMPARE(asked.buttons, QStringList({"Keep them", "Remove them", "Cancel"}));
+        QVERIFY2(asked.text.contains("    extra11\n    extra12\n    and 2 more\n"), qPrintable(asked.text));
+        QVERIFY(!asked.text.contains("extra13"));
+        QVERIFY(!contents(opened).contains("extra"));
+    }
+
+    // Save As over another file compares with that file, and keeping keeps what that file held; a
+    // new file needs no question.
+    void saveAsOverAnotherFile()
+    {
+        Session session;
+        session.form().workspace().fields.AdvEdit1.setText("Ann");
+        const QString other = session.copySample(gearboxSample, "other");
+        session.saveAs(other, {int(Keep)});
+        QCOMPARE(session.dialogs.kinds(), (QStringList{"save", "choice"}));
+        QVERIFY(session.dialogs.choicesAsked.first().text.contains(gearboxOthers));
+        const QByteArray saved = contents(other);
+        QVERIFY(saved.contains("<author>Ann</author>"));
+        QVERIFY(saved.contains("<specialization name=\"gearboxMogli\""));
+        QCOMPARE(session.form().currentFileName(), QString());
+
+        const QString fresh = session.path("fresh/modDesc.xml");
+        QDir().mkpath(QFileInfo(fresh).path());
+        session.saveAs(fresh);
+        QCOMPARE(session.dialogs.kinds(), QStringList{"save"});
+        QVERIFY(contents(fresh).contains("<author>Ann</author>"));
+        QVERIFY(!contents(fresh).contains("specialization"));
+    }
+
+    // The desktop's message box: Escape takes the escape button, Enter the default one, whatever
+    // their places.
+    void theRealQuestionAnswersEscapeAndEnter_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 2;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 1;
+    }
+
+    void theRealQuestionAnswersEscapeAndEnter()
+    {
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        UserDialogs::Choice choice{"Caption", "Text", {"A", "B", "C"}, 1, 2};
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&press, key] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                press.stop();
+                QTest::keyClick(box, Qt::Key(key));
+            }
+        });
+        press.start(10);
+        DesktopDialogs dialogs;
+        QCOMPARE(dialogs.askChoice(nullptr, choice), expected);
+    }
+
+    // The File menu's setting: off at first, stored at once, read at the next start, captioned in
+    // the interface language. While it is on, Save keeps without asking and the preview shows it.
+    void theSettingKeepsWithoutAsking()
+    {
+        Session session;
+        QAction* setting = session.form().Elementebehalten1;
+        QVERIFY(setting->isCheckable());
+        QVERIFY(!setting->isChecked());
+        QCOMPARE(setting->text(), QString("Elemente behalten, die das Formular nicht zeigt"));
+        session.form().English1->trigger();
+        QCOMPARE(setting->text(), QString("Keep elements the form does not show"));
+
+        setting->trigger();
+        QCOMPARE(session.setting("KeepOtherElements"), QString("1"));
+        session.start();
+        QVERIFY(session.form().Elementebehalten1->isChecked());
+
+        const QString opened = session.copySample(gearboxSample, "gearbox");
+        session.open(opened);
+        session.form().Vorschau1->trigger();
+        QVERIFY(session.previewLines().join('\n').contains("<l10n>"));
+        session.save();
+        QCOMPARE(session.dialogs.kinds(), QStringList());
+        QCOMPARE(contents(opened), DocumentCommands::savedFileBytes(session.previewLines()));
+        QVERIFY(contents(opened).contains("<l10n>"));
+
+        session.form().Elementebehalten1->trigger();
+        QCOMPARE(session.setting("KeepOtherElements"), QString("0"));
+        session.form().Vorschau1->trigger();
+        QVERIFY(!session.previewLines().join('\n').contains("<l10n>"));
+        session.save({int(Cancel)});
+        QCOMPARE(session.dialogs.kinds(), QStringList{"choice"});
+    }
+};
+
+QTEST_MAIN(TstRealmods)
+#include "tst_realmods.moc"
