@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -386,12 +387,19 @@ void TestModArchive::aKilledSaveLeavesTheOldArchiveWhole()
     formFile.close();
     const QString usersCopy = path + u".backup"_s;
     QVERIFY(QFile::copy(path, usersCopy));
+    // Only files older than the program are taken, and the system tells a program's start to
+    // within a hundredth of a second.
+    QThread::msleep(50);
     QProcess later;
     later.start(QStringLiteral(FURROWQUILL_BIN_DIR "/furrowquill-cli"), {u"save"_s, u"--keep"_s, form, path});
     QVERIFY(later.waitForFinished(60000));
     QCOMPARE(later.exitCode(), 0);
-    QCOMPARE(QDir(m_folder.path()).entryList({u"FS15_Killed.zip.*"_s}, QDir::Files),
-             QStringList{u"FS15_Killed.zip.backup"_s});
+    // A kill between the last byte and the rename can leave a whole archive, which stays as a
+    // copy the user might have made would.
+    QStringList left = QDir(m_folder.path()).entryList({u"FS15_Killed.zip.*"_s}, QDir::Files);
+    QVERIFY(left.removeOne(u"FS15_Killed.zip.backup"_s));
+    for (const QString& name : left)
+        QVERIFY2(!ModArchive::entryNames(m_folder.filePath(name)).isEmpty(), qPrintable(name + u" is unfinished"_s));
     QCOMPARE(withoutDescriptor(storedEntries(path)), others);
 }
 
