@@ -59,6 +59,11 @@ bool isRandomSuffix(const QByteArray& suffix)
     return int(lower) + int(upper) + int(digit) >= 2 && !capitalisedWord;
 }
 
+bool isOurLeftover(const QByteArray& suffix, const QString&)
+{
+    return isRandomSuffix(suffix);
+}
+
 QByteArray randomSuffix()
 {
     static const char characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -224,7 +229,7 @@ void syncFolder(const QByteArray& folder)
     }
 }
 
-void removeStrays(const QByteArray& target)
+void removeStrays(const QByteArray& target, const LeftoverTest& isLeftover)
 {
     const qint64 startNs = processStartNs();
     if (startNs == 0)
@@ -236,11 +241,12 @@ void removeStrays(const QByteArray& target)
         return;
     while (const dirent* entry = ::readdir(entries)) {
         const QByteArray name(entry->d_name);
-        if (!name.startsWith(prefix) || !isRandomSuffix(name.sliced(prefix.size())))
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + suffixLength)
             continue;
         const QByteArray path = folder + '/' + name;
         struct stat info;
-        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && nanoseconds(info.st_mtim) < startNs)
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && nanoseconds(info.st_mtim) < startNs &&
+            isLeftover(name.sliced(prefix.size()), FileName::decode(path)))
             ::unlink(path.constData());
     }
     ::closedir(entries);
@@ -258,7 +264,7 @@ std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
     // Renaming over a write-protected file would succeed; the protection is honoured instead.
     if (target.exists && ::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
         return SystemError::reasonText(errno);
-    removeStrays(target.path);
+    removeStrays(target.path, isOurLeftover);
 
     NewFile file;
     // A new target gets what a newly created file gets (0666 less the umask); a replaced one its
@@ -278,9 +284,14 @@ std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
 
 void removeStrayTemporaryFiles(const QString& path)
 {
+    removeLeftovers(path, isOurLeftover);
+}
+
+void removeLeftovers(const QString& path, const LeftoverTest& isLeftover)
+{
     const std::variant<Target, QString> resolved = resolveTarget(FileName::encode(path));
     if (const Target* target = std::get_if<Target>(&resolved))
-        removeStrays(target->path);
+        removeStrays(target->path, isLeftover);
 }
 
 } // namespace AtomicFileWrite

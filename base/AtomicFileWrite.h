@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The one way the program writes a user's file (the saved descriptor, the settings file): the
@@ -30,5 +31,14 @@ std::optional<QString> writeFile(const QString& path, const QByteArray& bytes);
 // kind, or a capitalised word, are taken for a name the user gave ("modDesc.xml.backup") and kept.
 // Done by writeFile() before it writes; the program calls it at start for its own files.
 void removeStrayTemporaryFiles(const QString& path);
+
+// Whether a file beside the target, named like it followed by a dot and `suffix` (six
+// characters), is what an interrupted write left there; `file` is its full path.
+using LeftoverTest = std::function<bool(const QByteArray& suffix, const QString& file)>;
+
+// The same for writes of another kind, whose leftovers `isLeftover` tells: removes the regular
+// files named like the target followed by a dot and six characters that it accepts, last changed
+// before the running program started.
+void removeLeftovers(const QString& path, const LeftoverTest& isLeftover);
 
 } // namespace AtomicFileWrite

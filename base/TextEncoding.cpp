@@ -1,6 +1,9 @@
 #include "base/TextEncoding.h"
 
+#include "base/ByteScan.h"
+
 #include <array>
+#include <cstring>
 
 namespace TextEncoding {
 
@@ -218,8 +221,18 @@ QString decodeWindows1252(const QByteArray& bytes)
 
 qsizetype firstInvalidUtf8(const QByteArray& bytes)
 {
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
     qsizetype pos = 0;
-    while (pos < bytes.size()) {
+    while (pos < size) {
+        // Runs of ASCII, most of a descriptor, are passed over sixteen bytes at a time.
+        pos = ByteScan::skipUnflagged(data, pos, size, [](ByteScan::Sixteen sixteen) { return sixteen >= 0x80; });
+        if (pos == size)
+            break;
+        if (uchar(data[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         const qsizetype length = validSequenceLength(bytes, pos);
         if (length == 0)
             return pos;

@@ -4,31 +4,38 @@ namespace TextLines {
 
 namespace {
 
-bool isLineBreak(QChar c)
+// The one rule for both kinds of text: in UTF-8, CR and LF are never part of another character.
+template <typename Text> std::vector<LineSpan> spansOf(Text text)
 {
-    return c == u'\r' || c == u'\n';
-}
-
-} // namespace
-
-std::vector<LineSpan> lineSpans(QStringView text)
-{
+    const auto isLineBreak = [&text](qsizetype i) { return text[i] == u'\r' || text[i] == u'\n'; };
     std::vector<LineSpan> lines;
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = start;
-        while (end < text.size() && !isLineBreak(text.at(end)))
+        while (end < text.size() && !isLineBreak(end))
             ++end;
         qsizetype next = end;
         if (next < text.size()) {
             ++next;
-            if (text.at(end) == u'\r' && next < text.size() && text.at(next) == u'\n')
+            if (text[end] == u'\r' && next < text.size() && text[next] == u'\n')
                 ++next;
         }
         lines.push_back({start, end, next});
         start = next;
     }
     return lines;
+}
+
+} // namespace
+
+std::vector<LineSpan> lineSpans(QStringView text)
+{
+    return spansOf(text);
+}
+
+std::vector<LineSpan> lineSpans(QByteArrayView utf8)
+{
+    return spansOf(utf8);
 }
 
 QStringList splitLines(QStringView text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <QStringView>
 #include <vector>
@@ -18,6 +19,9 @@ struct LineSpan {
 // The lines of `text`. A line break after the last line ends that line and begins no other, so an
 // empty text has no lines and "a\n" has one.
 std::vector<LineSpan> lineSpans(QStringView text);
+
+// The same for UTF-8 text, in bytes.
+std::vector<LineSpan> lineSpans(QByteArrayView utf8);
 
 // The texts of the lines lineSpans() finds, without their line breaks.
 QStringList splitLines(QStringView text);

@@ -32,19 +32,13 @@ namespace {
 
 // No dialog is ever wanted here: a question is answered No, a file dialog cancelled, and an error
 // ends the run, since its figures would mean nothing.
-class QuietDialogs : public UserDialogs {
+class QuietDialogs : public UnattendedDialogs {
 public:
-    QString askOpenFile(QWidget*, const FileRequest&) override { return {}; }
-    QString askSaveFile(QWidget*, const FileRequest&) override { return {}; }
-    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    int askChoice(QWidget*, const Choice& choice) override { return choice.escapeButton; }
-    void showInformation(QWidget*, const QString&, const QString&) override {}
-    void showError(QWidget*, const QString& text) override
+    void showError(QWidget* parent, const QString& text) override
     {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+        UnattendedDialogs::showError(parent, text);
         std::exit(1);
     }
-    void openUrl(const QUrl&) override {}
 };
 
 QuietDialogs dialogs;

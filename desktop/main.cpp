@@ -24,19 +24,13 @@ namespace {
 // installed or unpacked program can be checked without a desktop.
 const char* const quitAfterStartVariable = "FURROWQUILL_QUIT_AFTER_START";
 
-class StartCheckDialogs : public UserDialogs {
+class StartCheckDialogs : public UnattendedDialogs {
 public:
-    QString askOpenFile(QWidget*, const FileRequest&) override { return {}; }
-    QString askSaveFile(QWidget*, const FileRequest&) override { return {}; }
-    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    int askChoice(QWidget*, const Choice& choice) override { return choice.escapeButton; }
-    void showInformation(QWidget*, const QString&, const QString&) override {}
-    void showError(QWidget*, const QString& text) override
+    void showError(QWidget* parent, const QString& text) override
     {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+        UnattendedDialogs::showError(parent, text);
         ++errors;
     }
-    void openUrl(const QUrl&) override {}
 
     int errors = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/DescriptorCheck.h"
 
 #include "base/CommaText.h"
+#include "base/MessageText.h"
 #include "descriptor/DescriptorFields.h"
 #include "engine/BrandList.h"
 #include "engine/ConfigKeys.h"
@@ -381,7 +382,8 @@ const std::vector<Rule>& rules()
 QString Finding::message(bool inEnglish) const
 {
     const QString text = QString::fromUtf8(inEnglish ? rule->english : rule->german);
-    return text.contains(QLatin1String("%1")) ? text.arg(value) : text;
+    // The value comes from the descriptor: quoted as messages quote file content.
+    return text.contains(QLatin1String("%1")) ? text.arg(MessageText::excerpt(value)) : text;
 }
 
 QString severityName(Severity severity)

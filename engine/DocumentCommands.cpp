@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringEncoder>
 
 namespace DocumentCommands {
 
@@ -34,7 +35,7 @@ void emptyTextFields(DescriptorFields& fields)
     }
 }
 
-QString withoutTrailingBlanks(const QString& line)
+QStringView withoutTrailingBlanks(QStringView line)
 {
     qsizetype end = line.size();
     while (end > 0 && line.at(end - 1).unicode() <= 32)
@@ -177,11 +178,19 @@ QString location(const Workspace& workspace)
 
 QByteArray savedFileBytes(const QStringList& lines)
 {
-    QByteArray bytes;
+    // Encoded straight into one buffer, large enough for the longest UTF-8 the lines can have.
+    qsizetype longest = 0;
+    for (const QString& line : lines)
+        longest += 3 * line.size() + 2;
+    QByteArray bytes(longest, Qt::Uninitialized);
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    char* end = bytes.data();
     for (const QString& line : lines) {
-        bytes += withoutTrailingBlanks(line).toUtf8();
-        bytes += "\r\n";
+        end = utf8.appendToBuffer(end, withoutTrailingBlanks(line));
+        *end++ = '\r';
+        *end++ = '\n';
     }
+    bytes.truncate(end - bytes.constData());
     refuseWhatCannotBeReopened(bytes);
     return bytes;
 }

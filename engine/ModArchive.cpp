@@ -1,8 +1,11 @@
 #include "engine/ModArchive.h"
 
+#include "base/AtomicFileWrite.h"
 #include "base/Error.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 #include <zip.h>
 
@@ -171,6 +174,36 @@ QByteArray readEntry(zip_t* archive, const zip_stat_t& stat, const QString& arch
     return bytes;
 }
 
+// What a killed save left beside the archive: libzip writes the new archive under the archive's
+// name followed by a dot and six lower-case letters or digits. Only a file that is no complete
+// archive (empty, or without a zip's end record) is taken for one, since a complete archive so
+// named ("FS15_Name.zip.backup") may be a copy the user keeps.
+bool isUnfinishedArchive(const QByteArray& suffix, const QString& file)
+{
+    const bool libzipSuffix = std::all_of(suffix.begin(), suffix.end(),
+                                          [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+    if (!libzipSuffix)
+        return false;
+    QFile copy(file);
+    if (!copy.open(QIODevice::ReadOnly))
+        return false;
+    // The end record stands in the last 22 bytes, or before a comment of at most 65,535 bytes.
+    constexpr qint64 endRecordReach = 22 + 65535;
+    copy.seek(std::max<qint64>(0, copy.size() - endRecordReach));
+    return !copy.readAll().contains(QByteArrayLiteral("PK\x05\x06"));
+}
+
+// The file a save writes: for a symbolic link the file it points to, so that the link stays a link.
+QString writtenFile(const QString& archivePath)
+{
+    const QFileInfo info(archivePath);
+    if (!info.isSymLink())
+        return archivePath;
+    if (!info.exists())
+        refuse(archivePath, QStringLiteral("Es ist eine Verknüpfung, die ins Leere zeigt."));
+    return info.canonicalFilePath();
+}
+
 } // namespace
 
 bool isArchivePath(const QString& path)
@@ -201,7 +234,10 @@ QStringList entryNames(const QString& archivePath)
 
 void writeDescriptor(const QString& archivePath, const QByteArray& bytes)
 {
-    Archive archive = openChecked(archivePath, ZIP_CREATE);
+    const QString target = writtenFile(archivePath);
+    // What a killed save left there goes first.
+    AtomicFileWrite::removeLeftovers(target, isUnfinishedArchive);
+    Archive archive = openChecked(target, ZIP_CREATE);
     zip_int64_t index = descriptorIndex(archive.get());
     if (index >= 0)
         checkDescriptorSize(statOf(archive.get(), zip_uint64_t(index), archivePath), archivePath);

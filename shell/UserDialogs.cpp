@@ -1,5 +1,7 @@
 #include "shell/UserDialogs.h"
 
+#include <cstdio>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -124,4 +126,9 @@ void DesktopDialogs::showError(QWidget* parent, const QString& text)
 void DesktopDialogs::openUrl(const QUrl& address)
 {
     QDesktopServices::openUrl(address);
+}
+
+void UnattendedDialogs::showError(QWidget*, const QString& text)
+{
+    std::fprintf(stderr, "error: %s\n", qPrintable(text));
 }

@@ -48,6 +48,20 @@ public:
     virtual void openUrl(const QUrl& address) = 0;
 };
 
+// The dialogs of a run with nobody at the screen (the start-up check, the screenshots, the
+// benchmarks): file dialogs are cancelled, questions answered No, choices given their Escape
+// button, messages and addresses dropped; an error is printed on standard error.
+class UnattendedDialogs : public UserDialogs {
+public:
+    QString askOpenFile(QWidget*, const FileRequest&) override { return {}; }
+    QString askSaveFile(QWidget*, const FileRequest&) override { return {}; }
+    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
+    int askChoice(QWidget*, const Choice& choice) override { return choice.escapeButton; }
+    void showInformation(QWidget*, const QString&, const QString&) override {}
+    void showError(QWidget* parent, const QString& text) override;
+    void openUrl(const QUrl&) override {}
+};
+
 // The real dialogs of the desktop.
 class DesktopDialogs : public UserDialogs {
 public:

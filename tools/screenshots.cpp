@@ -30,18 +30,6 @@
 
 namespace {
 
-// Answers nothing: the screenshots need no dialog, and an error is printed.
-class NoDialogs : public UserDialogs {
-public:
-    QString askOpenFile(QWidget*, const FileRequest&) override { return {}; }
-    QString askSaveFile(QWidget*, const FileRequest&) override { return {}; }
-    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    int askChoice(QWidget*, const Choice& choice) override { return choice.escapeButton; }
-    void showInformation(QWidget*, const QString&, const QString&) override {}
-    void showError(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    void openUrl(const QUrl&) override {}
-};
-
 bool copyFolder(const QString& from, const QString& to)
 {
     for (const QString& name : QDir(from).entryList(QDir::Files)) {
@@ -117,7 +105,7 @@ int main(int argc, char* argv[])
     const QString output = arguments.first();
     QDir().mkpath(output);
 
-    NoDialogs dialogs;
+    UnattendedDialogs dialogs; // the screenshots need no dialog
     applyStyle(application, "Sky", dialogs);
     QTemporaryDir data;
     if (!copyFolder(DataFolder::besideExecutable().folder(), data.path())) {

@@ -85,6 +85,13 @@ void TForm3::StatusBar1Resize()
     sizePanel->setGeometry(locationWidth, 0, barWidth - locationWidth, StatusBar1->height());
 }
 
+void TForm3::setVisible(bool visible)
+{
+    if (visible)
+        AdvMemo1->fillWaitingLines();
+    AuxiliaryWindow::setVisible(visible);
+}
+
 void TForm3::showEvent(QShowEvent* event)
 {
     AuxiliaryWindow::showEvent(event);

@@ -37,6 +37,8 @@ public:
     // Panel 0 takes the bar's width less 150 pixels; panel 1 the rest.
     void StatusBar1Resize();
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -114,10 +114,15 @@ void TAdvMemo::setFilledWhenShown(bool filledWhenShown)
         fill(std::exchange(m_waitingLines, {}));
 }
 
-void TAdvMemo::showEvent(QShowEvent* event)
+void TAdvMemo::fillWaitingLines()
 {
     if (m_waiting)
         fill(std::exchange(m_waitingLines, {}));
+}
+
+void TAdvMemo::showEvent(QShowEvent* event)
+{
+    fillWaitingLines();
     QPlainTextEdit::showEvent(event);
 }
 

@@ -29,6 +29,10 @@ public:
     // when it is shown: a text that nobody sees costs no layout and no colours. Lines() gives them
     // all the same. Off by default.
     void setFilledWhenShown(bool filledWhenShown);
+    // Puts the waiting lines into the document now. The window that holds the editor calls it
+    // just before it shows itself: once the editor is visible, filling it would lay the text out
+    // before it is coloured, and the colours would lay it out once more.
+    void fillWaitingLines();
 
     // Lets `highlighter`, which works on this editor's document, colour only the lines and columns
     // the editor shows, just before it paints them, so that a large text is shown as fast as a

@@ -10,6 +10,9 @@
 #include "xml/XmlTree.h"
 #include "xml/XmlWellFormedness.h"
 
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -35,14 +38,14 @@ int indentOf(pugi::xml_node element)
     return indent;
 }
 
-void appendText(pugi::xml_node parent, const QByteArray& text)
+void appendText(pugi::xml_node parent, std::string_view text)
 {
-    parent.append_child(pugi::node_pcdata).set_value(text.constData(), size_t(text.size()));
+    parent.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
 }
 
-QByteArray lineBreakAndTabs(int tabs)
+std::string lineBreakAndTabs(int tabs)
 {
-    return "\r\n" + QByteArray(tabs, '\t');
+    return "\r\n" + std::string(size_t(tabs), '\t');
 }
 
 bool isTextNode(pugi::xml_node node)
@@ -68,7 +71,7 @@ void layOutChildren(pugi::xml_node element)
 {
     const int indent = indentOf(element);
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-        element.insert_child_before(pugi::node_pcdata, child).set_value((lineBreakAndTabs(indent) + '\t').constData());
+        element.insert_child_before(pugi::node_pcdata, child).set_value((lineBreakAndTabs(indent) + '\t').c_str());
     appendText(element, lineBreakAndTabs(indent));
 }
 
@@ -146,7 +149,7 @@ XmlNode XmlNode::AddChild(const QString& name)
     if (!isElement())
         throwNotAnElement(*this);
     checkName(name, QStringLiteral("ein XML-Element"));
-    const QByteArray closingLayout = lineBreakAndTabs(indentOf(m_node));
+    const std::string closingLayout = lineBreakAndTabs(indentOf(m_node));
     if (!m_node.first_child())
         appendText(m_node, closingLayout);
     appendText(m_node, "\t");
@@ -162,7 +165,7 @@ XmlNode XmlNode::appendCopy(const XmlNode& source)
     checkCopySource(source);
     if (source.isText())
         return XmlNode(m_node.append_copy(source.m_node));
-    const QByteArray closingLayout = lineBreakAndTabs(indentOf(m_node));
+    const std::string closingLayout = lineBreakAndTabs(indentOf(m_node));
     if (!m_node.first_child())
         appendText(m_node, closingLayout);
     appendText(m_node, "\t");
@@ -215,7 +218,8 @@ void XmlNode::setText(const QString& text)
                         .arg(MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
     }
     Xml::removeAllChildren(m_node);
-    appendText(m_node, text.toUtf8());
+    const QByteArray utf8 = text.toUtf8();
+    appendText(m_node, std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 std::optional<QString> XmlNode::attribute(const QString& name) const
@@ -333,17 +337,22 @@ std::optional<Xml::LoadError> XmlDocument::load(const QByteArray& bytes)
     Xml::LoadResult<Xml::DetectedEncoding> detected = Xml::detectEncoding(bytes);
     if (!detected)
         return detected.error();
-    Xml::LoadResult<QString> text = Xml::decodeStrictly(bytes.sliced(detected->byteOrderMarkSize), detected->encoding);
+    // The bytes after the byte-order mark, not copied; they live as long as this call.
+    const qsizetype markSize = detected->byteOrderMarkSize;
+    const QByteArray content = QByteArray::fromRawData(bytes.constData() + markSize, bytes.size() - markSize);
+    Xml::LoadResult<QByteArray> text = Xml::decodeStrictly(content, detected->encoding);
     if (!text)
         return text.error();
-    if (std::optional<Xml::LoadError> error = Xml::checkCharacters(*text))
+    const QByteArray& utf8 = *text;
+    if (std::optional<Xml::LoadError> error = Xml::checkCharacters(utf8, m_lines))
         return error;
 
     // pugixml is given UTF-8 and told so, so it never guesses; the closing NUL is the one byte its
-    // in-place parser overwrites, so no character of the text is lost to it.
-    const QByteArray utf8 = text->toUtf8();
-    m_buffer = utf8;
-    m_buffer.append('\0');
+    // in-place parser overwrites, so no character of the text is lost to it. The text itself stays
+    // as it was, for the positions of faults found in the parsed tree.
+    m_buffer = QByteArray(utf8.size() + 1, Qt::Uninitialized);
+    std::memcpy(m_buffer.data(), utf8.constData(), size_t(utf8.size()));
+    m_buffer[utf8.size()] = '\0';
     const pugi::xml_parse_result result = m_document.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()),
                                                                          Xml::parseOptions, pugi::encoding_utf8);
     if (!result)
@@ -359,7 +368,6 @@ std::optional<Xml::LoadError> XmlDocument::load(const QByteArray& bytes)
         return Xml::LoadError::notWellFormed(
             QStringLiteral("die Kodierungsangabe der XML-Deklaration ist nicht lesbar"), {});
     }
-    m_lines = Xml::LineIndex(utf8);
     m_version = declaration->version;
     m_encoding = declaration->encoding;
     m_standalone = declaration->standalone;

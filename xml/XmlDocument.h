@@ -99,7 +99,8 @@ private:
 };
 
 // An error about the content of one node, such as an element that holds no single text. Whoever
-// loaded the document can tell the user where the node stands (XmlDocument::lineOf()).
+// loaded the document can tell the user where the node stands (XmlDocument::lineOf()); the node is
+// valid as long as its document holds it.
 class XmlNodeError : public Error {
 public:
     XmlNodeError(QString message, XmlNode node) : Error(std::move(message)), m_node(node) {}

@@ -117,9 +117,7 @@ LoadResult<DetectedEncoding> detectEncoding(const QByteArray& bytes)
     return LoadError::unsupportedEncoding(*name);
 }
 
-// The text of the bytes in their encoding; a byte sequence the encoding does not allow is a load
-// error at its position.
-LoadResult<QString> decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding)
+LoadResult<QByteArray> decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding)
 {
     switch (encoding) {
     case Encoding::Utf8: {
@@ -129,8 +127,7 @@ LoadResult<QString> decodeStrictly(const QByteArray& bytes, TextEncoding::Encodi
                 QStringLiteral("das Byte %1 ist in der Kodierung UTF-8 ungültig").arg(byteLabel(bytes[invalid])),
                 positionAtUtf8(bytes, invalid));
         }
-        // Decoded with a leading U+FEFF kept, so that a second mark is seen and refused.
-        return fromUtf8(bytes.constData(), bytes.size());
+        return bytes;
     }
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
@@ -143,12 +140,12 @@ LoadResult<QString> decodeStrictly(const QByteArray& bytes, TextEncoding::Encodi
                                              .arg(MessageText::codePointLabel(text[invalid].unicode()));
             return LoadError::notWellFormed(reason, positionAt(text, invalid));
         }
-        return text;
+        return text.toUtf8();
     }
     case Encoding::Latin1:
-        return QString::fromLatin1(bytes);
+        return QString::fromLatin1(bytes).toUtf8();
     case Encoding::Windows1252:
-        return TextEncoding::decodeWindows1252(bytes);
+        return TextEncoding::decodeWindows1252(bytes).toUtf8();
     case Encoding::Ascii:
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             if (uchar(bytes[i]) > 0x7F) {
@@ -157,9 +154,9 @@ LoadResult<QString> decodeStrictly(const QByteArray& bytes, TextEncoding::Encodi
                     positionAt(QString::fromLatin1(bytes.constData(), i), i));
             }
         }
-        return QString::fromLatin1(bytes);
+        return bytes;
     }
-    return QString();
+    return QByteArray();
 }
 
 bool isSupportedEncodingName(const QString& name)

@@ -24,9 +24,9 @@ struct DetectedEncoding {
 // supported, and for UTF-16 declared in a file that does not begin as UTF-16.
 LoadResult<DetectedEncoding> detectEncoding(const QByteArray& bytes);
 
-// The text of the bytes in their encoding, or the load error at the first byte sequence the
-// encoding does not allow.
-LoadResult<QString> decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding);
+// The text of the bytes in UTF-8 (bytes in UTF-8 or US-ASCII as they are), or the load error at the
+// first byte sequence their encoding does not allow.
+LoadResult<QByteArray> decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding);
 
 // Whether `name` is one of the encoding names a descriptor may declare (case does not matter).
 bool isSupportedEncodingName(const QString& name);

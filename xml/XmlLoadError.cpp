@@ -23,19 +23,10 @@ TextPosition positionAt(QStringView text, qsizetype index)
     return position;
 }
 
-TextPosition positionAtUtf8(const QByteArray& utf8, qsizetype offset)
+TextPosition positionAtUtf8(QByteArrayView utf8, qsizetype offset)
 {
     const QString prefix = fromUtf8(utf8.constData(), qBound(qsizetype(0), offset, utf8.size()));
     return positionAt(prefix, prefix.size());
-}
-
-LineIndex::LineIndex(QByteArrayView utf8)
-{
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (c == '\n' || (c == '\r' && (i + 1 == utf8.size() || utf8[i + 1] != '\n')))
-            m_starts.push_back(quint32(i + 1));
-    }
 }
 
 qsizetype LineIndex::lineAt(qsizetype offset) const

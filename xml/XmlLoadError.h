@@ -63,19 +63,19 @@ private:
 TextPosition positionAt(QStringView text, qsizetype index);
 
 // The same for a byte offset into UTF-8 text.
-TextPosition positionAtUtf8(const QByteArray& utf8, qsizetype offset);
+TextPosition positionAtUtf8(QByteArrayView utf8, qsizetype offset);
 
 // The line numbers of a text: where each of its lines begins (CR LF, LF and CR each end a line).
 class LineIndex {
 public:
     LineIndex() = default;
-    explicit LineIndex(QByteArrayView utf8);
+    explicit LineIndex(std::vector<quint32> lineStarts) : m_starts(std::move(lineStarts)) {}
 
     // The line (from 1) that holds the byte at `offset`.
     qsizetype lineAt(qsizetype offset) const;
 
 private:
-    // The offset of the first byte of every line but the first.
+    // The offset of the first byte of every line but the first, in order.
     std::vector<quint32> m_starts;
 };
 

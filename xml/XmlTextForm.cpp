@@ -1,18 +1,29 @@
 #include "xml/XmlTextForm.h"
 
+#include "base/ByteScan.h"
 #include "base/TextLines.h"
 #include "xml/XmlCharacters.h"
 
-#include <algorithm>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 namespace Xml {
 
 namespace {
 
+// The text is built in UTF-8, as pugixml holds names and values, and only its lines are converted:
+// every character XML reserves is ASCII, so escaping works on bytes and copies the runs between
+// them whole.
+
 bool isWhiteSpaceOnly(std::string_view text)
 {
     return !text.empty() && text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+bool isBlankOrTab(char c)
+{
+    return c == ' ' || c == '\t';
 }
 
 // White space beside other nodes of its element is the line breaks and indentation that AddChild
@@ -22,9 +33,18 @@ bool isLayoutText(pugi::xml_node text)
     return isWhiteSpaceOnly(text.value()) && (text.previous_sibling() || text.next_sibling());
 }
 
-void appendCharacterReference(QString& out, QChar c)
+void appendCharacterReference(std::string& out, char c)
 {
-    out += QStringLiteral("&#%1;").arg(c.unicode());
+    out += "&#";
+    out += std::to_string(int(c));
+    out += ';';
+}
+
+// Which of sixteen bytes escaping a text looks at: those appendEscapedText() handles. It copies the
+// others in runs.
+auto needALook(ByteScan::Sixteen sixteen)
+{
+    return (sixteen == '\n') | (sixteen == '&') | (sixteen == '<') | (sixteen == '>') | (sixteen == '\r');
 }
 
 // Text is escaped so that it reads back as it was, with one exception. Blanks and tabs right before
@@ -32,67 +52,103 @@ void appendCharacterReference(QString& out, QChar c)
 // not see them, and an author reading the file sees plain text. A text that is only white space
 // would be dropped by loading, so it is written as character references, and so is CR, which
 // loading would turn into LF. `endsBeforeLineBreak` is set when a line break follows the text.
-void appendEscapedText(QString& out, const QString& text, bool endsBeforeLineBreak)
+void appendEscapedText(std::string& out, std::string_view text, bool endsBeforeLineBreak)
 {
-    const bool whiteSpaceOnly =
-        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return isXmlSpace(c.unicode()); });
-    if (whiteSpaceOnly) {
-        for (const QChar c : text)
+    if (isWhiteSpaceOnly(text)) {
+        for (const char c : text)
             appendCharacterReference(out, c);
         return;
     }
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u' ' || c == u'\t') {
-            qsizetype runEnd = i;
-            while (runEnd < text.size() && (text[runEnd] == u' ' || text[runEnd] == u'\t'))
-                ++runEnd;
-            const bool beforeLineBreak = runEnd == text.size() ? endsBeforeLineBreak : text[runEnd] == u'\n';
-            if (!beforeLineBreak)
-                out += QStringView(text).sliced(i, runEnd - i);
-            i = runEnd - 1;
-        } else if (c == u'&') {
-            out += u"&amp;";
-        } else if (c == u'<') {
-            out += u"&lt;";
-        } else if (c == u'>') {
-            out += u"&gt;";
-        } else if (c == u'\r') {
-            appendCharacterReference(out, c);
-        } else {
-            out += c;
+    // The bytes from `plain` on are written as they are once the next byte that needs a look comes.
+    size_t plain = 0;
+    const auto appendPlainUpTo = [&](size_t end, bool beforeLineBreak) {
+        if (beforeLineBreak) {
+            while (end > plain && isBlankOrTab(text[end - 1]))
+                --end;
         }
+        out.append(text.substr(plain, end - plain));
+    };
+    const size_t size = text.size();
+    for (size_t i = 0; i < size; ++i) {
+        i = size_t(ByteScan::skipUnflagged(text.data(), qsizetype(i), qsizetype(size), needALook));
+        if (i == size)
+            break;
+        const char c = text[i];
+        const char* escaped = nullptr;
+        switch (c) {
+        case '\n':
+            appendPlainUpTo(i, true);
+            plain = i;
+            continue;
+        case '&':
+            escaped = "&amp;";
+            break;
+        case '<':
+            escaped = "&lt;";
+            break;
+        case '>':
+            escaped = "&gt;";
+            break;
+        case '\r':
+            escaped = "&#13;";
+            break;
+        default:
+            continue;
+        }
+        appendPlainUpTo(i, false);
+        out += escaped;
+        plain = i + 1;
     }
+    appendPlainUpTo(text.size(), endsBeforeLineBreak);
 }
 
-void appendEscapedAttribute(QString& out, const QString& value)
+void appendEscapedAttribute(std::string& out, std::string_view value)
 {
-    for (const QChar c : value) {
-        if (c == u'&')
-            out += u"&amp;";
-        else if (c == u'<')
-            out += u"&lt;";
-        else if (c == u'"')
-            out += u"&quot;";
-        else if (c == u'\t' || c == u'\n' || c == u'\r')
-            appendCharacterReference(out, c);
-        else
-            out += c;
+    size_t plain = 0;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        const char* escaped = nullptr;
+        switch (c) {
+        case '&':
+            escaped = "&amp;";
+            break;
+        case '<':
+            escaped = "&lt;";
+            break;
+        case '"':
+            escaped = "&quot;";
+            break;
+        case '\t':
+            escaped = "&#9;";
+            break;
+        case '\n':
+            escaped = "&#10;";
+            break;
+        case '\r':
+            escaped = "&#13;";
+            break;
+        default:
+            continue;
+        }
+        out.append(value.substr(plain, i - plain));
+        out += escaped;
+        plain = i + 1;
     }
+    out.append(value.substr(plain));
 }
 
-void appendStartTag(QString& out, pugi::xml_node element)
+void appendStartTag(std::string& out, pugi::xml_node element)
 {
-    out += u'<';
-    out += fromUtf8(element.name());
-    for (pugi::xml_attribute attribute : element.attributes()) {
-        out += u' ';
-        out += fromUtf8(attribute.name());
-        out += u"=\"";
-        appendEscapedAttribute(out, fromUtf8(attribute.value()));
-        out += u'"';
+    out += '<';
+    out += element.name();
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        out += ' ';
+        out += attribute.name();
+        out += "=\"";
+        appendEscapedAttribute(out, attribute.value());
+        out += '"';
     }
-    out += element.first_child() ? QStringLiteral(">") : QStringLiteral("/>");
+    out += element.first_child() ? ">" : "/>";
 }
 
 bool startsWithLineBreak(pugi::xml_node node)
@@ -101,9 +157,9 @@ bool startsWithLineBreak(pugi::xml_node node)
 }
 
 // Everything of a node but an element's children and end tag.
-void appendNodeStart(QString& out, pugi::xml_node node)
+void appendNodeStart(std::string& out, pugi::xml_node node)
 {
-    const QString value = fromUtf8(node.value());
+    const std::string_view value = node.value();
     switch (node.type()) {
     case pugi::node_element:
         appendStartTag(out, node);
@@ -115,28 +171,28 @@ void appendNodeStart(QString& out, pugi::xml_node node)
             appendEscapedText(out, value, startsWithLineBreak(node.next_sibling()));
         break;
     case pugi::node_cdata:
-        out += QLatin1String("<![CDATA[");
+        out += "<![CDATA[";
         out += value;
-        out += QLatin1String("]]>");
+        out += "]]>";
         break;
     case pugi::node_comment:
-        out += QLatin1String("<!--");
+        out += "<!--";
         out += value;
-        out += QLatin1String("-->");
+        out += "-->";
         break;
     case pugi::node_pi:
-        out += QLatin1String("<?");
-        out += fromUtf8(node.name());
-        if (!value.isEmpty()) {
-            out += u' ';
+        out += "<?";
+        out += node.name();
+        if (!value.empty()) {
+            out += ' ';
             out += value;
         }
-        out += QLatin1String("?>");
+        out += "?>";
         break;
     case pugi::node_doctype:
-        out += QLatin1String("<!DOCTYPE ");
+        out += "<!DOCTYPE ";
         out += value;
-        out += u'>';
+        out += '>';
         break;
     default:
         break;
@@ -144,24 +200,26 @@ void appendNodeStart(QString& out, pugi::xml_node node)
 }
 
 // The node with everything below it, walked without recursion.
-void appendNode(QString& out, pugi::xml_node top)
+void appendNode(std::string& out, pugi::xml_node top)
 {
     pugi::xml_node node = top;
     while (true) {
         appendNodeStart(out, node);
-        if (node.first_child()) {
-            node = node.first_child();
+        if (const pugi::xml_node child = node.first_child()) {
+            node = child;
             continue;
         }
-        while (node != top && !node.next_sibling()) {
+        pugi::xml_node next = node.next_sibling();
+        while (node != top && !next) {
             node = node.parent();
-            out += QLatin1String("</");
-            out += fromUtf8(node.name());
-            out += u'>';
+            out += "</";
+            out += node.name();
+            out += '>';
+            next = node.next_sibling();
         }
         if (node == top)
             return;
-        node = node.next_sibling();
+        node = next;
     }
 }
 
@@ -170,27 +228,33 @@ void appendNode(QString& out, pugi::xml_node top)
 QStringList textLines(const pugi::xml_document& document, const QString& version, const QString& encoding,
                       const QString& standalone)
 {
-    QString text = QStringLiteral("<?xml version=\"");
-    appendEscapedAttribute(text, version.isEmpty() ? QStringLiteral("1.0") : version);
-    text += u'"';
+    std::string text = "<?xml version=\"";
+    appendEscapedAttribute(text, version.isEmpty() ? std::string("1.0") : version.toStdString());
+    text += '"';
     if (!encoding.isEmpty()) {
-        text += u" encoding=\"";
-        appendEscapedAttribute(text, encoding.toLower());
-        text += u'"';
+        text += " encoding=\"";
+        appendEscapedAttribute(text, encoding.toLower().toStdString());
+        text += '"';
     }
     if (!standalone.isEmpty()) {
-        text += u" standalone=\"";
-        appendEscapedAttribute(text, standalone);
-        text += u'"';
+        text += " standalone=\"";
+        appendEscapedAttribute(text, standalone.toStdString());
+        text += '"';
     }
-    text += u"?>";
+    text += "?>";
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
-        text += u'\n';
+        text += '\n';
         appendNode(text, node);
     }
     // The text ends in the last node's closing '>', never in a line break, so no empty last line
     // is lost.
-    return TextLines::splitLines(text);
+    const std::vector<TextLines::LineSpan> spans =
+        TextLines::lineSpans(QByteArrayView(text.data(), qsizetype(text.size())));
+    QStringList lines;
+    lines.reserve(qsizetype(spans.size()));
+    for (const TextLines::LineSpan& line : spans)
+        lines.append(fromUtf8(text.data() + line.start, line.end - line.start));
+    return lines;
 }
 
 } // namespace Xml

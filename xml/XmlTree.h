@@ -14,16 +14,18 @@ template <typename Enter> bool forEachDescendant(pugi::xml_node top, Enter enter
     while (node) {
         if (!enter(node))
             return false;
-        if (node.first_child()) {
-            node = node.first_child();
+        if (const pugi::xml_node child = node.first_child()) {
+            node = child;
             continue;
         }
-        while (!node.next_sibling()) {
+        pugi::xml_node next = node.next_sibling();
+        while (!next) {
             node = node.parent();
             if (node == top)
                 return true;
+            next = node.next_sibling();
         }
-        node = node.next_sibling();
+        node = next;
     }
     return true;
 }

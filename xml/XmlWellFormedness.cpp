@@ -1,16 +1,19 @@
 #include "xml/XmlWellFormedness.h"
 
+#include "base/ByteScan.h"
 #include "base/MessageText.h"
 #include "xml/XmlCharacters.h"
 #include "xml/XmlLoadError.h"
 #include "xml/XmlTree.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -74,7 +77,7 @@ QString parserReason(pugi::xml_parse_status status)
 // value still points into that buffer until its value is replaced.
 class ParsedTreeChecker {
 public:
-    ParsedTreeChecker(const QByteArray& text, const char* buffer) : m_text(text), m_buffer(buffer) {}
+    ParsedTreeChecker(QByteArrayView text, const char* buffer) : m_text(text), m_buffer(buffer) {}
 
     // Checks the whole document and returns the declaration's values, removing its node, or the
     // first fault.
@@ -268,15 +271,16 @@ private:
                         offsetOfNode(element));
         if (!checkAttributeNames(element))
             return false;
-        for (pugi::xml_attribute attribute : element.attributes()) {
-            const qsizetype valueOffset = offsetOf(attribute.value());
-            const std::string_view value = attribute.value();
-            const size_t lessThan = value.find('<');
-            if (lessThan != std::string_view::npos) {
+        // Attributes are walked by their links: cheaper than the range pugixml builds for each element.
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            const char* const value = attribute.value();
+            const char* const lessThan = std::strchr(value, '<');
+            if (lessThan) {
                 return fail(QStringLiteral("ein \"<\" im Wert des Attributs \"%1\"").arg(excerpt(attribute.name())),
-                            offsetInValue(valueOffset, qsizetype(lessThan)));
+                            offsetInValue(offsetOf(value), qsizetype(lessThan - value)));
             }
-            if (!replaceReferences(attribute, valueOffset))
+            if (std::strchr(value, '&') && !replaceReferences(attribute, offsetOf(value)))
                 return false;
         }
         return true;
@@ -284,41 +288,71 @@ private:
 
     bool checkAttributeNames(pugi::xml_node element)
     {
-        // Most elements carry a few attributes; only a long list is worth a hash set.
-        std::vector<std::string_view> seen;
-        std::unordered_set<std::string_view> seenMany;
-        for (pugi::xml_attribute attribute : element.attributes()) {
-            const std::string_view name = attribute.name();
-            if (!isXmlName(attribute.name())) {
-                return fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(excerpt(attribute.name())),
-                            offsetOf(attribute.name()));
-            }
+        // A name is compared with the names before it; a long list is sorted once instead.
+        constexpr int comparedOneByOne = 16;
+        const pugi::xml_attribute first = element.first_attribute();
+        const char* firstRepeated = nullptr;
+        int index = 0;
+        for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute(), ++index) {
+            const char* const name = attribute.name();
+            if (!isXmlName(name))
+                return fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(excerpt(name)), offsetOf(name));
             bool duplicate = false;
-            if (seen.size() < 16) {
-                duplicate = std::find(seen.begin(), seen.end(), name) != seen.end();
-                seen.push_back(name);
+            if (index < comparedOneByOne) {
+                for (pugi::xml_attribute before = first; before != attribute && !duplicate;
+                     before = before.next_attribute())
+                    duplicate = std::strcmp(before.name(), name) == 0;
             } else {
-                if (seenMany.empty())
-                    seenMany.insert(seen.begin(), seen.end());
-                duplicate = !seenMany.insert(name).second;
+                if (index == comparedOneByOne)
+                    firstRepeated = firstRepeatedName(first);
+                duplicate = name == firstRepeated;
             }
             if (duplicate) {
                 return fail(QStringLiteral("das Attribut \"%1\" steht zweimal im Element \"%2\"")
-                                .arg(excerpt(attribute.name()), excerpt(element.name())),
-                            offsetOf(attribute.name()));
+                                .arg(excerpt(name), excerpt(element.name())),
+                            offsetOf(name));
             }
         }
         return true;
     }
 
+    // The name of the first attribute from `first` on that repeats the name of one before it, or
+    // null. The names are sorted, without copies: the parser left them in the text in document
+    // order, so among equal names the lower address comes first.
+    static const char* firstRepeatedName(pugi::xml_attribute first)
+    {
+        size_t count = 0;
+        for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute())
+            ++count;
+        std::vector<const char*> names;
+        names.reserve(count);
+        for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute())
+            names.push_back(attribute.name());
+        std::sort(names.begin(), names.end(), [](const char* a, const char* b) {
+            const int order = std::strcmp(a, b);
+            return order != 0 ? order < 0 : std::less<const char*>()(a, b);
+        });
+        const char* firstRepeated = nullptr;
+        for (size_t i = 1; i < names.size(); ++i) {
+            const bool repeats = std::strcmp(names[i - 1], names[i]) == 0;
+            if (repeats && (!firstRepeated || std::less<const char*>()(names[i], firstRepeated)))
+                firstRepeated = names[i];
+        }
+        return firstRepeated;
+    }
+
     bool checkText(pugi::xml_node text)
     {
-        const std::string_view value = text.value();
-        const qsizetype valueOffset = offsetOf(text.value());
-        const size_t cdataEnd = value.find("]]>");
-        if (cdataEnd != std::string_view::npos)
-            return fail(QStringLiteral("\"]]>\" im Text"), offsetInValue(valueOffset, qsizetype(cdataEnd)));
-        return replaceReferences(text, valueOffset);
+        // One scan for the two bytes that matter; "]]>" anywhere is reported before any reference.
+        const char* const value = text.value();
+        bool hasReference = false;
+        for (const char* p = value + std::strcspn(value, "]&"); *p != 0; p += 1 + std::strcspn(p + 1, "]&")) {
+            if (*p == '&')
+                hasReference = true;
+            else if (p[1] == ']' && p[2] == '>')
+                return fail(QStringLiteral("\"]]>\" im Text"), offsetInValue(offsetOf(value), qsizetype(p - value)));
+        }
+        return !hasReference || replaceReferences(text, offsetOf(value));
     }
 
     bool checkComment(pugi::xml_node comment)
@@ -417,29 +451,54 @@ private:
         return 0;
     }
 
-    const QByteArray& m_text;
+    QByteArrayView m_text;
     const char* m_buffer;
     std::optional<LoadError> m_fault;
 };
 
+// Which of sixteen bytes the character check looks at: control characters and the lead byte 0xEF.
+auto needALook(ByteScan::Sixteen sixteen)
+{
+    return (sixteen < 0x20) | (sixteen == 0xEF);
+}
+
 } // namespace
 
-std::optional<LoadError> checkCharacters(const QString& text)
+std::optional<LoadError> checkCharacters(QByteArrayView utf8, LineIndex& lines)
 {
     // pugixml skips a byte-order mark at the start of its buffer; a second one would vanish unseen.
-    if (text.startsWith(QChar(0xFEFF)))
+    if (utf8.startsWith("\xEF\xBB\xBF"))
         return LoadError::notWellFormed(QStringLiteral("ein zweites Byte-Order-Zeichen U+FEFF am Anfang"), {});
-    char32_t found = 0;
-    const qsizetype index = firstNonXmlChar(text, &found);
-    if (index >= 0) {
+    const auto refused = [&utf8](char32_t c, qsizetype offset) {
         return LoadError::notWellFormed(
-            QStringLiteral("das Zeichen %1 ist in XML nicht erlaubt").arg(MessageText::codePointLabel(found)),
-            positionAt(text, index));
+            QStringLiteral("das Zeichen %1 ist in XML nicht erlaubt").arg(MessageText::codePointLabel(c)),
+            positionAtUtf8(utf8, offset));
+    };
+    std::vector<quint32> lineStarts;
+    const auto* const text = reinterpret_cast<const uchar*>(utf8.data());
+    const qsizetype size = utf8.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        i = ByteScan::skipUnflagged(utf8.data(), i, size, needALook);
+        if (i == size)
+            break;
+        const uchar c = text[i];
+        if (c >= 0x20) {
+            // Valid UTF-8 holds no surrogate and nothing above U+10FFFF, so of the characters from
+            // U+0080 on, XML refuses only U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+            if (c == 0xEF && i + 2 < size && text[i + 1] == 0xBF && text[i + 2] >= 0xBE)
+                return refused(0xFFFE + (text[i + 2] - 0xBE), i);
+            continue;
+        }
+        if (c == '\n' || (c == '\r' && (i + 1 == size || text[i + 1] != '\n')))
+            lineStarts.push_back(quint32(i + 1));
+        else if (c != '\t' && c != '\r')
+            return refused(c, i);
     }
+    lines = LineIndex(std::move(lineStarts));
     return std::nullopt;
 }
 
-LoadError parseFailure(const pugi::xml_parse_result& result, const QByteArray& utf8)
+LoadError parseFailure(const pugi::xml_parse_result& result, QByteArrayView utf8)
 {
     // pugixml reports an element left open at the end of the text as a mismatch at its last
     // character; the file simply ends too early.
@@ -449,7 +508,7 @@ LoadError parseFailure(const pugi::xml_parse_result& result, const QByteArray& u
                                     positionAtUtf8(utf8, endsEarly ? utf8.size() : qsizetype(result.offset)));
 }
 
-LoadResult<DeclarationValues> checkParsedTree(pugi::xml_document& document, const QByteArray& text, const char* buffer)
+LoadResult<DeclarationValues> checkParsedTree(pugi::xml_document& document, QByteArrayView text, const char* buffer)
 {
     return ParsedTreeChecker(text, buffer).check(document);
 }

@@ -20,13 +20,14 @@ inline constexpr unsigned int parseOptions = (pugi::parse_default | pugi::parse_
                                               pugi::parse_pi | pugi::parse_doctype | pugi::parse_fragment) &
                                              ~pugi::parse_escapes;
 
-// The error for the first character that XML 1.0 does not allow anywhere in a document, if any. This runs on the whole
-// text before parsing, because pugixml takes a NUL for the end of its buffer and would silently
-// ignore whatever follows it.
-std::optional<LoadError> checkCharacters(const QString& text);
+// The error for the first character that XML 1.0 does not allow anywhere in `utf8`, valid UTF-8, if
+// any; `lines` receives where the lines of the text begin. This runs on the whole text before
+// parsing, because pugixml takes a NUL for the end of its buffer and would silently ignore whatever
+// follows it.
+std::optional<LoadError> checkCharacters(QByteArrayView utf8, LineIndex& lines);
 
 // The load error for a text pugixml could not parse, with the reason and position it reported.
-LoadError parseFailure(const pugi::xml_parse_result& result, const QByteArray& utf8);
+LoadError parseFailure(const pugi::xml_parse_result& result, QByteArrayView utf8);
 
 struct DeclarationValues {
     QString version;
@@ -37,6 +38,6 @@ struct DeclarationValues {
 // Checks the document pugixml parsed in place from `buffer`, which held `text` (UTF-8), up to the
 // first fault; decodes the references in text and attribute values, and returns the declaration's
 // values, removing its node.
-LoadResult<DeclarationValues> checkParsedTree(pugi::xml_document& document, const QByteArray& text, const char* buffer);
+LoadResult<DeclarationValues> checkParsedTree(pugi::xml_document& document, QByteArrayView text, const char* buffer);
 
 } // namespace Xml

@@ -118,6 +118,13 @@ void TstTextencoding::firstInvalidUtf8_data()
                                                                       "a")
                                                         << qsizetype(0);
     QTest::newRow("Windows-1252 umlaut") << QByteArray("M\xFCller") << qsizetype(1);
+    // ASCII is passed over sixteen bytes at a time: a fault is found wherever it falls.
+    for (int ascii = 0; ascii <= 40; ++ascii) {
+        QTest::addRow("invalid byte after %d ASCII bytes", ascii)
+            << QByteArray(ascii, 'a') + "\xFF" + QByteArray(20, 'b') << qsizetype(ascii);
+        QTest::addRow("invalid byte after %d ASCII bytes and an umlaut", ascii)
+            << QByteArray(ascii, 'a') + "\xC3\xA4" + QByteArray(ascii, 'b') + "\x80" << qsizetype(2 * ascii + 2);
+    }
 }
 
 void TstTextencoding::firstInvalidUtf8()

@@ -27,6 +27,8 @@ void TstTextlines::splitLines_data()
     QTest::newRow("empty lines are kept") << u"\r\n\r\na\n\n"_s << QStringList{QString(), QString(), u"a"_s, QString()};
     QTest::newRow("blanks are kept") << u" a \t\n "_s << QStringList{u" a \t"_s, u" "_s};
     QTest::newRow("lone break is one empty line") << u"\r"_s << QStringList{QString()};
+    QTest::newRow("characters beyond ASCII")
+        << u"ä\r\nЛаде\n€\U0001F69C"_s << QStringList{u"ä"_s, u"Ладе"_s, u"€\U0001F69C"_s};
 }
 
 void TstTextlines::splitLines()
@@ -34,6 +36,13 @@ void TstTextlines::splitLines()
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
     QCOMPARE(TextLines::splitLines(text), lines);
+
+    // The same lines from the text in UTF-8, by byte offsets.
+    const QByteArray utf8 = text.toUtf8();
+    QStringList fromUtf8;
+    for (const TextLines::LineSpan& line : TextLines::lineSpans(QByteArrayView(utf8)))
+        fromUtf8 << QString::fromUtf8(utf8.sliced(line.start, line.end - line.start));
+    QCOMPARE(fromUtf8, lines);
 }
 
 // The settings store rewrites a file in place by these offsets, so they must give back every

@@ -244,6 +244,24 @@ private slots:
         QCOMPARE(findings.first().field(), QString("AdvEdit11"));
     }
 
+    // The value is file content: a message quotes at most 80 characters of it, control characters
+    // by their code point.
+    void messagesQuoteALongValueInPart()
+    {
+        QTemporaryDir root;
+        QByteArray descriptor = goodDescriptor;
+        descriptor.replace("<price>1000</price>", "<price>&#9;" + QByteArray(100, '1') + "</price>");
+        writeFile(root.filePath("FS15_mod/modDesc.xml"), descriptor);
+        for (const QString& file : goodFiles)
+            writeFile(root.filePath("FS15_mod/" + file), "x");
+        Program program;
+        program.open(root.filePath("FS15_mod/modDesc.xml"));
+        const QList<Finding> findings = program.check();
+        QCOMPARE(findings.size(), 1);
+        QCOMPARE(findings.first().message(true),
+                 "The price \"U+0009" + QString(79, u'1') + "…\" is not a whole number of 0 or more.");
+    }
+
     // Save writes no store item while the shop is off, so nothing of the shop is checked then.
     void shopRulesOnlyWhileTheShopIsOn()
     {

@@ -30,6 +30,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <zip.h>
 
 extern char** environ;
 
@@ -60,7 +61,9 @@ constexpr qint64 bytesPerFileByte = 4;
 // with the secret that the descriptor may name.
 struct Files {
     QString folder;
-    QString descriptor() const { return folder + "/modDesc.xml"; }
+    QString name = u"modDesc.xml"_s;
+    // The file opened: a descriptor, or a mod archive.
+    QString descriptor() const { return folder + u'/' + name; }
     QString secretFile() const { return folder + "/secret.txt"; }
 };
 
@@ -150,6 +153,7 @@ struct Row {
     // mended behaviour and is expected to fail until then.
     const char* openFault = nullptr;
     const char* cliFault = nullptr;
+    const char* fileName = "modDesc.xml";
 };
 
 Row reads(const char* name, Maker make, QJsonObject fields)
@@ -162,15 +166,42 @@ Row refused(const char* name, Maker make, QString messagePart = {})
     return {name, std::move(make), Outcome::Refused, {}, std::move(messagePart)};
 }
 
-Row withFaults(Row row, const char* openFault, const char* cliFault)
+// A mod archive: the same row, opened as "FS15_Hostile.zip".
+Row asArchive(Row row)
 {
-    row.openFault = openFault;
-    row.cliFault = cliFault;
+    row.fileName = "FS15_Hostile.zip";
     return row;
 }
 
-const char* const loadCopiesFault = "loading holds the file in three copies besides its tree";
-const char* const attributeSetFault = "the duplicate-attribute check keeps a hash set of every name of an element";
+struct ZipEntry {
+    QByteArray name;
+    QByteArray bytes;
+    bool deflated = true;
+    bool encrypted = false;
+};
+
+void writeZip(const QString& path, const QList<ZipEntry>& entries)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive)
+        qFatal("cannot make %s", qPrintable(path));
+    for (const ZipEntry& entry : entries) {
+        zip_source_t* source = zip_source_buffer(archive, entry.bytes.constData(), zip_uint64_t(entry.bytes.size()), 0);
+        const zip_int64_t index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0 ||
+            zip_set_file_compression(archive, zip_uint64_t(index), entry.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) ||
+            (entry.encrypted && zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_AES_256, "secret")))
+            qFatal("cannot add %s", entry.name.constData());
+    }
+    if (zip_close(archive) != 0)
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+Maker zipped(QList<ZipEntry> entries)
+{
+    return [entries](const Files& files) { writeZip(files.descriptor(), entries); };
+}
 
 const QJsonObject authorA{{"author", "A"}, {"titleEn", "T"}};
 
@@ -210,15 +241,11 @@ const std::vector<Row>& rows()
                             bytes("<!DOCTYPE modDesc [<!ENTITY % p \"<!ENTITY t 'x'>\"> %p;]>\n"
                                   "<modDesc><author>&t;</author></modDesc>\n")));
         r.push_back(reads("200,000 levels outside a text element", bytes(descriptor(nested("x", 200000))), authorA));
-        r.push_back(withFaults(
-            reads("1,000,000 levels outside a text element", bytes(descriptor(nested("x", 1000000))), authorA), nullptr,
-            loadCopiesFault));
+        r.push_back(reads("1,000,000 levels outside a text element", bytes(descriptor(nested("x", 1000000))), authorA));
         r.push_back(refused("200,000 levels inside a text element",
                             bytes(descriptor("<version>" + nested("x", 200000) + "</version>\n")), "version"));
-        r.push_back(
-            withFaults(refused("1,000,000 levels inside a text element",
-                               bytes(descriptor("<version>" + nested("x", 1000000) + "</version>\n")), "version"),
-                       nullptr, loadCopiesFault));
+        r.push_back(refused("1,000,000 levels inside a text element",
+                            bytes(descriptor("<version>" + nested("x", 1000000) + "</version>\n")), "version"));
         r.push_back(reads("exactly 16 MiB", bytes(descriptorOfSize(16 * MiB)), authorA));
         r.push_back(refused("16 MiB and one byte", bytes(descriptorOfSize(16 * MiB + 1)), "16 MiB"));
         r.push_back(refused("random binary", bytes(randomBytes(64 * 1024))));
@@ -251,8 +278,7 @@ const std::vector<Row>& rows()
         r.push_back(refused("unknown encoding name with control characters",
                             bytes(descriptor({}, {}, "<?xml version=\"1.0\" encoding=\"x\x1B[2J\x07\"?>\n")),
                             "U+001B"));
-        r.push_back(withFaults(reads("1,000,000 attributes", bytes(descriptor({}, manyAttributes(1000000))), authorA),
-                               nullptr, attributeSetFault));
+        r.push_back(reads("1,000,000 attributes", bytes(descriptor({}, manyAttributes(1000000))), authorA));
         r.push_back(reads("10 MiB attribute value",
                           bytes(descriptor("<storeItems><storeItem><image brand=\"" + QByteArray(10 * MiB, 'b') +
                                            "\"/></storeItem></storeItems>\n")),
@@ -278,6 +304,51 @@ const std::vector<Row>& rows()
             if (!QFile::link("/dev/zero", files.descriptor()))
                 qFatal("cannot make a link");
         }));
+        // Mod archives: a sound one reads as its descriptor; the hostile ones are refused unread.
+        const QByteArray mod = descriptor({});
+        const ZipEntry modEntry{"modDesc.xml", mod};
+        r.push_back(
+            asArchive(reads("a mod archive", zipped({modEntry, {"icon.dds", QByteArray(4000, 'i'), false}}), authorA)));
+        r.push_back(asArchive(refused("an archive entry with an absolute path",
+                                      zipped({modEntry, {"/etc/cron.d/mod", "x"}}), u"absoluten Pfad"_s)));
+        r.push_back(asArchive(refused("an archive entry leaving the folder by ..",
+                                      zipped({modEntry, {"scripts/../../outside.lua", "x"}}), u"\"..\""_s)));
+        r.push_back(
+            asArchive(refused("an encrypted archive entry",
+                              zipped({modEntry, {"scripts/Mod.lua", "print(1)", true, true}}), u"verschlüsselt"_s)));
+        r.push_back(asArchive(refused("an archived descriptor over the load limit",
+                                      zipped({{"modDesc.xml", QByteArray(16 * MiB + 1, ' '), false}}),
+                                      u"größer als 16 MiB"_s)));
+        r.push_back(asArchive(refused("an archived descriptor packed more than 100:1",
+                                      zipped({{"modDesc.xml", "<modDesc>" + QByteArray(4 * MiB, ' ') + "</modDesc>"}}),
+                                      u"100:1"_s)));
+        r.push_back(asArchive(refused(
+            "an archive whose directory disagrees with a local header",
+            [mod](const Files& files) {
+                writeZip(files.descriptor(), {{"modDesc.xml", mod, false}});
+                QFile file(files.descriptor());
+                if (!file.open(QIODevice::ReadWrite) || !file.seek(30) || !file.putChar('X'))
+                    qFatal("cannot change the local header");
+            },
+            u"Inhaltsverzeichnis"_s)));
+        r.push_back(asArchive(refused(
+            "an archive of more than 100,000 entries",
+            [modEntry](const Files& files) {
+                QList<ZipEntry> entries{modEntry};
+                for (int i = 0; i <= 100000; ++i)
+                    entries << ZipEntry{"e/" + QByteArray::number(i), {}, false};
+                writeZip(files.descriptor(), entries);
+            },
+            u"100000 Einträge"_s)));
+        r.push_back(asArchive(refused("random bytes named .zip", bytes(randomBytes(64 * 1024)), u"kein ZIP-Archiv"_s)));
+        r.push_back(asArchive(refused(
+            "an archive over 2 GiB",
+            [modEntry](const Files& files) {
+                writeZip(files.descriptor(), {modEntry});
+                if (!QFile::resize(files.descriptor(), qint64(2) * 1024 * MiB + 1))
+                    qFatal("cannot grow the archive");
+            },
+            u"2 GiB"_s)));
         return r;
     }();
     return all;
@@ -582,7 +653,7 @@ private slots:
         const Row& row = rows()[std::size_t(index)];
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const Files files{folder.path()};
+        const Files files{folder.path(), QString::fromLatin1(row.fileName)};
         row.make(files);
 
         const QString openProblem = openInProcess(row, files.descriptor());

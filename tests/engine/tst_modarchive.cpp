@@ -6,9 +6,12 @@
 #include "tests/support/DataFolderCopy.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -138,6 +141,7 @@ private slots:
     void savingKeepsEveryOtherEntryByteForByte();
     void savingCreatesAMissingArchive();
     void savingKeepsTheArchivesPermissions();
+    void savingThroughALinkKeepsTheLink();
     void hostileArchivesAreRefusedAndLeftAlone_data();
     void hostileArchivesAreRefusedAndLeftAlone();
     void aKilledSaveLeavesTheOldArchiveWhole();
@@ -236,6 +240,23 @@ void TestModArchive::savingKeepsTheArchivesPermissions()
     struct stat status;
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
     QCOMPARE(status.st_mode & 07777, mode_t(0640));
+}
+
+void TestModArchive::savingThroughALinkKeepsTheLink()
+{
+    const QString path = m_folder.filePath(u"FS15_Linked.zip"_s);
+    const QString link = m_folder.filePath(u"FS15_Link.zip"_s);
+    writeArchive(path, QList<Entry>{{"modDesc.xml", "<modDesc/>", true}});
+    QVERIFY(QFile::link(path, link));
+    ModArchive::writeDescriptor(link, "<modDesc descVersion=\"23\"/>");
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(ModArchive::readDescriptor(path).bytes, QByteArray("<modDesc descVersion=\"23\"/>"));
+
+    const QString dangling = m_folder.filePath(u"FS15_Dangling.zip"_s);
+    QVERIFY(QFile::link(m_folder.filePath(u"nothing.zip"_s), dangling));
+    QVERIFY_THROWS_EXCEPTION(Error, ModArchive::writeDescriptor(dangling, "<modDesc/>"));
+    QVERIFY(QFileInfo(dangling).isSymLink());
+    QVERIFY(!QFileInfo::exists(m_folder.filePath(u"nothing.zip"_s)));
 }
 
 void TestModArchive::hostileArchivesAreRefusedAndLeftAlone_data()
@@ -359,6 +380,27 @@ void TestModArchive::aKilledSaveLeavesTheOldArchiveWhole()
         QVERIFY2(descriptor == oldDescriptor || descriptor == newDescriptor, "the descriptor is neither old nor new");
         QCOMPARE(withoutDescriptor(storedEntries(path)), others);
     }
+    // What the kills left beside the archive goes with the next save of a program started later.
+    const QString form = m_folder.filePath(u"form.json"_s);
+    QFile formFile(form);
+    QVERIFY(formFile.open(QIODevice::WriteOnly) && formFile.write("{\"author\": \"Later\"}") > 0);
+    formFile.close();
+    const QString usersCopy = path + u".backup"_s;
+    QVERIFY(QFile::copy(path, usersCopy));
+    // Only files older than the program are taken, and the system tells a program's start to
+    // within a hundredth of a second.
+    QThread::msleep(50);
+    QProcess later;
+    later.start(QStringLiteral(FURROWQUILL_BIN_DIR "/furrowquill-cli"), {u"save"_s, u"--keep"_s, form, path});
+    QVERIFY(later.waitForFinished(60000));
+    QCOMPARE(later.exitCode(), 0);
+    // A kill between the last byte and the rename can leave a whole archive, which stays as a
+    // copy the user might have made would.
+    QStringList left = QDir(m_folder.path()).entryList({u"FS15_Killed.zip.*"_s}, QDir::Files);
+    QVERIFY(left.removeOne(u"FS15_Killed.zip.backup"_s));
+    for (const QString& name : left)
+        QVERIFY2(!ModArchive::entryNames(m_folder.filePath(name)).isEmpty(), qPrintable(name + u" is unfinished"_s));
+    QCOMPARE(withoutDescriptor(storedEntries(path)), others);
 }
 
 void TestModArchive::archivesAreToldByTheirEnding_data()

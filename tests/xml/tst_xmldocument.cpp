@@ -197,6 +197,12 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
     QTest::newRow("first repeated name in document order")
         << QByteArray("<a z='' y='' z='' y=''/>")
         << notWellFormed(u"das Attribut \"z\" steht zweimal im Element \"a\" (Zeile 1, Spalte 14)"_s);
+    QTest::newRow("first repeated name in document order among many") << [] {
+        QByteArray input = "<a";
+        for (int i = 0; i < 20; ++i)
+            input += " b" + QByteArray::number(i) + "=''";
+        return input + " b3='' c='' c=''/>";
+    }() << notWellFormed(u"das Attribut \"b3\" steht zweimal im Element \"a\" (Zeile 1, Spalte 134)"_s);
     QTest::newRow("less-than in an attribute value")
         << QByteArray("<a x='1<2'/>") << notWellFormed(u"ein \"<\" im Wert des Attributs \"x\" (Zeile 1, Spalte 8)"_s);
     QTest::newRow("]]> in text") << QByteArray("<a>\r\nb]]>c</a>")
@@ -280,6 +286,22 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
         << QByteArray("<a>Fish & Chips; two</a>") << notWellFormed(bareAmpersand + u" (Zeile 1, Spalte 9)"_s);
     QTest::newRow("bare ampersand in an attribute after a line break")
         << QByteArray("<a x='1\r\nb &'/>") << notWellFormed(bareAmpersand + u" (Zeile 2, Spalte 3)"_s);
+
+    // The text is passed over sixteen bytes at a time: a fault and a line break are found wherever
+    // they fall.
+    for (int run = 0; run <= 40; ++run) {
+        const QByteArray before = "<a>" + QByteArray(run, 'x');
+        const QString column = QString::number(4 + run);
+        QTest::addRow("control character after %d bytes", run)
+            << before + "\x01</a>"
+            << notWellFormed(u"das Zeichen U+0001 ist in XML nicht erlaubt (Zeile 1, Spalte "_s + column + u")"_s);
+        QTest::addRow("U+FFFF after %d bytes", run)
+            << before + "\xEF\xBF\xBF</a>"
+            << notWellFormed(u"das Zeichen U+FFFF ist in XML nicht erlaubt (Zeile 1, Spalte "_s + column + u")"_s);
+        QTest::addRow("line break after %d bytes", run)
+            << before + "\r\ny\x02</a>"
+            << notWellFormed(u"das Zeichen U+0002 ist in XML nicht erlaubt (Zeile 2, Spalte 2)"_s);
+    }
 
     // What a message quotes from the file is cut after 80 characters and shows control characters
     // by their code point.
@@ -749,6 +771,16 @@ void TstXmldocument::textIsEscapedAndReadsBack_data()
     QTest::newRow("characters beyond the BMP")
         << u"\U0001F69C"_s << QStringList{u"<t v=\"\U0001F69C\">\U0001F69C</t>"_s} << u"\U0001F69C"_s;
     QTest::newRow("empty") << QString() << QStringList{u"<t v=\"\"></t>"_s} << QString();
+    // Escaping passes over sixteen bytes at a time: what it must change is found wherever it falls.
+    for (const int run : {0, 1, 15, 16, 17, 31, 32, 33}) {
+        const QString x(run, u'x');
+        QTest::addRow("reserved characters and a line break after %d characters", run)
+            << x + u"&"_s + x + u" \n"_s + x + u"<\r>"_s
+            << QStringList{u"<t v=\""_s + x + u"&amp;"_s + x + u" &#10;"_s + x + u"&lt;&#13;>\">"_s + x + u"&amp;"_s +
+                               x,
+                           x + u"&lt;&#13;&gt;</t>"_s}
+            << x + u"&"_s + x + u"\n"_s + x + u"<\r>"_s;
+    }
 }
 
 void TstXmldocument::textIsEscapedAndReadsBack()
