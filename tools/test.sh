@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Checks the layering and the formatting of the sources, then builds Furrowquill with its tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test. Works from any
-# working directory.
+# Checks the layering and the formatting of the sources, runs each fuzz target briefly, then builds
+# Furrowquill with its tests under AddressSanitizer and UndefinedBehaviorSanitizer and runs every
+# test. Works from any working directory.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 bash "$root/tools/install-packages.sh"
 bash "$root/tools/check-layers.sh"
 bash "$root/tools/check-format.sh"
-cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DFURROWQUILL_SANITIZE=ON
-cmake --build "$root/build/test" --parallel "$(nproc)"
-ctest --test-dir "$root/build/test" --output-on-failure --parallel "$(nproc)"
 
-# A short run of every fuzz target, about 20 s in all, when clang is there to build them.
+# A short run of every fuzz target, about 20 s in all, when clang is there to build them; before
+# the tests, so that the tests' summary closes the output.
 if command -v clang++ >/dev/null 2>&1; then
     bash "$root/fuzz/run.sh" all 4
 fi
+
+cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DFURROWQUILL_SANITIZE=ON
+cmake --build "$root/build/test" --parallel "$(nproc)"
+ctest --test-dir "$root/build/test" --output-on-failure --parallel "$(nproc)"

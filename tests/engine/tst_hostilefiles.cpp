@@ -50,11 +50,12 @@ const QByteArray secret = "SECRET-4f1c2a";
 constexpr qsizetype MiB = 1024 * 1024;
 
 // The tool may use 4 bytes of memory for each byte of the file, and 64 MiB besides. Under
-// AddressSanitizer, whose shadow memory and red zones add to every allocation, twice as many.
+// AddressSanitizer, whose shadow memory and red zones add to every allocation, the program's own
+// memory included, twice that.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 bytesPerFileByte = 8;
+constexpr qint64 sanitizerFactor = 2;
 #else
-constexpr qint64 bytesPerFileByte = 4;
+constexpr qint64 sanitizerFactor = 1;
 #endif
 
 // The files a row makes: the descriptor to open, always called modDesc.xml, and beside it a file
@@ -609,7 +610,7 @@ QString checkCli(const Row& row, const QString& path, const QString& outputFolde
     if (run.timedOut)
         return u"the tool did not finish within %1 s"_s.arg(timeLimitSeconds);
     QStringList problems;
-    const qint64 memoryLimit = bytesPerFileByte * fileSize(path) + 64 * MiB;
+    const qint64 memoryLimit = sanitizerFactor * (4 * fileSize(path) + 64 * MiB);
     if (run.peakBytes >= memoryLimit)
         problems << u"the tool's peak memory %1 MiB is over the limit of %2 MiB"_s.arg(run.peakBytes / MiB)
                         .arg(memoryLimit / MiB);
