@@ -15,6 +15,7 @@
 #include "engine/SettingsStore.h"
 #include "xml/XmlDocument.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -88,10 +89,20 @@ std::optional<Written> openAndSave(const QByteArray& bytes)
 QJsonObject asSaved(const QByteArray& json)
 {
     static const QRegularExpression blanksBeforeLineBreak(QStringLiteral("[ \\t]+\\n"));
+    const auto asSavedText = [](const QJsonValue& value) {
+        return QJsonValue(value.toString().replace(blanksBeforeLineBreak, QStringLiteral("\n")));
+    };
     QJsonObject fields = QJsonDocument::fromJson(json).object();
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-        if (it.value().isString())
-            it.value() = it.value().toString().replace(blanksBeforeLineBreak, QStringLiteral("\n"));
+        if (it.value().isString()) {
+            it.value() = asSavedText(it.value());
+        } else if (it.value().isArray()) {
+            // The selected functions are texts of the descriptor too.
+            QJsonArray items = it.value().toArray();
+            for (auto item = items.begin(); item != items.end(); ++item)
+                *item = asSavedText(*item);
+            it.value() = items;
+        }
     }
     return fields;
 }
