@@ -50,18 +50,13 @@ const QByteArray secret = "SECRET-4f1c2a";
 constexpr qsizetype MiB = 1024 * 1024;
 
 // The tool may use 4 bytes of memory for each byte of the file, and 64 MiB besides. Under
-// AddressSanitizer, whose shadow memory, red zones and bookkeeping add to every allocation and to
-// the process itself, twice that.
+// AddressSanitizer, whose shadow memory and red zones add to every allocation, the program's own
+// memory included, twice that.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr qint64 sanitizerFactor = 2;
 #else
 constexpr qint64 sanitizerFactor = 1;
 #endif
-
-qint64 memoryLimitFor(qint64 fileSize)
-{
-    return sanitizerFactor * (4 * fileSize + 64 * MiB);
-}
 
 // The files a row makes: the descriptor to open, always called modDesc.xml, and beside it a file
 // with the secret that the descriptor may name.
@@ -155,6 +150,10 @@ struct Row {
     // file name, or empty.
     QJsonObject fields;
     QString messagePart;
+    // A fault that is known and not mended yet, for Open and for the tool: the row states the
+    // mended behaviour and is expected to fail until then.
+    const char* openFault = nullptr;
+    const char* cliFault = nullptr;
     const char* fileName = "modDesc.xml";
 };
 
@@ -611,7 +610,7 @@ QString checkCli(const Row& row, const QString& path, const QString& outputFolde
     if (run.timedOut)
         return u"the tool did not finish within %1 s"_s.arg(timeLimitSeconds);
     QStringList problems;
-    const qint64 memoryLimit = memoryLimitFor(fileSize(path));
+    const qint64 memoryLimit = sanitizerFactor * (4 * fileSize(path) + 64 * MiB);
     if (run.peakBytes >= memoryLimit)
         problems << u"the tool's peak memory %1 MiB is over the limit of %2 MiB"_s.arg(run.peakBytes / MiB)
                         .arg(memoryLimit / MiB);
@@ -659,9 +658,13 @@ private slots:
         row.make(files);
 
         const QString openProblem = openInProcess(row, files.descriptor());
+        if (row.openFault)
+            QEXPECT_FAIL(QTest::currentDataTag(), row.openFault, Continue);
         QVERIFY2(openProblem.isEmpty(), qPrintable(u"Open: "_s + openProblem));
 
         const QString cliProblem = checkCli(row, files.descriptor(), folder.path());
+        if (row.cliFault)
+            QEXPECT_FAIL(QTest::currentDataTag(), row.cliFault, Continue);
         QVERIFY2(cliProblem.isEmpty(), qPrintable(u"furrowquill-cli read: "_s + cliProblem));
     }
 };
