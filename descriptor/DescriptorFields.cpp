@@ -79,15 +79,30 @@ void ListField::setItems(const QStringList& items)
 {
     m_items = m_sorted ? sortedItems(items) : items;
     m_selected = QList<bool>(m_items.size(), false);
+    m_firstPositions.clear();
+    indexItemsFrom(0);
     emit itemsChanged();
 }
 
-int ListField::addItem(const QString& text)
+int ListField::addItems(const QStringList& texts)
 {
-    m_items.append(text);
-    m_selected.append(false);
+    const int first = count();
+    if (texts.isEmpty())
+        return first;
+    m_items.append(texts);
+    m_selected.append(QList<bool>(texts.size(), false));
+    indexItemsFrom(first);
     emit itemsChanged();
-    return count() - 1;
+    return first;
+}
+
+void ListField::indexItemsFrom(int first)
+{
+    for (int i = first; i < count(); ++i) {
+        const QString folded = m_items.at(i).toCaseFolded();
+        if (!m_firstPositions.contains(folded))
+            m_firstPositions.insert(folded, i);
+    }
 }
 
 void ListField::setSelected(int index, bool selected)
@@ -118,11 +133,7 @@ QStringList ListField::selectedItems() const
 
 int ListField::indexOf(const QString& text) const
 {
-    for (int i = 0; i < count(); ++i) {
-        if (m_items.at(i).compare(text, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return m_firstPositions.value(text.toCaseFolded(), -1);
 }
 
 ComboField::ComboField(bool sorted) : m_sorted(sorted) {}

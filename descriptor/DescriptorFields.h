@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -65,9 +66,10 @@ public:
     int count() const { return int(m_items.size()); }
     const QString& item(int index) const { return m_items.at(index); }
 
-    // Adds `text` after the last item, also in a sorted list, so that the items it was given stay
-    // together; the selection is kept. Returns the new item's position.
-    int addItem(const QString& text);
+    // Adds `texts` after the last item, also in a sorted list, so that the items it was given stay
+    // together, in one change of the items; the selection is kept. Returns the position of the
+    // first new item.
+    int addItems(const QStringList& texts);
 
     bool isSelected(int index) const { return m_selected.at(index); }
     // Selects one item; the other selections stay as they are.
@@ -85,9 +87,14 @@ signals:
     void selectionChanged(int index);
 
 private:
+    void indexItemsFrom(int first);
+
     bool m_sorted;
     QStringList m_items;
     QList<bool> m_selected;
+    // The position of the first item of each case-folded text, so that a look-up does not walk
+    // the list: a reader selects thousands of functions one by one.
+    QHash<QString, int> m_firstPositions;
 };
 
 // An editable drop-down list: its value is its text, typed or chosen from its items. Setting the

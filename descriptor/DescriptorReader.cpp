@@ -5,6 +5,8 @@
 #include "descriptor/DescriptorFormat.h"
 #include "xml/XmlDocument.h"
 
+#include <QSet>
+
 namespace Extra {
 namespace F = DescriptorFormat;
 
@@ -49,21 +51,53 @@ void readMultiplayer(XmlNode root, DescriptorFields& fields)
         fields.RadioButton2.setChecked(true);
 }
 
-void selectNamed(ListField& list, const QString& name)
-{
-    const int index = list.indexOf(name);
-    if (index >= 0)
-        list.select(index);
-}
+// Selects names in a list as the reader finds them. A name the list lacks is one the mod uses all
+// the same (its own fill type or function, or one the list does not know yet): it is added to the
+// end of the list and selected, so that the next Save writes it back instead of losing it. The
+// names to add go into the list together, when the selection ends, in one change of the list.
+class ListSelection {
+public:
+    explicit ListSelection(ListField& list) : m_list(list) {}
+    ListSelection(const ListSelection&) = delete;
+    ListSelection& operator=(const ListSelection&) = delete;
+    // Also when the reading stops at an error: what was found so far is kept.
+    ~ListSelection() { addMissing(); }
 
-// A name the list lacks is one the mod uses all the same (its own fill type or function, or one
-// the list does not know yet): it is added to the list and selected, so that the next Save writes
-// it back instead of losing it.
-void selectOrAdd(ListField& list, const QString& name)
-{
-    const int index = list.indexOf(name);
-    list.select(index >= 0 ? index : list.addItem(name));
-}
+    // Selects the item `name` names; nothing when the list lacks it.
+    void selectNamed(const QString& name)
+    {
+        const int index = m_list.indexOf(name);
+        if (index >= 0)
+            m_list.select(index);
+    }
+
+    void selectOrAdd(const QString& name)
+    {
+        const int index = m_list.indexOf(name);
+        if (index >= 0) {
+            m_list.select(index);
+            return;
+        }
+        const QString folded = name.toCaseFolded();
+        if (!m_missingFolded.contains(folded)) {
+            m_missingFolded.insert(folded);
+            m_missing << name;
+        }
+    }
+
+private:
+    void addMissing()
+    {
+        const int first = m_list.addItems(m_missing);
+        for (int i = 0; i < m_missing.size(); ++i)
+            m_list.select(first + i);
+        m_missing.clear();
+    }
+
+    ListField& m_list;
+    QStringList m_missing;
+    QSet<QString> m_missingFolded;
+};
 
 // The fill-type text lists names separated by blanks; any run of blanks, commas and control
 // characters separates two names.
@@ -71,9 +105,10 @@ void selectFillTypes(const QString& text, ListField& fillTypes)
 {
     QString separated = text;
     separated.replace(u' ', u',');
+    ListSelection selection(fillTypes);
     for (const QString& name : CommaText::split(separated)) {
         if (!name.isEmpty())
-            selectOrAdd(fillTypes, name);
+            selection.selectOrAdd(name);
     }
 }
 
@@ -111,12 +146,13 @@ void readFunctions(XmlNode functions, ListField& list)
 {
     if (functions.isNull())
         return;
+    ListSelection selection(list);
     for (XmlNode child = functions.firstChild(); !child.isNull(); child = child.nextSibling()) {
         const QString text = child.Text();
         if (!child.isElement())
-            selectNamed(list, text);
+            selection.selectNamed(text);
         else if (!text.isEmpty())
-            selectOrAdd(list, text);
+            selection.selectOrAdd(text);
     }
 }
 

@@ -332,6 +332,45 @@ private slots:
         QCOMPARE(fields.ListBox1.selectedItems(), QStringList{"$l10n_function_baler"});
     }
 
+    // Names the lists lack are added together, in one change of each list, however many there
+    // are: adding and showing them one by one grew with the square of their number. One that
+    // repeats in other letter case is added once.
+    void manyNamesTheListsLackAreAddedInOneChange()
+    {
+        QByteArray functions;
+        QByteArray fillTypes;
+        QStringList expectedFunctions;
+        for (int i = 0; i < 20000; ++i) {
+            functions += "<function>$l10n_function_own" + QByteArray::number(i) + "</function>";
+            expectedFunctions << "$l10n_function_own" + QString::number(i);
+            fillTypes += " own" + QByteArray::number(i);
+        }
+        functions += "<function>$L10N_FUNCTION_OWN7</function>";
+        QTemporaryDir folder;
+        QFile file(folder.filePath("modDesc.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(descriptor("<storeItems><storeItem><specs><fillTypes>" + fillTypes +
+                              "</fillTypes></specs><functions>" + functions + "</functions></storeItem></storeItems>"));
+        file.close();
+
+        DescriptorFields fields;
+        prepareAsNewLeavesThem(fields);
+        const QStringList knownFunctions = fields.ListBox1.items();
+        int functionListChanges = 0;
+        int fillTypeListChanges = 0;
+        connect(&fields.ListBox1, &ListField::itemsChanged, this, [&] { ++functionListChanges; });
+        connect(&fields.ListBox2, &ListField::itemsChanged, this, [&] { ++fillTypeListChanges; });
+        XmlDocument document;
+        QString currentFile;
+        Extra::readDescriptor(file.fileName(), fields, document, currentFile);
+
+        QCOMPARE(functionListChanges, 1);
+        QCOMPARE(fillTypeListChanges, 1);
+        QCOMPARE(fields.ListBox1.items(), knownFunctions + expectedFunctions);
+        QCOMPARE(fields.ListBox1.selectedItems(), expectedFunctions);
+        QCOMPARE(fields.ListBox2.selectedItems().size(), 20000);
+    }
+
     // The shop switch follows the file whatever it showed before, so that Save neither adds an
     // empty shop item to a script mod nor drops a tractor's; it is set before anything that can
     // stop the reader.
