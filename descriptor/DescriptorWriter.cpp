@@ -350,18 +350,12 @@ void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStr
 QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines,
                             OtherElements mode)
 {
-    document.keepLoadedDocumentElement();
-    return writeDescriptor(fields, document, previewLines, mode, document.loadedDocumentElement());
-}
-
-QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines,
-                            OtherElements mode, XmlNode others)
-{
     if (!document.isLoaded())
         throw Error(QStringLiteral("Es ist kein Deskriptor geladen, auf dem die Datei aufgebaut werden "
                                    "könnte. Wählen Sie \"Neu\" oder öffnen Sie eine andere Datei."));
 
     document.keepLoadedDocumentElement();
+    const XmlNode others = document.loadedDocumentElement();
     document.setDeclaration(F::XmlVersion, F::XmlEncoding, F::XmlStandalone);
     XmlNode root = document.DocumentElement();
     root.ChildNodes().Clear();

@@ -36,11 +36,6 @@ void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStr
 QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines,
                             OtherElements mode);
 
-// The same with the other elements taken from `others`, a document element of another document
-// (such as the file a save replaces), instead of the loaded descriptor; none when it is null.
-QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines,
-                            OtherElements mode, XmlNode others);
-
 // What writing the fields over `descriptor` (a document element) would remove, by path from the
 // document element in document order: "l10n", "title/fr", "storeItems/storeItem[2]",
 // "storeItems/storeItem/@rootNode", and the path of an element whose content the form could not

@@ -148,10 +148,11 @@ QStringList writeDescriptor(Workspace& workspace, Extra::OtherElements mode)
 
 void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode)
 {
+    // The form is written onto the file it replaces, so that its document element (descVersion and
+    // the other attributes), the nodes around it and everything beyond the form stay that file's.
     XmlDocument target;
     if (mode == Extra::OtherElements::Keep && !isFileLoadedFrom(workspace, path) && loadTarget(target, path))
-        Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines, mode,
-                               target.DocumentElement());
+        Extra::writeDescriptor(workspace.fields, target, workspace.descriptorLines, mode);
     else
         writeDescriptor(workspace, mode);
     writeSavedFile(workspace.descriptorLines, path);

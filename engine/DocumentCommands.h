@@ -50,7 +50,8 @@ QStringList writeDescriptor(Workspace& workspace, Extra::OtherElements mode);
 
 // Save: writeDescriptor(), then the lines written to `path` by writeSavedFile(). The current file
 // name does not change. Keeping over a file other than the one the descriptor was loaded from
-// keeps what that file holds beyond the form, since that is what the save replaces.
+// keeps what that file holds beyond the form, its document element's attributes included, since
+// that is what the save replaces.
 void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode = Extra::OtherElements::Remove);
 
 // What the file at `path` holds that saving the form there without keeping would remove, by path

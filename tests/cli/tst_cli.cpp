@@ -634,6 +634,20 @@ private slots:
         QCOMPARE(fromArchive.err, fromFile.err);
     }
 
+    // Keeping over a published descriptor keeps all it holds beyond the form, its document
+    // element's descVersion included, though the form starts from a new descriptor.
+    void saveKeepingOverAPublishedDescriptorKeepsItsDocumentElement()
+    {
+        QTemporaryDir folder;
+        const QString target = writeFile(folder, "modDesc.xml", readAll(sample("fs15-mrlight.xml")));
+        const QString form = writeFile(folder, "form.json", R"({"author": "Hans", "shop": false})");
+        QCOMPARE(runCli({"save", "--keep", form, target}).exitCode, 0);
+        const QByteArray saved = readAll(target);
+        QVERIFY2(saved.contains("<modDesc descVersion=\"21\">"), saved.left(300).constData());
+        QVERIFY(saved.contains("<author>Hans</author>"));
+        QVERIFY(saved.contains("<extraSourceFiles>"));
+    }
+
     void checkLooksIntoTheArchive()
     {
         QTemporaryDir folder;

@@ -46,15 +46,20 @@ ReadResult readFile(const QString& path)
     return result;
 }
 
-ReadResult readText(const QByteArray& xml)
+// Writes `xml` as modDesc.xml into `folder` and returns its path.
+QString writeDescriptorFile(const QTemporaryDir& folder, const QByteArray& xml)
 {
-    QTemporaryDir folder;
     const QString path = folder.filePath("modDesc.xml");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
         qFatal("cannot write fixture");
-    file.close();
-    return readFile(path);
+    return path;
+}
+
+ReadResult readText(const QByteArray& xml)
+{
+    QTemporaryDir folder;
+    return readFile(writeDescriptorFile(folder, xml));
 }
 
 QByteArray descriptor(const QByteArray& content)
@@ -290,16 +295,13 @@ private slots:
         QFETCH(QStringList, selectedFunctions);
 
         QTemporaryDir folder;
-        QFile file(folder.filePath("modDesc.xml"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(xml);
-        file.close();
+        const QString path = writeDescriptorFile(folder, xml);
         DescriptorFields fields;
         prepareAsNewLeavesThem(fields);
         const QStringList knownFunctions = fields.ListBox1.items();
         XmlDocument document;
         QString currentFile;
-        Extra::readDescriptor(file.fileName(), fields, document, currentFile);
+        Extra::readDescriptor(path, fields, document, currentFile);
 
         QCOMPARE(fields.ListBox2.items(), gameFillTypes + addedFillTypes);
         QCOMPARE(fields.ListBox2.selectedItems(), selectedFillTypes);
@@ -315,11 +317,8 @@ private slots:
         for (int i = 0; i < 100000; ++i)
             functions += "<function>$l10n_function_baler</function>";
         QTemporaryDir folder;
-        QFile file(folder.filePath("modDesc.xml"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(
-            descriptor("<storeItems><storeItem><functions>" + functions + "</functions></storeItem></storeItems>"));
-        file.close();
+        const QString path = writeDescriptorFile(folder, descriptor("<storeItems><storeItem><functions>" + functions +
+                                                                    "</functions></storeItem></storeItems>"));
 
         DescriptorFields fields;
         prepareAsNewLeavesThem(fields);
@@ -327,7 +326,7 @@ private slots:
         QString currentFile;
         QElapsedTimer timer;
         timer.start();
-        Extra::readDescriptor(file.fileName(), fields, document, currentFile);
+        Extra::readDescriptor(path, fields, document, currentFile);
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed()) + " ms"));
         QCOMPARE(fields.ListBox1.selectedItems(), QStringList{"$l10n_function_baler"});
     }
@@ -347,11 +346,10 @@ private slots:
         }
         functions += "<function>$L10N_FUNCTION_OWN7</function>";
         QTemporaryDir folder;
-        QFile file(folder.filePath("modDesc.xml"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(descriptor("<storeItems><storeItem><specs><fillTypes>" + fillTypes +
-                              "</fillTypes></specs><functions>" + functions + "</functions></storeItem></storeItems>"));
-        file.close();
+        const QString path =
+            writeDescriptorFile(folder, descriptor("<storeItems><storeItem><specs><fillTypes>" + fillTypes +
+                                                   "</fillTypes></specs><functions>" + functions +
+                                                   "</functions></storeItem></storeItems>"));
 
         DescriptorFields fields;
         prepareAsNewLeavesThem(fields);
@@ -362,7 +360,7 @@ private slots:
         connect(&fields.ListBox2, &ListField::itemsChanged, this, [&] { ++fillTypeListChanges; });
         XmlDocument document;
         QString currentFile;
-        Extra::readDescriptor(file.fileName(), fields, document, currentFile);
+        Extra::readDescriptor(path, fields, document, currentFile);
 
         QCOMPARE(functionListChanges, 1);
         QCOMPARE(fillTypeListChanges, 1);
@@ -397,16 +395,13 @@ private slots:
         QFETCH(bool, tickedAfter);
 
         QTemporaryDir folder;
-        QFile file(folder.filePath("modDesc.xml"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(xml);
-        file.close();
+        const QString path = writeDescriptorFile(folder, xml);
         DescriptorFields fields;
         fields.CheckBox1.setChecked(tickedBefore);
         XmlDocument document;
         QString currentFile;
         try {
-            Extra::readDescriptor(file.fileName(), fields, document, currentFile);
+            Extra::readDescriptor(path, fields, document, currentFile);
         } catch (const Error&) {
         }
         QCOMPARE(fields.CheckBox1.isChecked(), tickedAfter);
@@ -427,11 +422,9 @@ private slots:
         QObject::connect(&fields.CheckBox2, &SwitchField::toggled,
                          [&](bool on) { seen << (on ? "ticked" : "cleared"); });
         QTemporaryDir folder;
-        QFile file(folder.filePath("modDesc.xml"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(descriptor("<storeItems><storeItem><specs><power>80</power></specs></storeItem></storeItems>"));
-        file.close();
-        Extra::readDescriptor(file.fileName(), fields, document, currentFile);
+        const QString path = writeDescriptorFile(
+            folder, descriptor("<storeItems><storeItem><specs><power>80</power></specs></storeItem></storeItems>"));
+        Extra::readDescriptor(path, fields, document, currentFile);
         QCOMPARE(seen, QStringList{"cleared"});
     }
 };

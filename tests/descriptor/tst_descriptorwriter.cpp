@@ -146,8 +146,8 @@ private slots:
         QCOMPARE(again, keptLines);
     }
 
-    // Keeping what another file holds (a save over it) leaves what the opened descriptor holds
-    // for the next save that keeps it.
+    // Keeping what another file holds (a save over it writes the form onto that file's document)
+    // leaves what the opened descriptor holds for the next save that keeps it.
     void keepingFromAnotherFileCostsTheOpenedOnesNothing()
     {
         DescriptorFields fields;
@@ -157,7 +157,7 @@ private slots:
         other.LoadFromBytes(descriptor("<maps/>"), "other.xml");
 
         QStringList lines;
-        Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep, other.DocumentElement());
+        Extra::writeDescriptor(fields, other, lines, Extra::OtherElements::Keep);
         QVERIFY(lines.contains("\t<maps/>"));
         QVERIFY(!lines.contains("\t<l10n/>"));
         Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep);
