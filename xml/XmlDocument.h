@@ -157,8 +157,9 @@ public:
     void LoadFromFile(const QString& path);
 
     // The same for bytes held in memory; `sourceName` stands for the file name in messages and
-    // becomes FileName().
-    void LoadFromBytes(const QByteArray& bytes, const QString& sourceName);
+    // becomes FileName(). Bytes in UTF-8 are parsed where they are, so that bytes handed over
+    // (moved) are never copied.
+    void LoadFromBytes(QByteArray bytes, const QString& sourceName);
 
     // Empties the document: no file name, no content, not loaded.
     void clear();
@@ -197,11 +198,13 @@ public:
 
 private:
     // Loads the bytes; the error, named by no file, when they are not a document this class loads.
-    std::optional<Xml::LoadError> load(const QByteArray& bytes);
+    std::optional<Xml::LoadError> load(QByteArray bytes);
 
-    // The text pugixml parsed in place, with a closing NUL; the document's unchanged names and
-    // values point into it, so it lives as long as the document's content.
+    // The text pugixml parsed in place, from m_textStart on (after a UTF-8 byte-order mark), with the
+    // closing NUL every QByteArray has; the document's unchanged names and values point into it, so
+    // it lives as long as the document's content.
     QByteArray m_buffer;
+    qsizetype m_textStart = 0;
     pugi::xml_document m_document;
     pugi::xml_document m_loadedCopy;
     bool m_loadedCopyTaken = false;
