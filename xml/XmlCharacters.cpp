@@ -143,7 +143,7 @@ QString fromUtf8(const char* utf8)
 QString fromUtf8(const char* utf8, qsizetype size)
 {
     const QByteArrayView bytes(utf8, size);
-    if (!bytes.startsWith("\xEF\xBB\xBF"))
+    if (size < 3 || std::memcmp(utf8, "\xEF\xBB\xBF", 3) != 0)
         return QString::fromUtf8(bytes);
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder(bytes);

@@ -197,12 +197,18 @@ bool XmlNode::holdsText() const
 
 QString XmlNode::Text() const
 {
-    if (isNull())
+    // Each step through pugixml is a call, and the reader asks every function element for its text.
+    const pugi::xml_node_type type = m_node.type();
+    if (type == pugi::node_null)
         throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
-    if (!isElement())
+    if (type != pugi::node_element)
         return Xml::fromUtf8(m_node.value());
-    if (holdsText())
-        return Xml::fromUtf8(m_node.first_child().value());
+    const pugi::xml_node first = m_node.first_child();
+    const pugi::xml_node_type firstType = first.type();
+    if (firstType == pugi::node_null)
+        return {};
+    if ((firstType == pugi::node_pcdata || firstType == pugi::node_cdata) && !first.next_sibling())
+        return Xml::fromUtf8(first.value());
     throw XmlNodeError(
         QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())),
         *this);

@@ -44,15 +44,19 @@ char* writeUtf8(char* out, char32_t c)
     return out;
 }
 
-// The bytes of a value that the checks and the rewrite of its kind look at.
+// The bytes of a value that the checks and the rewrite of its kind look at. The checks look for the
+// NUL that ends the value too: the value is scanned in the parsed text, which goes on after it.
 constexpr auto textFlags = [](ByteScan::Sixteen sixteen) {
-    return (sixteen == ']') | (sixteen == '&') | (sixteen == '\r');
+    return (sixteen == ']') | (sixteen == '&') | (sixteen == '\r') | (sixteen == 0);
 };
-constexpr auto textFlagsAfterLineBreak = [](ByteScan::Sixteen sixteen) { return (sixteen == ']') | (sixteen == '&'); };
 constexpr auto attributeFlags = [](ByteScan::Sixteen sixteen) {
-    return (sixteen == '<') | (sixteen == '&') | (sixteen == '\r') | (sixteen == '\n') | (sixteen == '\t');
+    return (sixteen == '<') | (sixteen == '&') | (sixteen == '\r') | (sixteen == '\n') | (sixteen == '\t') |
+           (sixteen == 0);
 };
 constexpr auto textRewriteFlags = [](ByteScan::Sixteen sixteen) { return (sixteen == '&') | (sixteen == '\r'); };
+constexpr auto attributeRewriteFlags = [](ByteScan::Sixteen sixteen) {
+    return (sixteen == '&') | (sixteen == '\r') | (sixteen == '\n') | (sixteen == '\t');
+};
 constexpr auto carriageReturnFlags = [](ByteScan::Sixteen sixteen) { return sixteen == '\r'; };
 
 // Whether a name pugixml parsed is an XML name. Among ASCII characters pugixml admits exactly those
@@ -133,6 +137,11 @@ QString parserReason(pugi::xml_parse_status status)
 // parsed text; only a tree without faults is rewritten, in place, as every value is at most as long
 // as the file spelled it.
 class ParsedTreeChecker : private pugi::xml_tree_walker {
+    struct Attribute {
+        const char* name;
+        const char* value;
+    };
+
 public:
     ParsedTreeChecker(char* text, qsizetype size, const LineIndex& lines) : m_text(text), m_size(size), m_lines(lines)
     {
@@ -324,45 +333,46 @@ private:
 
     bool checkElement(pugi::xml_node element)
     {
-        if (!isParsedName(element.name()))
-            return fail(QStringLiteral("\"%1\" ist kein gültiger Elementname").arg(excerpt(element.name())),
+        const char* const name = element.name();
+        if (!isParsedName(name))
+            return fail(QStringLiteral("\"%1\" ist kein gültiger Elementname").arg(excerpt(name)),
                         offsetOfNode(element));
-        const pugi::xml_attribute first = element.first_attribute();
-        if (!first)
-            return true;
-        if (!checkAttributeNames(element, first))
+        // The attributes are taken once, by their links, for the checks of their names and then of
+        // their values: each step through pugixml is a call.
+        m_attributes.clear();
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute())
+            m_attributes.push_back({attribute.name(), attribute.value()});
+        if (!checkAttributeNames(name))
             return false;
-        // Attributes are walked by their links: cheaper than the range pugixml builds for each element.
-        for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute()) {
+        for (const Attribute& attribute : m_attributes) {
             if (!checkAttributeValue(attribute))
                 return false;
         }
         return true;
     }
 
-    bool checkAttributeValue(pugi::xml_attribute attribute)
+    bool checkAttributeValue(const Attribute& attribute)
     {
-        const std::string_view value = attribute.value();
-        const qsizetype valueOffset = offsetOf(value.data());
-        qsizetype lessThan = -1;
+        const qsizetype valueOffset = offsetOf(attribute.value);
+        if (valueOffset < 0)
+            return true; // the empty value pugixml shares
         qsizetype ampersand = -1;
         bool spaced = false;
-        const qsizetype size = qsizetype(value.size());
-        for (qsizetype i = ByteScan::findFlagged(value.data(), 0, size, attributeFlags); i < size;
-             i = ByteScan::findFlagged(value.data(), i + 1, size, attributeFlags)) {
-            if (value[i] == '<') {
-                lessThan = i;
-                break;
-            }
-            if (value[i] == '&' && ampersand < 0)
-                ampersand = i;
-            else if (value[i] != '&')
+        bool lessThan = false;
+        const qsizetype end = scanValue(valueOffset, attributeFlags, [&](qsizetype i) {
+            const char c = m_text[i];
+            if (c == '<')
+                lessThan = true;
+            else if (c == '&' && ampersand < 0)
+                ampersand = i - valueOffset;
+            else if (c != '&')
                 spaced = true;
-        }
-        if (lessThan >= 0) {
-            return fail(QStringLiteral("ein \"<\" im Wert des Attributs \"%1\"").arg(excerpt(attribute.name())),
-                        valueOffset + lessThan);
-        }
+            return !lessThan;
+        });
+        if (lessThan)
+            return fail(QStringLiteral("ein \"<\" im Wert des Attributs \"%1\"").arg(excerpt(attribute.name)), end);
+        const std::string_view value(m_text + valueOffset, size_t(end - valueOffset));
         if (ampersand >= 0 && !checkReferences(value, size_t(ampersand), valueOffset, Rewrite::Attribute))
             return false;
         if (ampersand >= 0 || spaced)
@@ -370,47 +380,42 @@ private:
         return true;
     }
 
-    bool checkAttributeNames(pugi::xml_node element, pugi::xml_attribute first)
+    bool checkAttributeNames(const char* elementName)
     {
         // A name is compared with the names before it; a long list is sorted once instead.
-        constexpr int comparedOneByOne = 16;
+        constexpr size_t comparedOneByOne = 16;
         const char* firstRepeated = nullptr;
-        int index = 0;
-        for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute(), ++index) {
-            const char* const name = attribute.name();
+        for (size_t index = 0; index < m_attributes.size(); ++index) {
+            const char* const name = m_attributes[index].name;
             if (!isParsedName(name))
                 return fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(excerpt(name)), offsetOf(name));
             bool duplicate = false;
             if (index < comparedOneByOne) {
-                for (pugi::xml_attribute before = first; before != attribute && !duplicate;
-                     before = before.next_attribute())
-                    duplicate = std::strcmp(before.name(), name) == 0;
+                for (size_t before = 0; before < index && !duplicate; ++before)
+                    duplicate = std::strcmp(m_attributes[before].name, name) == 0;
             } else {
                 if (index == comparedOneByOne)
-                    firstRepeated = firstRepeatedName(first);
+                    firstRepeated = firstRepeatedName();
                 duplicate = name == firstRepeated;
             }
             if (duplicate) {
                 return fail(QStringLiteral("das Attribut \"%1\" steht zweimal im Element \"%2\"")
-                                .arg(excerpt(name), excerpt(element.name())),
+                                .arg(excerpt(name), excerpt(elementName)),
                             offsetOf(name));
             }
         }
         return true;
     }
 
-    // The name of the first attribute from `first` on that repeats the name of one before it, or
-    // null. The names are sorted, without copies: the parser left them in the text in document
-    // order, so among equal names the lower address comes first.
-    static const char* firstRepeatedName(pugi::xml_attribute first)
+    // The name of the first attribute that repeats the name of one before it, or null. The names
+    // are sorted, without copies: the parser left them in the text in document order, so among
+    // equal names the lower address comes first.
+    const char* firstRepeatedName() const
     {
-        size_t count = 0;
-        for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute())
-            ++count;
         std::vector<const char*> names;
-        names.reserve(count);
-        for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute())
-            names.push_back(attribute.name());
+        names.reserve(m_attributes.size());
+        for (const Attribute& attribute : m_attributes)
+            names.push_back(attribute.name);
         std::sort(names.begin(), names.end(), [](const char* a, const char* b) {
             const int order = std::strcmp(a, b);
             return order != 0 ? order < 0 : std::less<const char*>()(a, b);
@@ -426,34 +431,41 @@ private:
 
     bool checkText(pugi::xml_node text)
     {
+        const qsizetype valueOffset = offsetOf(text.value());
+        if (valueOffset < 0)
+            return true;
         // One scan for the bytes that matter; "]]>" anywhere is reported before any reference.
-        const std::string_view value = text.value();
-        const qsizetype valueOffset = offsetOf(value.data());
-        const qsizetype size = qsizetype(value.size());
         qsizetype ampersand = -1;
         bool lineBreaks = false;
-        // After the first line break only "]]>" and references are looked for.
-        const auto next = [&](qsizetype from) {
-            return lineBreaks ? ByteScan::findFlagged(value.data(), from, size, textFlagsAfterLineBreak)
-                              : ByteScan::findFlagged(value.data(), from, size, textFlags);
-        };
-        for (qsizetype i = next(0); i < size; i = next(i + 1)) {
-            const char c = value[i];
-            if (c == ']') {
-                if (value.substr(size_t(i), 3) == "]]>")
-                    return fail(QStringLiteral("\"]]>\" im Text"), valueOffset + i);
-            } else if (c == '&') {
-                if (ampersand < 0)
-                    ampersand = i;
-            } else {
+        bool closesCdata = false;
+        const qsizetype end = scanValue(valueOffset, textFlags, [&](qsizetype i) {
+            const char c = m_text[i];
+            if (c == ']')
+                closesCdata = m_text[i + 1] == ']' && m_text[i + 2] == '>';
+            else if (c == '&' && ampersand < 0)
+                ampersand = i - valueOffset;
+            else if (c == '\r')
                 lineBreaks = true;
-            }
-        }
+            return !closesCdata;
+        });
+        if (closesCdata)
+            return fail(QStringLiteral("\"]]>\" im Text"), end);
+        const std::string_view value(m_text + valueOffset, size_t(end - valueOffset));
         if (ampersand >= 0 && !checkReferences(value, size_t(ampersand), valueOffset, Rewrite::Text))
             return false;
         if (ampersand >= 0 || lineBreaks)
             rewriteLater(valueOffset, Rewrite::Text);
         return true;
+    }
+
+    // Scans the value at `valueOffset` for the bytes `flags` sets: calls `take(offset)` for each
+    // until it returns false, and returns that offset, or the offset of the NUL that ends the value.
+    // The value is scanned in the parsed text, which goes on after it; `flags` takes the NUL too.
+    template <typename Flags, typename Take> qsizetype scanValue(qsizetype valueOffset, Flags flags, Take take) const
+    {
+        return ByteScan::forEachFlagged(m_text, valueOffset, m_size + 1, flags, [&](qsizetype i) -> qsizetype {
+            return m_text[i] != 0 && take(i) ? i + 1 : -1;
+        });
     }
 
     bool checkComment(pugi::xml_node comment)
@@ -512,37 +524,44 @@ private:
     static void rewriteValue(char* value, Rewrite rewrite)
     {
         const qsizetype size = qsizetype(std::strlen(value));
-        const auto next = [&](qsizetype from) {
-            return rewrite == Rewrite::Attribute ? ByteScan::findFlagged(value, from, size, attributeFlags)
-                   : rewrite == Rewrite::Text    ? ByteScan::findFlagged(value, from, size, textRewriteFlags)
-                                                 : ByteScan::findFlagged(value, from, size, carriageReturnFlags);
-        };
         const char lineBreak = rewrite == Rewrite::Attribute ? ' ' : '\n';
         char* out = value;
-        qsizetype in = 0;
-        while (in < size) {
-            const qsizetype special = next(in);
-            if (out != value + in)
-                std::memmove(out, value + in, size_t(special - in));
-            out += special - in;
-            in = special;
-            if (in == size)
-                break;
-            const char c = value[in];
+        qsizetype copied = 0;
+        const auto moveUpTo = [&](qsizetype end) {
+            if (out != value + copied)
+                std::memmove(out, value + copied, size_t(end - copied));
+            out += end - copied;
+        };
+        const auto take = [&](qsizetype i) {
+            moveUpTo(i);
+            const char c = value[i];
             if (c == '\r') {
                 *out++ = lineBreak;
-                in += in + 1 < size && value[in + 1] == '\n' ? 2 : 1;
+                copied = i + (i + 1 < size && value[i + 1] == '\n' ? 2 : 1);
             } else if (c == '&') {
-                const char* const semicolon = static_cast<const char*>(std::memchr(value + in, ';', size_t(size - in)));
-                const std::string_view body(value + in + 1, size_t(semicolon - (value + in + 1)));
+                const auto* const semicolon = static_cast<const char*>(std::memchr(value + i, ';', size_t(size - i)));
+                const std::string_view body(value + i + 1, size_t(semicolon - (value + i + 1)));
                 QString reason;
                 out = writeUtf8(out, resolveReference(body, rewrite, &reason));
-                in = semicolon + 1 - value;
+                copied = semicolon + 1 - value;
             } else {
                 *out++ = ' ';
-                ++in;
+                copied = i + 1;
             }
+            return copied;
+        };
+        switch (rewrite) {
+        case Rewrite::LineBreaks:
+            ByteScan::forEachFlagged(value, 0, size, carriageReturnFlags, take);
+            break;
+        case Rewrite::Text:
+            ByteScan::forEachFlagged(value, 0, size, textRewriteFlags, take);
+            break;
+        case Rewrite::Attribute:
+            ByteScan::forEachFlagged(value, 0, size, attributeRewriteFlags, take);
+            break;
         }
+        moveUpTo(size);
         *out = 0;
     }
 
@@ -590,6 +609,7 @@ private:
     char* m_text;
     qsizetype m_size;
     const LineIndex& m_lines;
+    std::vector<Attribute> m_attributes;
     std::vector<std::pair<qsizetype, Rewrite>> m_rewrites;
     std::optional<LoadError> m_fault;
 };
@@ -597,13 +617,8 @@ private:
 // Which of sixteen bytes the character check looks at: the control characters but the tab, and
 // every byte of a character beyond ASCII.
 constexpr auto needALook = [](ByteScan::Sixteen sixteen) {
-    return ((sixteen < 0x20) & (sixteen != '\t')) | (sixteen >= 0x80);
+    return (ByteScan::SignedSixteen(sixteen) < 0x20) & (sixteen != '\t');
 };
-
-bool needsALook(uchar c)
-{
-    return (c < 0x20 && c != '\t') || c >= 0x80;
-}
 
 // The one look at every byte of the text before it is parsed: whether it is valid UTF-8, whether it
 // holds a character that XML refuses, and where its lines begin.
@@ -616,30 +631,9 @@ public:
         // pugixml skips a byte-order mark at the start of its buffer; a second one would vanish unseen.
         if (m_utf8.startsWith("\xEF\xBB\xBF"))
             return refused(QStringLiteral("ein zweites Byte-Order-Zeichen U+FEFF am Anfang"), 0);
-        const char* const text = m_utf8.data();
-        const qsizetype size = m_utf8.size();
-        qsizetype i = 0;
-        // Sixteen bytes at a time; the bytes among them that need a look are taken one by one from
-        // their bits, and a character that runs into the next sixteen moves the next block on.
-        while (i + 16 <= size) {
-            qsizetype next = i + 16;
-            for (unsigned flagged = ByteScan::mask(needALook(ByteScan::load(text + i))); flagged != 0;) {
-                const qsizetype after = look(i + std::countr_zero(flagged));
-                if (after < 0)
-                    return m_fault;
-                if (after > next) {
-                    next = after;
-                    break;
-                }
-                flagged &= ~0u << (after - i);
-            }
-            i = next;
-        }
-        while (i < size) {
-            i = needsALook(uchar(text[i])) ? look(i) : i + 1;
-            if (i < 0)
-                return m_fault;
-        }
+        ByteScan::forEachFlagged(m_utf8.data(), 0, m_utf8.size(), needALook, [this](qsizetype i) { return look(i); });
+        if (m_fault)
+            return m_fault;
         lines = LineIndex(std::move(m_lineStarts));
         return std::nullopt;
     }
