@@ -63,6 +63,18 @@ public:
     // Also when the reading stops at an error: what was found so far is kept.
     ~ListSelection() { addMissing(); }
 
+    // Selects the item spelled exactly as the UTF-8 text `utf8`, and tells whether there is one: the
+    // cheap first look-up, which needs no QString. A name it does not find may still name an item
+    // in other letter case, or be one the list lacks: selectNamed() and selectOrAdd() tell.
+    bool selectSpelled(QByteArrayView utf8)
+    {
+        const int index = m_list.indexOfSpelling(utf8);
+        if (index < 0)
+            return false;
+        m_list.select(index);
+        return true;
+    }
+
     // Selects the item `name` names; nothing when the list lacks it.
     void selectNamed(const QString& name)
     {
@@ -148,6 +160,9 @@ void readFunctions(XmlNode functions, ListField& list)
         return;
     ListSelection selection(list);
     for (XmlNode child = functions.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        // Most names are spelled as the list spells them; only the others pay for a QString.
+        if (selection.selectSpelled(child.utf8Text()))
+            continue;
         const QString text = child.Text();
         if (!child.isElement())
             selection.selectNamed(text);

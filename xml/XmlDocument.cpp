@@ -50,7 +50,16 @@ std::string lineBreakAndTabs(int tabs)
 
 bool isTextNode(pugi::xml_node node)
 {
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+    const pugi::xml_node_type type = node.type();
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
+}
+
+// Whether an element's text can be taken: it has no children, or one text or character-data node.
+// `text` is set to that node, or to a null node for no children, whose value is the empty text.
+bool holdsSingleText(pugi::xml_node element, pugi::xml_node& text)
+{
+    text = element.first_child();
+    return !text || (!text.next_sibling() && isTextNode(text));
 }
 
 // An element whose children are elements, comments or processing instructions, and no text.
@@ -191,18 +200,31 @@ XmlNode XmlNode::replaceWithCopy(const XmlNode& source)
 
 bool XmlNode::holdsText() const
 {
-    const pugi::xml_node first = m_node.first_child();
-    return !first || (!first.next_sibling() && isTextNode(first));
+    pugi::xml_node text;
+    return holdsSingleText(m_node, text);
 }
 
 QString XmlNode::Text() const
 {
-    if (isNull())
+    const QByteArrayView text = utf8Text();
+    return Xml::fromUtf8(text.data(), text.size());
+}
+
+QByteArrayView XmlNode::utf8Text() const
+{
+    // Each node is asked once for its type and its neighbours: a reader takes the texts of many
+    // thousands of elements.
+    switch (m_node.type()) {
+    case pugi::node_null:
         throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
-    if (!isElement())
-        return Xml::fromUtf8(m_node.value());
-    if (holdsText())
-        return Xml::fromUtf8(m_node.first_child().value());
+    case pugi::node_element:
+        break;
+    default:
+        return QByteArrayView(m_node.value());
+    }
+    pugi::xml_node text;
+    if (holdsSingleText(m_node, text))
+        return QByteArrayView(text.value());
     throw XmlNodeError(
         QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())),
         *this);
