@@ -24,6 +24,17 @@ namespace {
     throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(MessageText::excerpt(node.NodeName())));
 }
 
+// Why a node has no text to give. Kept out of utf8Text(), which takes the texts of many thousands
+// of elements: building the message there would weigh on every call.
+[[noreturn]] void throwNoSingleText(const XmlNode& node)
+{
+    if (node.isNull())
+        throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
+    throw XmlNodeError(
+        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(node.NodeName())),
+        node);
+}
+
 void checkName(const QString& name, const QString& what)
 {
     if (!Xml::isXmlName(name))
@@ -212,11 +223,10 @@ QString XmlNode::Text() const
 
 QByteArrayView XmlNode::utf8Text() const
 {
-    // Each node is asked once for its type and its neighbours: a reader takes the texts of many
-    // thousands of elements.
+    // Each node is asked once for its type and its neighbours.
     switch (m_node.type()) {
     case pugi::node_null:
-        throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
+        throwNoSingleText(*this);
     case pugi::node_element:
         break;
     default:
@@ -225,9 +235,7 @@ QByteArrayView XmlNode::utf8Text() const
     pugi::xml_node text;
     if (holdsSingleText(m_node, text))
         return QByteArrayView(text.value());
-    throw XmlNodeError(
-        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())),
-        *this);
+    throwNoSingleText(*this);
 }
 
 void XmlNode::setText(const QString& text)
