@@ -61,8 +61,7 @@ std::string lineBreakAndTabs(int tabs)
 
 bool isTextNode(pugi::xml_node node)
 {
-    const pugi::xml_node_type type = node.type();
-    return type == pugi::node_pcdata || type == pugi::node_cdata;
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
 // Whether an element's text can be taken: it has no children, or one text or character-data node.
@@ -70,7 +69,15 @@ bool isTextNode(pugi::xml_node node)
 bool holdsSingleText(pugi::xml_node element, pugi::xml_node& text)
 {
     text = element.first_child();
-    return !text || (!text.next_sibling() && isTextNode(text));
+    switch (text.type()) {
+    case pugi::node_null:
+        return true;
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+        return !text.next_sibling();
+    default:
+        return false;
+    }
 }
 
 // An element whose children are elements, comments or processing instructions, and no text.

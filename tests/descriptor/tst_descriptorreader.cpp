@@ -330,6 +330,15 @@ private slots:
             << QByteArray("<function>K&#xE4;ltemaschine</function><function><![CDATA[kelvinPump]]></function>"
                           "<!--$l10n_function_baler-->")
             << QStringList{} << QStringList{"$l10n_function_baler", "Kältemaschine", "kelvinPump"} << QString();
+        QTest::newRow("many names of one length, named again in another order")
+            << QStringList{"aa", "bb", "cc", "dd", "ee", "ff", "gg", "hh"}
+            << QByteArray("<function>aa</function><function>bb</function><function>cc</function><function>dd</function>"
+                          "<function>ee</function><function>aa</function><function>ff</function><function>cc</function>"
+                          "<function>GG</function><function>ee</function><function>bb</function>")
+            << QStringList{} << QStringList{"aa", "bb", "cc", "dd", "ee", "ff", "gg"} << QString();
+        QTest::newRow("an empty item: an empty comment names it, an empty function names nothing")
+            << QStringList{"", "a"} << QByteArray("<function>a</function><function/><!---->") << QStringList{}
+            << QStringList{"", "a"} << QString();
         QTest::newRow("items alike but for case: the first is selected, by either spelling")
             << QStringList{"Baler", "baler"} << QByteArray("<function>baler</function><function>BALER</function>")
             << QStringList{} << QStringList{"Baler"} << QString();
