@@ -106,7 +106,7 @@ public:
 
 private:
     // Whether `utf8` is one of the last few spellings selectSpelled() found, and so already selected.
-    // A file names the same few functions again and again, and comparing with those few costs less
+    // A file with many functions names the same few again and again, and comparing with those costs less
     // than a look-up in the list's index. No item is spelled empty, so no empty text is kept.
     bool selectedBefore(QByteArrayView utf8) const
     {
