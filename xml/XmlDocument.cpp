@@ -24,6 +24,17 @@ namespace {
     throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(MessageText::excerpt(node.NodeName())));
 }
 
+// Why a node has no text to give. Kept out of utf8Text(), which takes the texts of many thousands
+// of elements: building the message there would weigh on every call.
+[[noreturn]] void throwNoSingleText(const XmlNode& node)
+{
+    if (node.isNull())
+        throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
+    throw XmlNodeError(
+        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(node.NodeName())),
+        node);
+}
+
 void checkName(const QString& name, const QString& what)
 {
     if (!Xml::isXmlName(name))
@@ -51,6 +62,22 @@ std::string lineBreakAndTabs(int tabs)
 bool isTextNode(pugi::xml_node node)
 {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// Whether an element's text can be taken: it has no children, or one text or character-data node.
+// `text` is set to that node, or to a null node for no children, whose value is the empty text.
+bool holdsSingleText(pugi::xml_node element, pugi::xml_node& text)
+{
+    text = element.first_child();
+    switch (text.type()) {
+    case pugi::node_null:
+        return true;
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+        return !text.next_sibling();
+    default:
+        return false;
+    }
 }
 
 // An element whose children are elements, comments or processing instructions, and no text.
@@ -191,21 +218,31 @@ XmlNode XmlNode::replaceWithCopy(const XmlNode& source)
 
 bool XmlNode::holdsText() const
 {
-    const pugi::xml_node first = m_node.first_child();
-    return !first || (!first.next_sibling() && isTextNode(first));
+    pugi::xml_node text;
+    return holdsSingleText(m_node, text);
 }
 
 QString XmlNode::Text() const
 {
-    if (isNull())
-        throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
-    if (!isElement())
-        return Xml::fromUtf8(m_node.value());
-    if (holdsText())
-        return Xml::fromUtf8(m_node.first_child().value());
-    throw XmlNodeError(
-        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())),
-        *this);
+    const QByteArrayView text = utf8Text();
+    return Xml::fromUtf8(text.data(), text.size());
+}
+
+QByteArrayView XmlNode::utf8Text() const
+{
+    // Each node is asked once for its type and its neighbours.
+    switch (m_node.type()) {
+    case pugi::node_null:
+        throwNoSingleText(*this);
+    case pugi::node_element:
+        break;
+    default:
+        return QByteArrayView(m_node.value());
+    }
+    pugi::xml_node text;
+    if (holdsSingleText(m_node, text))
+        return QByteArrayView(text.value());
+    throwNoSingleText(*this);
 }
 
 void XmlNode::setText(const QString& text)

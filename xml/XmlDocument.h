@@ -65,6 +65,10 @@ public:
     // CDATA, comment or processing-instruction node, its content. A null node throws Error.
     QString Text() const;
 
+    // The same text as Text() as the document holds it, in UTF-8, with the same errors: no copy and
+    // no conversion, for a reader that looks many texts up. Valid as long as the node is unchanged.
+    QByteArrayView utf8Text() const;
+
     // Whether Text() can take the element's content: it holds nothing, or one text or
     // character-data node.
     bool holdsText() const;
