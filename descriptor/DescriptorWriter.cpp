@@ -342,12 +342,12 @@ private:
 
 } // namespace
 
-void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines)
+void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines)
 {
     writeDescriptor(fields, document, previewLines, OtherElements::Remove);
 }
 
-QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines,
+QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines,
                             OtherElements mode)
 {
     if (!document.isLoaded())

@@ -428,9 +428,10 @@ void XmlDocument::setDeclaration(const QString& version, const QString& encoding
     m_standalone = standalone;
 }
 
-QStringList XmlDocument::XML() const
+TextLines::Utf8Lines XmlDocument::XML() const
 {
     if (!m_loaded)
         return {};
-    return Xml::textLines(m_document, m_version, m_encoding, m_standalone);
+    // The text is about the size of the file it was loaded from, plus what the form adds.
+    return Xml::textLines(m_document, m_version, m_encoding, m_standalone, m_buffer.size() + 4096);
 }

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/FileRead.h"
+#include "base/TextLines.h"
 #include "xml/XmlLoadError.h"
 
 #include <QByteArray>
@@ -193,7 +194,7 @@ public:
     // lost their trailing blanks, but for blanks and tabs right before a line break inside it: they
     // are left out, as the saved file trims them. Line breaks inside the text (from text nodes) split
     // lines. Empty when nothing is loaded.
-    QStringList XML() const;
+    TextLines::Utf8Lines XML() const;
 
 private:
     // Loads the bytes; the error, named by no file, when they are not a document this class loads.

@@ -4,6 +4,7 @@
 #include "base/TextLines.h"
 #include "xml/XmlCharacters.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -12,9 +13,53 @@ namespace Xml {
 
 namespace {
 
-// The text is built in UTF-8, as pugixml holds names and values, and only its lines are converted:
-// every character XML reserves is ASCII, so escaping works on bytes and copies the runs between
-// them whole.
+// The text is built in UTF-8, as pugixml holds names and values, and stays so: every character XML
+// reserves is ASCII, so escaping works on bytes and copies the runs between them whole.
+
+// The text being written, in the byte array it ends up in: appending is a compare and a copy, and
+// the array doubles when full.
+class TextOut {
+public:
+    explicit TextOut(qsizetype capacity) : m_bytes(std::max<qsizetype>(capacity, 64), Qt::Uninitialized)
+    {
+        m_data = m_bytes.data();
+    }
+
+    void append(const char* data, size_t size)
+    {
+        if (m_size + qsizetype(size) > m_bytes.size())
+            grow(qsizetype(size));
+        std::memcpy(m_data + m_size, data, size);
+        m_size += qsizetype(size);
+    }
+    TextOut& operator+=(std::string_view text)
+    {
+        append(text.data(), text.size());
+        return *this;
+    }
+    TextOut& operator+=(char c)
+    {
+        append(&c, 1);
+        return *this;
+    }
+
+    QByteArray take()
+    {
+        m_bytes.truncate(m_size);
+        return std::move(m_bytes);
+    }
+
+private:
+    void grow(qsizetype needed)
+    {
+        m_bytes.resize(std::max(2 * m_bytes.size(), m_size + needed));
+        m_data = m_bytes.data();
+    }
+
+    QByteArray m_bytes;
+    char* m_data = nullptr;
+    qsizetype m_size = 0;
+};
 
 bool isWhiteSpaceOnly(std::string_view text)
 {
@@ -33,7 +78,7 @@ bool isLayoutText(pugi::xml_node text)
     return isWhiteSpaceOnly(text.value()) && (text.previous_sibling() || text.next_sibling());
 }
 
-void appendCharacterReference(std::string& out, char c)
+void appendCharacterReference(TextOut& out, char c)
 {
     out += "&#";
     out += std::to_string(int(c));
@@ -52,7 +97,7 @@ auto needALook(ByteScan::Sixteen sixteen)
 // not see them, and an author reading the file sees plain text. A text that is only white space
 // would be dropped by loading, so it is written as character references, and so is CR, which
 // loading would turn into LF. `endsBeforeLineBreak` is set when a line break follows the text.
-void appendEscapedText(std::string& out, std::string_view text, bool endsBeforeLineBreak)
+void appendEscapedText(TextOut& out, std::string_view text, bool endsBeforeLineBreak)
 {
     if (isWhiteSpaceOnly(text)) {
         for (const char c : text)
@@ -66,7 +111,7 @@ void appendEscapedText(std::string& out, std::string_view text, bool endsBeforeL
             while (end > plain && isBlankOrTab(text[end - 1]))
                 --end;
         }
-        out.append(text.substr(plain, end - plain));
+        out += text.substr(plain, end - plain);
     };
     const size_t size = text.size();
     for (size_t i = 0; i < size; ++i) {
@@ -102,7 +147,7 @@ void appendEscapedText(std::string& out, std::string_view text, bool endsBeforeL
     appendPlainUpTo(text.size(), endsBeforeLineBreak);
 }
 
-void appendEscapedAttribute(std::string& out, std::string_view value)
+void appendEscapedAttribute(TextOut& out, std::string_view value)
 {
     size_t plain = 0;
     for (size_t i = 0; i < value.size(); ++i) {
@@ -130,14 +175,14 @@ void appendEscapedAttribute(std::string& out, std::string_view value)
         default:
             continue;
         }
-        out.append(value.substr(plain, i - plain));
+        out += value.substr(plain, i - plain);
         out += escaped;
         plain = i + 1;
     }
-    out.append(value.substr(plain));
+    out += value.substr(plain);
 }
 
-void appendStartTag(std::string& out, pugi::xml_node element)
+void appendStartTag(TextOut& out, pugi::xml_node element)
 {
     out += '<';
     out += element.name();
@@ -157,7 +202,7 @@ bool startsWithLineBreak(pugi::xml_node node)
 }
 
 // Everything of a node but an element's children and end tag.
-void appendNodeStart(std::string& out, pugi::xml_node node)
+void appendNodeStart(TextOut& out, pugi::xml_node node)
 {
     const std::string_view value = node.value();
     switch (node.type()) {
@@ -200,7 +245,7 @@ void appendNodeStart(std::string& out, pugi::xml_node node)
 }
 
 // The node with everything below it, walked without recursion.
-void appendNode(std::string& out, pugi::xml_node top)
+void appendNode(TextOut& out, pugi::xml_node top)
 {
     pugi::xml_node node = top;
     while (true) {
@@ -225,10 +270,11 @@ void appendNode(std::string& out, pugi::xml_node top)
 
 } // namespace
 
-QStringList textLines(const pugi::xml_document& document, const QString& version, const QString& encoding,
-                      const QString& standalone)
+TextLines::Utf8Lines textLines(const pugi::xml_document& document, const QString& version, const QString& encoding,
+                               const QString& standalone, qsizetype sizeHint)
 {
-    std::string text = "<?xml version=\"";
+    TextOut text(sizeHint);
+    text += "<?xml version=\"";
     appendEscapedAttribute(text, version.isEmpty() ? std::string("1.0") : version.toStdString());
     text += '"';
     if (!encoding.isEmpty()) {
@@ -248,13 +294,7 @@ QStringList textLines(const pugi::xml_document& document, const QString& version
     }
     // The text ends in the last node's closing '>', never in a line break, so no empty last line
     // is lost.
-    const std::vector<TextLines::LineSpan> spans =
-        TextLines::lineSpans(QByteArrayView(text.data(), qsizetype(text.size())));
-    QStringList lines;
-    lines.reserve(qsizetype(spans.size()));
-    for (const TextLines::LineSpan& line : spans)
-        lines.append(fromUtf8(text.data() + line.start, line.end - line.start));
-    return lines;
+    return TextLines::Utf8Lines(text.take());
 }
 
 } // namespace Xml

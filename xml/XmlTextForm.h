@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/TextLines.h"
+
 #include <QString>
-#include <QStringList>
 #include <pugixml.hpp>
 
 // The text form of a document: escaping, the nodes as markup, and the split into lines.
@@ -11,8 +12,8 @@ namespace Xml {
 // none, the encoding in lower case, the others only when given), then every node outside the
 // document element on a line of its own. Text is escaped so that it reads back unchanged but for
 // the blanks and tabs right before a line break, which are left out; line breaks inside text split
-// lines.
-QStringList textLines(const pugi::xml_document& document, const QString& version, const QString& encoding,
-                      const QString& standalone);
+// lines. `sizeHint` is the size in bytes the text is likely to have, room made for it up front.
+TextLines::Utf8Lines textLines(const pugi::xml_document& document, const QString& version, const QString& encoding,
+                               const QString& standalone, qsizetype sizeHint);
 
 } // namespace Xml

@@ -50,7 +50,7 @@ XmlDocument& loaded(XmlDocument& document, const QByteArray& bytes)
 // The lines after the declaration.
 QStringList bodyLines(const XmlDocument& document)
 {
-    return document.XML().mid(1);
+    return document.XML().toStringList().mid(1);
 }
 
 // What a saved file holds: the lines joined by CR LF, each without the blanks at its end.
@@ -498,7 +498,7 @@ void TstXmldocument::failedLoadEmptiesTheDocument()
     QVERIFY(!document.isLoaded());
     QCOMPARE(document.FileName(), QString());
     QVERIFY(document.DocumentElement().isNull());
-    QCOMPARE(document.XML(), QStringList());
+    QVERIFY(document.XML().isEmpty());
 
     // Failing in the checks after parsing must not leave the parsed tree behind either.
     QVERIFY(!errorOfLoading(document, "<a x='1' x='2'/>").isEmpty());
@@ -579,7 +579,7 @@ void TstXmldocument::deepNestingLoadsWritesAndClears()
 
     XmlDocument document;
     loaded(document, input);
-    const QStringList lines = document.XML();
+    const QStringList lines = document.XML().toStringList();
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[1].startsWith(u"<a x=\"&amp;\"><a x=\"&amp;\">"_s));
     QVERIFY(lines[1].contains(u"<a x=\"&amp;\">&lt;</a></a>"_s));
@@ -635,15 +635,15 @@ void TstXmldocument::samplesLoad()
     }
     QVERIFY2(reasonStart.isEmpty(), "a broken descriptor loaded");
     QCOMPARE(document.DocumentElement().NodeName(), u"modDesc"_s);
-    QCOMPARE(document.XML().first(), u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"_s);
+    QCOMPARE(document.XML().toStringList().first(), u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"_s);
 
     // What the text form writes loads again and writes the same. (Blanks at the ends of lines are
     // kept here: inside comments and CDATA sections, which some of these files hold, nothing
     // protects them from a save that trims them.)
-    const QStringList lines = document.XML();
+    const QStringList lines = document.XML().toStringList();
     XmlDocument again;
     again.LoadFromBytes(lines.join(u"\r\n"_s).toUtf8(), path);
-    QCOMPARE(again.XML(), lines);
+    QCOMPARE(again.XML().toStringList(), lines);
 }
 
 void TstXmldocument::declarationLine_data()
@@ -673,7 +673,7 @@ void TstXmldocument::declarationLine()
     loaded(document, input);
     if (!declaration.isEmpty())
         document.setDeclaration(declaration[0], declaration[1], declaration[2]);
-    QCOMPARE(document.XML(), (QStringList{line, u"<a/>"_s}));
+    QCOMPARE(document.XML().toStringList(), (QStringList{line, u"<a/>"_s}));
 }
 
 void TstXmldocument::addChildLaysOutTheTree()
@@ -692,26 +692,26 @@ void TstXmldocument::addChildLaysOutTheTree()
     storeItem.AddChild(u"functions"_s);
     root.AddChild(u"multiplayer"_s).setAttribute(u"supported"_s, u"false"_s);
 
-    QCOMPARE(document.XML(), (QStringList{
-                                 u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"_s,
-                                 u"<!-- before -->"_s,
-                                 u"<modDesc descVersion=\"23\">"_s,
-                                 u"\t<author>Me</author>"_s,
-                                 u"\t<title>"_s,
-                                 u"\t\t<de>Ballen</de>"_s,
-                                 u"\t\t<en></en>"_s,
-                                 u"\t</title>"_s,
-                                 u"\t<storeItems>"_s,
-                                 u"\t\t<storeItem>"_s,
-                                 u"\t\t\t<specs>"_s,
-                                 u"\t\t\t\t<power>90</power>"_s,
-                                 u"\t\t\t</specs>"_s,
-                                 u"\t\t\t<functions/>"_s,
-                                 u"\t\t</storeItem>"_s,
-                                 u"\t</storeItems>"_s,
-                                 u"\t<multiplayer supported=\"false\"/>"_s,
-                                 u"</modDesc>"_s,
-                             }));
+    QCOMPARE(document.XML().toStringList(), (QStringList{
+                                                u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"_s,
+                                                u"<!-- before -->"_s,
+                                                u"<modDesc descVersion=\"23\">"_s,
+                                                u"\t<author>Me</author>"_s,
+                                                u"\t<title>"_s,
+                                                u"\t\t<de>Ballen</de>"_s,
+                                                u"\t\t<en></en>"_s,
+                                                u"\t</title>"_s,
+                                                u"\t<storeItems>"_s,
+                                                u"\t\t<storeItem>"_s,
+                                                u"\t\t\t<specs>"_s,
+                                                u"\t\t\t\t<power>90</power>"_s,
+                                                u"\t\t\t</specs>"_s,
+                                                u"\t\t\t<functions/>"_s,
+                                                u"\t\t</storeItem>"_s,
+                                                u"\t</storeItems>"_s,
+                                                u"\t<multiplayer supported=\"false\"/>"_s,
+                                                u"</modDesc>"_s,
+                                            }));
 
     // The layout is made of text nodes: the first child gets a line break before its tab.
     const XmlNodeList children = root.ChildNodes();
@@ -796,7 +796,7 @@ void TstXmldocument::textIsEscapedAndReadsBack()
     QCOMPARE(bodyLines(document), lines);
 
     XmlDocument again;
-    again.LoadFromBytes(savedText(document.XML()), sourceName);
+    again.LoadFromBytes(savedText(document.XML().toStringList()), sourceName);
     QCOMPARE(again.DocumentElement().Text(), text);
     QCOMPARE(again.DocumentElement().attribute(u"v"_s), value);
 }
@@ -924,7 +924,7 @@ void TstXmldocument::leadingFeffIsKept()
     QCOMPARE(bodyLines(document), QStringList{markup});
 
     XmlDocument again;
-    again.LoadFromBytes(savedText(document.XML()), sourceName);
+    again.LoadFromBytes(savedText(document.XML().toStringList()), sourceName);
     QCOMPARE(again.XML(), document.XML());
 }
 
