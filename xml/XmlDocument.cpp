@@ -43,9 +43,23 @@ void appendText(pugi::xml_node parent, std::string_view text)
     parent.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
 }
 
-std::string lineBreakAndTabs(int tabs)
+// The indentation put in by AddChild and by the layout of copies is made of one line break and
+// `tabs` tabs; the usual depths are cut from one string instead of being built for each node.
+void setLineBreakAndTabs(pugi::xml_node text, int tabs)
 {
-    return "\r\n" + std::string(size_t(tabs), '\t');
+    constexpr int tabsAtHand = 64;
+    static const std::string atHand = "\r\n" + std::string(size_t(tabsAtHand), '\t');
+    if (tabs <= tabsAtHand) {
+        text.set_value(atHand.data(), size_t(2 + tabs));
+        return;
+    }
+    const std::string deeper = "\r\n" + std::string(size_t(tabs), '\t');
+    text.set_value(deeper.data(), deeper.size());
+}
+
+void appendLineBreakAndTabs(pugi::xml_node parent, int tabs)
+{
+    setLineBreakAndTabs(parent.append_child(pugi::node_pcdata), tabs);
 }
 
 bool isTextNode(pugi::xml_node node)
@@ -66,41 +80,51 @@ bool holdsOnlyMarkup(pugi::xml_node element)
 }
 
 // The line breaks and tabs AddChild puts between the children, given to an element that holds
-// only markup: white space that loading drops again, so the tree stays the same.
-void layOutChildren(pugi::xml_node element)
+// only markup and stands `indent` elements deep: white space that loading drops again, so the tree
+// stays the same.
+void layOutChildren(pugi::xml_node element, int indent)
 {
-    const int indent = indentOf(element);
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-        element.insert_child_before(pugi::node_pcdata, child).set_value((lineBreakAndTabs(indent) + '\t').c_str());
-    appendText(element, lineBreakAndTabs(indent));
+        setLineBreakAndTabs(element.insert_child_before(pugi::node_pcdata, child), indent + 1);
+    appendLineBreakAndTabs(element, indent);
+}
+
+pugi::xml_node firstElementFrom(pugi::xml_node node)
+{
+    while (node && node.type() != pugi::node_element)
+        node = node.next_sibling();
+    return node;
 }
 
 // Elements nested deeper than this are copied without layout: the indentation grows with the depth,
 // and a hostile file's deep tree would otherwise grow into lines of millions of tabs.
 constexpr int maxLaidOutIndent = 32;
 
-// Lays out `top` and every element below it that holds only markup, down to maxLaidOutIndent. The
-// elements are gathered first, as laying out adds nodes to the tree being walked.
+// Lays out `top` and every element below it that holds only markup, down to maxLaidOutIndent, in
+// one walk over the elements without recursion. The nodes laying out adds are text, which the walk
+// passes over.
 void layOutCopy(pugi::xml_node top)
 {
     if (top.type() != pugi::node_element)
         return;
-    std::vector<pugi::xml_node> elements;
-    std::vector<std::pair<pugi::xml_node, int>> pending{{top, indentOf(top)}};
-    while (!pending.empty()) {
-        const auto [element, indent] = pending.back();
-        pending.pop_back();
-        if (indent > maxLaidOutIndent)
+    pugi::xml_node element = top;
+    int indent = indentOf(top);
+    while (true) {
+        if (indent <= maxLaidOutIndent && holdsOnlyMarkup(element))
+            layOutChildren(element, indent);
+        pugi::xml_node next = indent < maxLaidOutIndent ? firstElementFrom(element.first_child()) : pugi::xml_node();
+        if (next) {
+            element = next;
+            ++indent;
             continue;
-        elements.push_back(element);
-        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-            if (child.type() == pugi::node_element)
-                pending.push_back({child, indent + 1});
         }
-    }
-    for (pugi::xml_node element : elements) {
-        if (holdsOnlyMarkup(element))
-            layOutChildren(element);
+        while (element != top && !(next = firstElementFrom(element.next_sibling()))) {
+            element = element.parent();
+            --indent;
+        }
+        if (element == top)
+            return;
+        element = next;
     }
 }
 
@@ -149,12 +173,12 @@ XmlNode XmlNode::AddChild(const QString& name)
     if (!isElement())
         throwNotAnElement(*this);
     checkName(name, QStringLiteral("ein XML-Element"));
-    const std::string closingLayout = lineBreakAndTabs(indentOf(m_node));
+    const int indent = indentOf(m_node);
     if (!m_node.first_child())
-        appendText(m_node, closingLayout);
+        appendLineBreakAndTabs(m_node, indent);
     appendText(m_node, "\t");
     const pugi::xml_node child = m_node.append_child(name.toUtf8().constData());
-    appendText(m_node, closingLayout);
+    appendLineBreakAndTabs(m_node, indent);
     return XmlNode(child);
 }
 
@@ -165,12 +189,12 @@ XmlNode XmlNode::appendCopy(const XmlNode& source)
     checkCopySource(source);
     if (source.isText())
         return XmlNode(m_node.append_copy(source.m_node));
-    const std::string closingLayout = lineBreakAndTabs(indentOf(m_node));
+    const int indent = indentOf(m_node);
     if (!m_node.first_child())
-        appendText(m_node, closingLayout);
+        appendLineBreakAndTabs(m_node, indent);
     appendText(m_node, "\t");
     const pugi::xml_node copy = m_node.append_copy(source.m_node);
-    appendText(m_node, closingLayout);
+    appendLineBreakAndTabs(m_node, indent);
     layOutCopy(copy);
     return XmlNode(copy);
 }
@@ -377,8 +401,7 @@ std::optional<Xml::LoadError> XmlDocument::load(const QByteArray& bytes)
 void XmlDocument::clear()
 {
     m_document.reset();
-    m_loadedCopy.reset();
-    m_loadedCopyTaken = false;
+    m_loadedElement = {};
     m_buffer.clear();
     m_lines = {};
     m_loaded = false;
@@ -395,19 +418,25 @@ XmlNode XmlDocument::DocumentElement() const
     return XmlNode(m_document.document_element());
 }
 
-void XmlDocument::keepLoadedDocumentElement()
+void XmlDocument::setLoadedDocumentElementAside()
 {
-    if (!m_loaded || m_loadedCopyTaken)
+    if (!m_loaded || m_loadedElement)
         return;
-    m_loadedCopy.append_copy(m_document.document_element());
-    m_loadedCopyTaken = true;
+    // Nothing is copied: the new element goes right before the loaded one, which makes it the
+    // document element.
+    m_loadedElement = m_document.document_element();
+    pugi::xml_node rebuilt = m_document.insert_child_before(pugi::node_element, m_loadedElement);
+    rebuilt.set_name(m_loadedElement.name());
+    for (pugi::xml_attribute attribute = m_loadedElement.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+        rebuilt.append_copy(attribute);
 }
 
 XmlNode XmlDocument::loadedDocumentElement() const
 {
     if (!m_loaded)
         return {};
-    return XmlNode(m_loadedCopyTaken ? m_loadedCopy.document_element() : m_document.document_element());
+    return XmlNode(m_loadedElement ? m_loadedElement : m_document.document_element());
 }
 
 qsizetype XmlDocument::lineOf(XmlNode node) const
@@ -433,5 +462,5 @@ TextLines::Utf8Lines XmlDocument::XML() const
     if (!m_loaded)
         return {};
     // The text is about the size of the file it was loaded from, plus what the form adds.
-    return Xml::textLines(m_document, m_version, m_encoding, m_standalone, m_buffer.size() + 4096);
+    return Xml::textLines(m_document, m_loadedElement, m_version, m_encoding, m_standalone, m_buffer.size() + 4096);
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <optional>
 #include <pugixml.hpp>
+#include <string_view>
 
 class XmlNodeList;
 
@@ -28,6 +29,10 @@ public:
     // The element's name; "#text", "#cdata-section", "#comment" or the target of a processing
     // instruction for other nodes.
     QString NodeName() const;
+    // The name of an element or the target of a processing instruction as the document holds it,
+    // in UTF-8, for comparing and counting names without converting them; empty for other nodes.
+    // Valid while the document holds the node.
+    std::string_view utf8Name() const { return m_node.name(); }
 
     XmlNodeList ChildNodes() const;
     XmlNode ParentNode() const;
@@ -170,13 +175,15 @@ public:
     // The document element, or a null node when nothing is loaded.
     XmlNode DocumentElement() const;
 
-    // Sets aside a copy of the document element with everything inside it, the first time it is
-    // called after a load, so that what a rebuilt document no longer holds can still be taken
-    // from loadedDocumentElement(). Whoever changes the tree calls it first; reading alone never
-    // pays for the copy.
-    void keepLoadedDocumentElement();
+    // Sets the document element aside with everything inside it, the first time it is called after
+    // a load, and puts in its place an element of the same name and attributes that holds nothing,
+    // to be rebuilt; what the rebuilt document no longer holds can still be taken from
+    // loadedDocumentElement(). The element set aside stays in this document, unchanged and out of
+    // the text, so that copies of its parts share its names and values instead of copying them.
+    // Whoever rebuilds the tree calls it first; reading alone changes nothing.
+    void setLoadedDocumentElementAside();
 
-    // The document element as the file held it when it was loaded: the copy set aside, or while
+    // The document element as the file held it when it was loaded: the one set aside, or while
     // there is none the document element itself, which nothing has changed yet. A null node when
     // nothing is loaded.
     XmlNode loadedDocumentElement() const;
@@ -204,8 +211,8 @@ private:
     // values point into it, so it lives as long as the document's content.
     QByteArray m_buffer;
     pugi::xml_document m_document;
-    pugi::xml_document m_loadedCopy;
-    bool m_loadedCopyTaken = false;
+    // The document element as loaded, behind the rebuilt one, once set aside.
+    pugi::xml_node m_loadedElement;
     Xml::LineIndex m_lines;
     bool m_loaded = false;
     QString m_fileName;

@@ -270,8 +270,8 @@ void appendNode(TextOut& out, pugi::xml_node top)
 
 } // namespace
 
-TextLines::Utf8Lines textLines(const pugi::xml_document& document, const QString& version, const QString& encoding,
-                               const QString& standalone, qsizetype sizeHint)
+TextLines::Utf8Lines textLines(const pugi::xml_document& document, pugi::xml_node setAside, const QString& version,
+                               const QString& encoding, const QString& standalone, qsizetype sizeHint)
 {
     TextOut text(sizeHint);
     text += "<?xml version=\"";
@@ -289,6 +289,8 @@ TextLines::Utf8Lines textLines(const pugi::xml_document& document, const QString
     }
     text += "?>";
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+        if (node == setAside)
+            continue;
         text += '\n';
         appendNode(text, node);
     }
