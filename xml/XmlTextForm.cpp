@@ -39,7 +39,9 @@ public:
     }
     TextOut& operator+=(char c)
     {
-        append(&c, 1);
+        if (m_size == m_bytes.size())
+            grow(1);
+        m_data[m_size++] = c;
         return *this;
     }
 
@@ -61,9 +63,15 @@ private:
     qsizetype m_size = 0;
 };
 
+bool isWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 bool isWhiteSpaceOnly(std::string_view text)
 {
-    return !text.empty() && text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    // Most texts are not: the first character tells.
+    return !text.empty() && isWhiteSpace(text[0]) && text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 bool isBlankOrTab(char c)
@@ -73,9 +81,9 @@ bool isBlankOrTab(char c)
 
 // White space beside other nodes of its element is the line breaks and indentation that AddChild
 // puts in; it is written as it is. A loaded file holds no such text, as loading drops it.
-bool isLayoutText(pugi::xml_node text)
+bool isLayoutText(pugi::xml_node text, std::string_view value, pugi::xml_node next)
 {
-    return isWhiteSpaceOnly(text.value()) && (text.previous_sibling() || text.next_sibling());
+    return isWhiteSpaceOnly(value) && (next || text.previous_sibling());
 }
 
 void appendCharacterReference(TextOut& out, char c)
@@ -182,7 +190,7 @@ void appendEscapedAttribute(TextOut& out, std::string_view value)
     out += value.substr(plain);
 }
 
-void appendStartTag(TextOut& out, pugi::xml_node element)
+void appendStartTag(TextOut& out, pugi::xml_node element, bool hasChildren)
 {
     out += '<';
     out += element.name();
@@ -193,7 +201,7 @@ void appendStartTag(TextOut& out, pugi::xml_node element)
         appendEscapedAttribute(out, attribute.value());
         out += '"';
     }
-    out += element.first_child() ? ">" : "/>";
+    out += hasChildren ? ">" : "/>";
 }
 
 bool startsWithLineBreak(pugi::xml_node node)
@@ -201,31 +209,37 @@ bool startsWithLineBreak(pugi::xml_node node)
     return node.type() == pugi::node_pcdata && (node.value()[0] == '\r' || node.value()[0] == '\n');
 }
 
-// Everything of a node but an element's children and end tag.
-void appendNodeStart(TextOut& out, pugi::xml_node node)
+void appendTextNode(TextOut& out, pugi::xml_node text, pugi::xml_node next)
 {
-    const std::string_view value = node.value();
-    switch (node.type()) {
+    const std::string_view value = text.value();
+    if (isLayoutText(text, value, next))
+        out += value;
+    else
+        appendEscapedText(out, value, startsWithLineBreak(next));
+}
+
+// Everything of a node but an element's children and end tag; `next` is its next sibling.
+void appendNodeStart(TextOut& out, pugi::xml_node node, pugi::xml_node_type type, bool hasChildren, pugi::xml_node next)
+{
+    switch (type) {
     case pugi::node_element:
-        appendStartTag(out, node);
+        appendStartTag(out, node, hasChildren);
         break;
     case pugi::node_pcdata:
-        if (isLayoutText(node))
-            out += value;
-        else
-            appendEscapedText(out, value, startsWithLineBreak(node.next_sibling()));
+        appendTextNode(out, node, next);
         break;
     case pugi::node_cdata:
         out += "<![CDATA[";
-        out += value;
+        out += node.value();
         out += "]]>";
         break;
     case pugi::node_comment:
         out += "<!--";
-        out += value;
+        out += node.value();
         out += "-->";
         break;
-    case pugi::node_pi:
+    case pugi::node_pi: {
+        const std::string_view value = node.value();
         out += "<?";
         out += node.name();
         if (!value.empty()) {
@@ -234,9 +248,10 @@ void appendNodeStart(TextOut& out, pugi::xml_node node)
         }
         out += "?>";
         break;
+    }
     case pugi::node_doctype:
         out += "<!DOCTYPE ";
-        out += value;
+        out += node.value();
         out += '>';
         break;
     default:
@@ -244,18 +259,20 @@ void appendNodeStart(TextOut& out, pugi::xml_node node)
     }
 }
 
-// The node with everything below it, walked without recursion.
+// The node with everything below it, walked without recursion. Each node is asked for its links
+// once: every question is a call into the library.
 void appendNode(TextOut& out, pugi::xml_node top)
 {
     pugi::xml_node node = top;
     while (true) {
-        appendNodeStart(out, node);
-        if (const pugi::xml_node child = node.first_child()) {
+        const pugi::xml_node child = node.first_child();
+        pugi::xml_node next = node.next_sibling();
+        appendNodeStart(out, node, node.type(), bool(child), next);
+        if (child) {
             node = child;
             continue;
         }
-        pugi::xml_node next = node.next_sibling();
-        while (node != top && !next) {
+        while (!next && node != top) {
             node = node.parent();
             out += "</";
             out += node.name();
