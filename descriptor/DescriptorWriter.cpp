@@ -215,7 +215,11 @@ private:
 // stays in place of the element the writer wrote.
 class OtherElementsWalk {
 public:
-    explicit OtherElementsWalk(OtherElements mode) : m_keep(mode == OtherElements::Keep) {}
+    // Copies go into `document`, which holds the written tree.
+    OtherElementsWalk(XmlDocument& document, OtherElements mode)
+        : m_document(document), m_keep(mode == OtherElements::Keep)
+    {
+    }
 
     void mergeChildren(XmlNode opened, XmlNode written, const Shape& shape, const QString& path)
     {
@@ -249,7 +253,7 @@ private:
         if (untakenContent) {
             m_leftOut << path;
             if (m_keep)
-                written.replaceWithCopy(opened);
+                m_document.replaceWithKept(written, opened);
             return;
         }
         QStringList writtenAttributes; // the writer sets two at most
@@ -324,23 +328,24 @@ private:
         for (const auto& [name, value] : opened.attributes())
             shell.appendAttribute(name, value);
         for (const auto& other : others)
-            shell.appendCopy(other.first);
+            m_document.appendKept(shell, other.first);
     }
 
     void keep(XmlNode opened, XmlNode written, const QString& path)
     {
         m_leftOut << path;
         if (m_keep)
-            written.appendCopy(opened);
+            m_document.appendKept(written, opened);
     }
 
     // Comments, processing instructions and text beside the elements: kept, not listed.
     void keepQuietly(XmlNode opened, XmlNode written)
     {
         if (m_keep)
-            written.appendCopy(opened);
+            m_document.appendKept(written, opened);
     }
 
+    XmlDocument& m_document;
     bool m_keep;
     QStringList m_leftOut;
 };
@@ -359,15 +364,13 @@ QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& documen
         throw Error(QStringLiteral("Es ist kein Deskriptor geladen, auf dem die Datei aufgebaut werden "
                                    "könnte. Wählen Sie \"Neu\" oder öffnen Sie eine andere Datei."));
 
-    document.setLoadedDocumentElementAside();
+    XmlNode root = document.beginRebuild();
     const XmlNode others = document.loadedDocumentElement();
     document.setDeclaration(F::XmlVersion, F::XmlEncoding, F::XmlStandalone);
-    XmlNode root = document.DocumentElement();
-    root.ChildNodes().Clear();
     appendDescriptor(root, fields);
-    OtherElementsWalk walk(mode);
-    if (!others.isNull())
-        walk.mergeChildren(others, root, descriptorShape, QString());
+    OtherElementsWalk walk(document, mode);
+    walk.mergeChildren(others, root, descriptorShape, QString());
+    document.endRebuild();
 
     previewLines = document.XML();
     return mode == OtherElements::Keep ? QStringList() : walk.leftOut();
@@ -378,7 +381,7 @@ QStringList elementsLeftOut(const DescriptorFields& fields, XmlNode descriptor)
     XmlDocument written;
     written.LoadFromBytes("<modDesc/>", QStringLiteral("modDesc.xml"));
     appendDescriptor(written.DocumentElement(), fields);
-    OtherElementsWalk walk(OtherElements::Remove);
+    OtherElementsWalk walk(written, OtherElements::Remove);
     walk.mergeChildren(descriptor, written.DocumentElement(), descriptorShape, QString());
     return walk.leftOut();
 }

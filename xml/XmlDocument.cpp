@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -128,6 +128,29 @@ void layOutCopy(pugi::xml_node top)
     }
 }
 
+// Appends the node that place() puts at the end of `parent`'s children, with the layout AddChild
+// gives a new element; text goes in without layout, as white space beside it would become part of
+// it.
+template <typename Place> pugi::xml_node appendLaidOut(pugi::xml_node parent, bool isText, Place place)
+{
+    if (isText)
+        return place();
+    const int indent = indentOf(parent);
+    if (!parent.first_child())
+        appendLineBreakAndTabs(parent, indent);
+    appendText(parent, "\t");
+    const pugi::xml_node placed = place();
+    appendLineBreakAndTabs(parent, indent);
+    return placed;
+}
+
+// Removes `node` with everything below it, once another node has taken its place.
+void removeReplaced(pugi::xml_node node)
+{
+    Xml::removeAllChildren(node);
+    node.parent().remove_child(node);
+}
+
 void checkCopySource(const XmlNode& source)
 {
     if (source.isNull())
@@ -187,14 +210,8 @@ XmlNode XmlNode::appendCopy(const XmlNode& source)
     if (!isElement())
         throwNotAnElement(*this);
     checkCopySource(source);
-    if (source.isText())
-        return XmlNode(m_node.append_copy(source.m_node));
-    const int indent = indentOf(m_node);
-    if (!m_node.first_child())
-        appendLineBreakAndTabs(m_node, indent);
-    appendText(m_node, "\t");
-    const pugi::xml_node copy = m_node.append_copy(source.m_node);
-    appendLineBreakAndTabs(m_node, indent);
+    const pugi::xml_node copy =
+        appendLaidOut(m_node, source.isText(), [&] { return m_node.append_copy(source.m_node); });
     layOutCopy(copy);
     return XmlNode(copy);
 }
@@ -202,13 +219,10 @@ XmlNode XmlNode::appendCopy(const XmlNode& source)
 XmlNode XmlNode::replaceWithCopy(const XmlNode& source)
 {
     checkCopySource(source);
-    pugi::xml_node parent = m_node.parent();
-    if (!parent)
+    if (!m_node.parent())
         throwNotAnElement(*this);
-    const pugi::xml_node copy = parent.insert_copy_before(source.m_node, m_node);
-    Xml::removeAllChildren(m_node);
-    parent.remove_child(m_node);
-    m_node = {};
+    const pugi::xml_node copy = m_node.parent().insert_copy_before(source.m_node, m_node);
+    removeReplaced(std::exchange(m_node, {}));
     layOutCopy(copy);
     return XmlNode(copy);
 }
@@ -402,6 +416,8 @@ void XmlDocument::clear()
 {
     m_document.reset();
     m_loadedElement = {};
+    m_shelf = {};
+    m_keptCopies.clear();
     m_buffer.clear();
     m_lines = {};
     m_loaded = false;
@@ -430,6 +446,70 @@ void XmlDocument::setLoadedDocumentElementAside()
     for (pugi::xml_attribute attribute = m_loadedElement.first_attribute(); attribute;
          attribute = attribute.next_attribute())
         rebuilt.append_copy(attribute);
+}
+
+XmlNode XmlDocument::beginRebuild()
+{
+    setLoadedDocumentElementAside();
+    const pugi::xml_node root = m_document.document_element();
+    if (!m_keptCopies.empty()) {
+        if (!m_shelf)
+            m_shelf = m_document.insert_child_after(pugi::node_element, m_loadedElement);
+        for (const auto& [source, kept] : m_keptCopies)
+            m_shelf.append_move(kept.copy);
+    }
+    Xml::removeAllChildren(root);
+    return XmlNode(root);
+}
+
+XmlNode XmlDocument::appendKept(XmlNode parent, const XmlNode& source)
+{
+    if (!parent.isElement())
+        throwNotAnElement(parent);
+    checkCopySource(source);
+    if (const pugi::xml_node shelved = takeFromShelf(source, indentOf(parent.m_node) + 1))
+        return XmlNode(
+            appendLaidOut(parent.m_node, source.isText(), [&] { return parent.m_node.append_move(shelved); }));
+    const XmlNode copy = parent.appendCopy(source);
+    remember(source, copy, indentOf(parent.m_node) + 1);
+    return copy;
+}
+
+XmlNode XmlDocument::replaceWithKept(XmlNode& node, const XmlNode& source)
+{
+    checkCopySource(source);
+    if (!node.m_node.parent())
+        throwNotAnElement(node);
+    const int indent = indentOf(node.m_node);
+    if (const pugi::xml_node shelved = takeFromShelf(source, indent)) {
+        const pugi::xml_node moved = node.m_node.parent().insert_move_before(shelved, node.m_node);
+        removeReplaced(std::exchange(node.m_node, {}));
+        return XmlNode(moved);
+    }
+    const XmlNode copy = node.replaceWithCopy(source);
+    remember(source, copy, indent);
+    return copy;
+}
+
+void XmlDocument::endRebuild()
+{
+    if (!m_shelf)
+        return;
+    std::erase_if(m_keptCopies, [this](const auto& entry) { return entry.second.copy.parent() == m_shelf; });
+    Xml::removeAllChildren(m_shelf);
+}
+
+pugi::xml_node XmlDocument::takeFromShelf(const XmlNode& source, int indent)
+{
+    const auto found = m_keptCopies.find(source.m_node.hash_value());
+    if (found == m_keptCopies.end() || found->second.indent != indent || found->second.copy.parent() != m_shelf)
+        return {};
+    return found->second.copy;
+}
+
+void XmlDocument::remember(const XmlNode& source, const XmlNode& copy, int indent)
+{
+    m_keptCopies[source.m_node.hash_value()] = {copy.m_node, indent};
 }
 
 XmlNode XmlDocument::loadedDocumentElement() const
@@ -462,5 +542,6 @@ TextLines::Utf8Lines XmlDocument::XML() const
     if (!m_loaded)
         return {};
     // The text is about the size of the file it was loaded from, plus what the form adds.
-    return Xml::textLines(m_document, m_loadedElement, m_version, m_encoding, m_standalone, m_buffer.size() + 4096);
+    return Xml::textLines(m_document, {m_loadedElement, m_shelf}, m_version, m_encoding, m_standalone,
+                          m_buffer.size() + 4096);
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string_view>
+#include <unordered_map>
 
 class XmlNodeList;
 
@@ -183,6 +184,19 @@ public:
     // Whoever rebuilds the tree calls it first; reading alone changes nothing.
     void setLoadedDocumentElementAside();
 
+    // Rebuilding the document element from the loaded one, as a save does. beginRebuild() sets the
+    // loaded element aside (setLoadedDocumentElementAside()) and empties the document element,
+    // whose emptied handle it returns; appendKept() and replaceWithKept() put copies of parts of
+    // loadedDocumentElement() into the rebuilt tree, as XmlNode::appendCopy() and
+    // XmlNode::replaceWithCopy() do, and throw as they do; endRebuild() ends it. A copy the previous
+    // rebuild made of the same part at the same depth is moved into place instead of being made
+    // and laid out again, so that saving a large file again and again copies what it keeps once.
+    // Those copies are the rebuild's: nothing else may change them between two rebuilds.
+    XmlNode beginRebuild();
+    XmlNode appendKept(XmlNode parent, const XmlNode& source);
+    XmlNode replaceWithKept(XmlNode& node, const XmlNode& source);
+    void endRebuild();
+
     // The document element as the file held it when it was loaded: the one set aside, or while
     // there is none the document element itself, which nothing has changed yet. A null node when
     // nothing is loaded.
@@ -213,6 +227,19 @@ private:
     pugi::xml_document m_document;
     // The document element as loaded, behind the rebuilt one, once set aside.
     pugi::xml_node m_loadedElement;
+
+    // The copies the last rebuild made, by the node of the loaded element they copy
+    // (pugi::xml_node::hash_value()), each with the depth it was laid out for; while a rebuild
+    // runs, those it has not taken yet wait on the shelf, an element behind the loaded one that the
+    // text leaves out.
+    struct KeptCopy {
+        pugi::xml_node copy;
+        int indent = 0;
+    };
+    pugi::xml_node takeFromShelf(const XmlNode& source, int indent);
+    void remember(const XmlNode& source, const XmlNode& copy, int indent);
+    std::unordered_map<size_t, KeptCopy> m_keptCopies;
+    pugi::xml_node m_shelf;
     Xml::LineIndex m_lines;
     bool m_loaded = false;
     QString m_fileName;

@@ -37,6 +37,14 @@ public:
         append(text.data(), text.size());
         return *this;
     }
+    // A name as pugixml holds it, ended by NUL: copied byte by byte, as names are short and their
+    // length is not known.
+    void appendName(const char* name)
+    {
+        for (; *name; ++name)
+            *this += *name;
+    }
+
     TextOut& operator+=(char c)
     {
         if (m_size == m_bytes.size())
@@ -70,8 +78,7 @@ bool isWhiteSpace(char c)
 
 bool isWhiteSpaceOnly(std::string_view text)
 {
-    // Most texts are not: the first character tells.
-    return !text.empty() && isWhiteSpace(text[0]) && text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    return !text.empty() && std::all_of(text.begin(), text.end(), isWhiteSpace);
 }
 
 bool isBlankOrTab(char c)
@@ -193,10 +200,10 @@ void appendEscapedAttribute(TextOut& out, std::string_view value)
 void appendStartTag(TextOut& out, pugi::xml_node element, bool hasChildren)
 {
     out += '<';
-    out += element.name();
+    out.appendName(element.name());
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         out += ' ';
-        out += attribute.name();
+        out.appendName(attribute.name());
         out += "=\"";
         appendEscapedAttribute(out, attribute.value());
         out += '"';
@@ -275,7 +282,7 @@ void appendNode(TextOut& out, pugi::xml_node top)
         while (!next && node != top) {
             node = node.parent();
             out += "</";
-            out += node.name();
+            out.appendName(node.name());
             out += '>';
             next = node.next_sibling();
         }
@@ -287,8 +294,9 @@ void appendNode(TextOut& out, pugi::xml_node top)
 
 } // namespace
 
-TextLines::Utf8Lines textLines(const pugi::xml_document& document, pugi::xml_node setAside, const QString& version,
-                               const QString& encoding, const QString& standalone, qsizetype sizeHint)
+TextLines::Utf8Lines textLines(const pugi::xml_document& document, std::initializer_list<pugi::xml_node> leftOut,
+                               const QString& version, const QString& encoding, const QString& standalone,
+                               qsizetype sizeHint)
 {
     TextOut text(sizeHint);
     text += "<?xml version=\"";
@@ -306,7 +314,7 @@ TextLines::Utf8Lines textLines(const pugi::xml_document& document, pugi::xml_nod
     }
     text += "?>";
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
-        if (node == setAside)
+        if (std::find(leftOut.begin(), leftOut.end(), node) != leftOut.end())
             continue;
         text += '\n';
         appendNode(text, node);

@@ -146,6 +146,53 @@ private slots:
         QCOMPARE(again, keptLines);
     }
 
+    // A run moves the copies the run before made of what it keeps instead of copying them again.
+    // Whatever the runs before did (keeping, removing, keeping other parts, failing halfway), a
+    // run writes what a first run on the freshly opened file writes.
+    void eachRunWritesWhatAFirstRunWrites()
+    {
+        using enum Extra::OtherElements;
+        const QByteArray opened = readBytes(writerData("others-opened.xml"));
+        DescriptorFields fields;
+        fillFunctionList(fields);
+        applyForm(fields, readBytes(writerData("others-opened.json")));
+        XmlDocument document;
+        document.LoadFromBytes(opened, "modDesc.xml");
+        struct Step {
+            const char* what;
+            QByteArray form;
+            Extra::OtherElements mode;
+        };
+        const Step steps[] = {
+            {"keeping", "{}", Keep},
+            {"keeping again", "{}", Keep},
+            {"removing", "{}", Remove},
+            {"keeping after removing", "{}", Keep},
+            {"shop off: the store items' other children kept in a shell", R"({"shop":false})", Keep},
+            {"shop on again", R"({"shop":true})", Keep},
+            {"power emptied, another field added", R"({"power":"","capacity":"5"})", Keep},
+            {"failing halfway", "{}", Keep},
+            {"keeping after the failure", "{}", Keep},
+        };
+        for (const Step& step : steps) {
+            applyForm(fields, step.form);
+            TextLines::Utf8Lines lines;
+            if (QByteArrayView(step.what) == "failing halfway") {
+                const QString title = fields.AdvEdit4.text();
+                fields.AdvEdit4.setText(QString("bell") + QChar(7));
+                QVERIFY_THROWS_EXCEPTION(Error, Extra::writeDescriptor(fields, document, lines, step.mode));
+                fields.AdvEdit4.setText(title);
+                continue;
+            }
+            Extra::writeDescriptor(fields, document, lines, step.mode);
+            XmlDocument fresh;
+            fresh.LoadFromBytes(opened, "modDesc.xml");
+            TextLines::Utf8Lines first;
+            Extra::writeDescriptor(fields, fresh, first, step.mode);
+            QVERIFY2(lines == first, step.what);
+        }
+    }
+
     // Keeping what another file holds (a save over it writes the form onto that file's document)
     // leaves what the opened descriptor holds for the next save that keeps it.
     void keepingFromAnotherFileCostsTheOpenedOnesNothing()
