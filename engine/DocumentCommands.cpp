@@ -183,10 +183,28 @@ QString location(const Workspace& workspace)
     return ModArchive::displayName(file, ModArchive::descriptorName);
 }
 
+// Whether the text already is the saved file: every line ends in CR LF, the last one too, and none
+// in a blank or control character. The writer's text mostly is.
+bool isSavedForm(const QByteArray& text)
+{
+    const char* bytes = text.constData();
+    const qsizetype size = text.size();
+    bool saved = text.endsWith("\r\n");
+    TextLines::forEachLine(text, [&](qsizetype start, qsizetype end) {
+        saved = saved && end + 1 < size && bytes[end] == '\r' && bytes[end + 1] == '\n' &&
+                (end == start || static_cast<unsigned char>(bytes[end - 1]) > 32);
+    });
+    return saved;
+}
+
 QByteArray savedFileBytes(const TextLines::Utf8Lines& lines)
 {
-    // Written straight into one buffer, large enough for the text with each byte a line break.
     const QByteArray& text = lines.utf8();
+    if (isSavedForm(text)) {
+        refuseWhatCannotBeReopened(text);
+        return text;
+    }
+    // Written straight into one buffer, large enough for the text with each byte a line break.
     QByteArray bytes(2 * text.size() + 2, Qt::Uninitialized);
     char* end = bytes.data();
     TextLines::forEachLine(text, [&](qsizetype start, qsizetype lineEnd) {

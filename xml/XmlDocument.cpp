@@ -541,7 +541,8 @@ TextLines::Utf8Lines XmlDocument::XML() const
 {
     if (!m_loaded)
         return {};
-    // The text is about the size of the file it was loaded from, plus what the form adds.
+    // The text is about the size of the file it was loaded from, plus what the form adds and the CRs
+    // of line breaks the file had as LF alone.
     return Xml::textLines(m_document, {m_loadedElement, m_shelf}, m_version, m_encoding, m_standalone,
-                          m_buffer.size() + 4096);
+                          m_buffer.size() + m_buffer.size() / 8 + 4096);
 }

@@ -14,7 +14,8 @@ namespace Xml {
 namespace {
 
 // The text is built in UTF-8, as pugixml holds names and values, and stays so: every character XML
-// reserves is ASCII, so escaping works on bytes and copies the runs between them whole.
+// reserves is ASCII, so escaping works on bytes and copies the runs between them whole. The line
+// breaks it writes are CR LF, so that the text mostly is the saved file already.
 
 // The text being written, in the byte array it ends up in: appending is a compare and a copy, and
 // the array doubles when full.
@@ -138,7 +139,8 @@ void appendEscapedText(TextOut& out, std::string_view text, bool endsBeforeLineB
         switch (c) {
         case '\n':
             appendPlainUpTo(i, true);
-            plain = i;
+            out += "\r\n";
+            plain = i + 1;
             continue;
         case '&':
             escaped = "&amp;";
@@ -316,11 +318,12 @@ TextLines::Utf8Lines textLines(const pugi::xml_document& document, std::initiali
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
         if (std::find(leftOut.begin(), leftOut.end(), node) != leftOut.end())
             continue;
-        text += '\n';
+        text += "\r\n";
         appendNode(text, node);
     }
-    // The text ends in the last node's closing '>', never in a line break, so no empty last line
-    // is lost.
+    // Every line ends in CR LF, as in the saved file, the last one too: a break after the last
+    // line begins no other.
+    text += "\r\n";
     return TextLines::Utf8Lines(text.take());
 }
 
