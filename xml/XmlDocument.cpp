@@ -10,6 +10,7 @@
 #include "xml/XmlTree.h"
 #include "xml/XmlWellFormedness.h"
 
+#include <QStringEncoder>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -151,6 +152,57 @@ void removeReplaced(pugi::xml_node node)
     node.parent().remove_child(node);
 }
 
+using EightUnits = unsigned short __attribute__((vector_size(16)));
+
+// The size in UTF-8 of a text whose characters are all plain: none below U+0020 but tab, line feed
+// and carriage return, no surrogate, nothing above U+FFFD. Nothing when some character is not
+// plain, and so may be one XML cannot carry. Eight characters are looked at at once.
+std::optional<qsizetype> utf8SizeOfPlainText(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype count = text.size();
+    // Each character takes one byte, one more from U+0080 on, and one more from U+0800 on.
+    qsizetype size = count;
+    EightUnits notPlain = {};
+    qsizetype i = 0;
+    while (i + 8 <= count) {
+        // Up to two more bytes a character in each of eight lanes of 16 bits: 8192 rounds fit.
+        EightUnits more = {};
+        for (const qsizetype end = std::min(count, i + 8 * 8192); i + 8 <= end; i += 8) {
+            EightUnits eight;
+            std::memcpy(&eight, units + i, 16);
+            const EightUnits control = (eight < 0x20) & (eight != '\t') & (eight != '\n') & (eight != '\r');
+            notPlain |= control | ((eight & 0xF800) == 0xD800) | (eight >= 0xFFFE);
+            more -= (eight >= 0x80) + (eight >= 0x800);
+        }
+        for (int lane = 0; lane < 8; ++lane)
+            size += more[lane];
+    }
+    for (int lane = 0; lane < 8; ++lane) {
+        if (notPlain[lane])
+            return std::nullopt;
+    }
+    for (; i < count; ++i) {
+        const char16_t unit = units[i];
+        if ((unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r') || (unit & 0xF800) == 0xD800 ||
+            unit >= 0xFFFE)
+            return std::nullopt;
+        size += qsizetype(unit >= 0x80) + qsizetype(unit >= 0x800);
+    }
+    return size;
+}
+
+// The UTF-8 of a text, in an array of just its size when its characters are plain: QString::toUtf8()
+// takes room for three bytes a character, which for a long text is fresh memory at every save.
+QByteArray utf8Of(QStringView text, qsizetype size)
+{
+    QByteArray utf8(size, Qt::Uninitialized);
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    [[maybe_unused]] const char* end = encoder.appendToBuffer(utf8.data(), text);
+    Q_ASSERT(end == utf8.constData() + size);
+    return utf8;
+}
+
 void checkCopySource(const XmlNode& source)
 {
     if (source.isNull())
@@ -250,13 +302,15 @@ void XmlNode::setText(const QString& text)
 {
     if (!isElement())
         throwNotAnElement(*this);
+    // Almost every text is plain; one that is not is looked at character by character.
+    const std::optional<qsizetype> plainSize = utf8SizeOfPlainText(text);
     char32_t found = 0;
-    if (Xml::firstNonXmlChar(text, &found) >= 0) {
+    if (!plainSize && Xml::firstNonXmlChar(text, &found) >= 0) {
         throw Error(QStringLiteral("Das Element \"%1\" kann das Zeichen %2 nicht enthalten.")
                         .arg(MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
     }
     Xml::removeAllChildren(m_node);
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = plainSize ? utf8Of(text, *plainSize) : text.toUtf8();
     appendText(m_node, std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 

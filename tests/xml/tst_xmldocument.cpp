@@ -102,6 +102,7 @@ private slots:
     void textOfElement_data();
     void textOfElement();
     void setTextReplacesChildren();
+    void setTextHoldsEveryCharacterXmlCarries();
     void refusesWhatXmlCannotCarry_data();
     void refusesWhatXmlCannotCarry();
     void leadingFeffIsKept_data();
@@ -865,6 +866,16 @@ void TstXmldocument::refusesWhatXmlCannotCarry_data()
                                  << u"Das Element \"a\" kann das Zeichen U+0000 nicht enthalten."_s;
     QTest::newRow("unpaired surrogate in text")
         << u"setText"_s << QString(QChar(0xD83D)) << u"Das Element \"a\" kann das Zeichen U+D83D nicht enthalten."_s;
+    // Long texts are looked at eight characters at a time: the same faults far into one.
+    const QString plain = u"Mähdrescher € "_s.repeated(5);
+    QTest::newRow("control character far into a text")
+        << u"setText"_s << plain + u"\u001F"_s + plain
+        << u"Das Element \"a\" kann das Zeichen U+001F nicht enthalten."_s;
+    QTest::newRow("U+FFFE far into a text")
+        << u"setText"_s << plain + u"\uFFFE"_s << u"Das Element \"a\" kann das Zeichen U+FFFE nicht enthalten."_s;
+    QTest::newRow("unpaired surrogate far into a text")
+        << u"setText"_s << plain + QChar(0xDC00) + plain
+        << u"Das Element \"a\" kann das Zeichen U+DC00 nicht enthalten."_s;
     QTest::newRow("U+FFFF in an attribute")
         << u"setAttribute"_s << u"x\uFFFF"_s
         << u"Das Attribut \"v\" des Elements \"a\" kann das Zeichen U+FFFF nicht enthalten."_s;
@@ -874,6 +885,21 @@ void TstXmldocument::refusesWhatXmlCannotCarry_data()
         << u"AddChild"_s << u"1a"_s << u"\"1a\" ist kein gültiger Name für ein XML-Element."_s;
     QTest::newRow("empty attribute name")
         << u"setAttributeName"_s << QString() << u"\"\" ist kein gültiger Name für ein XML-Attribut."_s;
+}
+
+// Every kind of character a text can carry, in UTF-8 of one to four bytes, near the start, in
+// the middle and at the end of texts long and short, is held as it was given.
+void TstXmldocument::setTextHoldsEveryCharacterXmlCarries()
+{
+    const QString characters = u"a\tb\nc\rd ä € \U0001F69C \uE000\uFFFD"_s;
+    for (const QString& text :
+         {characters, characters.repeated(7), u"x"_s.repeated(13) + characters, characters + u"\U0001F69C"_s}) {
+        XmlDocument document;
+        loaded(document, "<a/>");
+        XmlNode a = document.DocumentElement();
+        a.setText(text);
+        QCOMPARE(a.Text(), text);
+    }
 }
 
 void TstXmldocument::refusesWhatXmlCannotCarry()
