@@ -370,7 +370,6 @@ QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& documen
     appendDescriptor(root, fields);
     OtherElementsWalk walk(document, mode);
     walk.mergeChildren(others, root, descriptorShape, QString());
-    document.endRebuild();
 
     previewLines = document.XML();
     return mode == OtherElements::Keep ? QStringList() : walk.leftOut();

@@ -31,13 +31,7 @@ void checkName(const QString& name, const QString& what)
         throw Error(QStringLiteral("\"%1\" ist kein gültiger Name für %2.").arg(MessageText::excerpt(name), what));
 }
 
-int indentOf(pugi::xml_node element)
-{
-    int indent = 0;
-    for (pugi::xml_node above = element.parent(); above.type() == pugi::node_element; above = above.parent())
-        ++indent;
-    return indent;
-}
+using Xml::indentOf;
 
 void appendText(pugi::xml_node parent, std::string_view text)
 {
@@ -68,18 +62,6 @@ bool isTextNode(pugi::xml_node node)
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
-// An element whose children are elements, comments or processing instructions, and no text.
-bool holdsOnlyMarkup(pugi::xml_node element)
-{
-    if (!element.first_child())
-        return false;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (isTextNode(child))
-            return false;
-    }
-    return true;
-}
-
 // The line breaks and tabs AddChild puts between the children, given to an element that holds
 // only markup and stands `indent` elements deep: white space that loading drops again, so the tree
 // stays the same.
@@ -97,11 +79,7 @@ pugi::xml_node firstElementFrom(pugi::xml_node node)
     return node;
 }
 
-// Elements nested deeper than this are copied without layout: the indentation grows with the depth,
-// and a hostile file's deep tree would otherwise grow into lines of millions of tabs.
-constexpr int maxLaidOutIndent = 32;
-
-// Lays out `top` and every element below it that holds only markup, down to maxLaidOutIndent, in
+// Lays out `top` and every element below it as a copy is laid out (Xml::isLaidOutInACopy()), in
 // one walk over the elements without recursion. The nodes laying out adds are text, which the walk
 // passes over.
 void layOutCopy(pugi::xml_node top)
@@ -111,9 +89,10 @@ void layOutCopy(pugi::xml_node top)
     pugi::xml_node element = top;
     int indent = indentOf(top);
     while (true) {
-        if (indent <= maxLaidOutIndent && holdsOnlyMarkup(element))
+        if (Xml::isLaidOutInACopy(element, indent))
             layOutChildren(element, indent);
-        pugi::xml_node next = indent < maxLaidOutIndent ? firstElementFrom(element.first_child()) : pugi::xml_node();
+        pugi::xml_node next =
+            indent < Xml::maxLaidOutIndent ? firstElementFrom(element.first_child()) : pugi::xml_node();
         if (next) {
             element = next;
             ++indent;
@@ -171,6 +150,12 @@ std::optional<qsizetype> utf8SizeOfPlainText(QStringView text)
         for (const qsizetype end = std::min(count, i + 8 * 8192); i + 8 <= end; i += 8) {
             EightUnits eight;
             std::memcpy(&eight, units + i, 16);
+            // Printable ASCII, the most of a text, needs no more look.
+            const EightUnits printable = (eight - 0x20) < 0x60;
+            quint64 halves[2];
+            std::memcpy(halves, &printable, 16);
+            if ((halves[0] & halves[1]) == ~quint64(0))
+                continue;
             const EightUnits control = (eight < 0x20) & (eight != '\t') & (eight != '\n') & (eight != '\r');
             notPlain |= control | ((eight & 0xF800) == 0xD800) | (eight >= 0xFFFE);
             more -= (eight >= 0x80) + (eight >= 0x800);
@@ -470,8 +455,7 @@ void XmlDocument::clear()
 {
     m_document.reset();
     m_loadedElement = {};
-    m_shelf = {};
-    m_keptCopies.clear();
+    m_standIns.clear();
     m_buffer.clear();
     m_lines = {};
     m_loaded = false;
@@ -505,13 +489,8 @@ void XmlDocument::setLoadedDocumentElementAside()
 XmlNode XmlDocument::beginRebuild()
 {
     setLoadedDocumentElementAside();
+    m_standIns.clear();
     const pugi::xml_node root = m_document.document_element();
-    if (!m_keptCopies.empty()) {
-        if (!m_shelf)
-            m_shelf = m_document.insert_child_after(pugi::node_element, m_loadedElement);
-        for (const auto& [source, kept] : m_keptCopies)
-            m_shelf.append_move(kept.copy);
-    }
     Xml::removeAllChildren(root);
     return XmlNode(root);
 }
@@ -521,12 +500,11 @@ XmlNode XmlDocument::appendKept(XmlNode parent, const XmlNode& source)
     if (!parent.isElement())
         throwNotAnElement(parent);
     checkCopySource(source);
-    if (const pugi::xml_node shelved = takeFromShelf(source, indentOf(parent.m_node) + 1))
-        return XmlNode(
-            appendLaidOut(parent.m_node, source.isText(), [&] { return parent.m_node.append_move(shelved); }));
-    const XmlNode copy = parent.appendCopy(source);
-    remember(source, copy, indentOf(parent.m_node) + 1);
-    return copy;
+    if (!source.isElement())
+        return parent.appendCopy(source);
+    const pugi::xml_node standIn =
+        appendLaidOut(parent.m_node, false, [&] { return parent.m_node.append_child(pugi::node_element); });
+    return standFor(standIn, source);
 }
 
 XmlNode XmlDocument::replaceWithKept(XmlNode& node, const XmlNode& source)
@@ -534,36 +512,18 @@ XmlNode XmlDocument::replaceWithKept(XmlNode& node, const XmlNode& source)
     checkCopySource(source);
     if (!node.m_node.parent())
         throwNotAnElement(node);
-    const int indent = indentOf(node.m_node);
-    if (const pugi::xml_node shelved = takeFromShelf(source, indent)) {
-        const pugi::xml_node moved = node.m_node.parent().insert_move_before(shelved, node.m_node);
-        removeReplaced(std::exchange(node.m_node, {}));
-        return XmlNode(moved);
-    }
-    const XmlNode copy = node.replaceWithCopy(source);
-    remember(source, copy, indent);
-    return copy;
+    if (!source.isElement())
+        return node.replaceWithCopy(source);
+    const pugi::xml_node standIn = node.m_node.parent().insert_child_before(pugi::node_element, node.m_node);
+    removeReplaced(std::exchange(node.m_node, {}));
+    return standFor(standIn, source);
 }
 
-void XmlDocument::endRebuild()
+XmlNode XmlDocument::standFor(pugi::xml_node standIn, const XmlNode& source)
 {
-    if (!m_shelf)
-        return;
-    std::erase_if(m_keptCopies, [this](const auto& entry) { return entry.second.copy.parent() == m_shelf; });
-    Xml::removeAllChildren(m_shelf);
-}
-
-pugi::xml_node XmlDocument::takeFromShelf(const XmlNode& source, int indent)
-{
-    const auto found = m_keptCopies.find(source.m_node.hash_value());
-    if (found == m_keptCopies.end() || found->second.indent != indent || found->second.copy.parent() != m_shelf)
-        return {};
-    return found->second.copy;
-}
-
-void XmlDocument::remember(const XmlNode& source, const XmlNode& copy, int indent)
-{
-    m_keptCopies[source.m_node.hash_value()] = {copy.m_node, indent};
+    standIn.set_name(source.m_node.name());
+    m_standIns[standIn.hash_value()] = source.m_node;
+    return XmlNode(standIn);
 }
 
 XmlNode XmlDocument::loadedDocumentElement() const
@@ -597,6 +557,6 @@ TextLines::Utf8Lines XmlDocument::XML() const
         return {};
     // The text is about the size of the file it was loaded from, plus what the form adds and the CRs
     // of line breaks the file had as LF alone.
-    return Xml::textLines(m_document, {m_loadedElement, m_shelf}, m_version, m_encoding, m_standalone,
+    return Xml::textLines(m_document, {m_loadedElement}, m_standIns, m_version, m_encoding, m_standalone,
                           m_buffer.size() + m_buffer.size() / 8 + 4096);
 }

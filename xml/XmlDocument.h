@@ -4,6 +4,7 @@
 #include "base/FileRead.h"
 #include "base/TextLines.h"
 #include "xml/XmlLoadError.h"
+#include "xml/XmlTextForm.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,7 +13,6 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string_view>
-#include <unordered_map>
 
 class XmlNodeList;
 
@@ -186,16 +186,15 @@ public:
 
     // Rebuilding the document element from the loaded one, as a save does. beginRebuild() sets the
     // loaded element aside (setLoadedDocumentElementAside()) and empties the document element,
-    // whose emptied handle it returns; appendKept() and replaceWithKept() put copies of parts of
-    // loadedDocumentElement() into the rebuilt tree, as XmlNode::appendCopy() and
-    // XmlNode::replaceWithCopy() do, and throw as they do; endRebuild() ends it. A copy the previous
-    // rebuild made of the same part at the same depth is moved into place instead of being made
-    // and laid out again, so that saving a large file again and again copies what it keeps once.
-    // Those copies are the rebuild's: nothing else may change them between two rebuilds.
+    // whose emptied handle it returns. appendKept() and replaceWithKept() then put parts of
+    // loadedDocumentElement() into the rebuilt tree, where XML() writes them as
+    // XmlNode::appendCopy() and XmlNode::replaceWithCopy() would, and throw as they do. What they
+    // put in place of an element is an empty element of its name that stands in for it: nothing is
+    // copied or laid out, as the part set aside does not change. The stand-ins hold until the next
+    // rebuild; the rebuilt tree is for the text, and nothing else changes it.
     XmlNode beginRebuild();
     XmlNode appendKept(XmlNode parent, const XmlNode& source);
     XmlNode replaceWithKept(XmlNode& node, const XmlNode& source);
-    void endRebuild();
 
     // The document element as the file held it when it was loaded: the one set aside, or while
     // there is none the document element itself, which nothing has changed yet. A null node when
@@ -228,18 +227,10 @@ private:
     // The document element as loaded, behind the rebuilt one, once set aside.
     pugi::xml_node m_loadedElement;
 
-    // The copies the last rebuild made, by the node of the loaded element they copy
-    // (pugi::xml_node::hash_value()), each with the depth it was laid out for; while a rebuild
-    // runs, those it has not taken yet wait on the shelf, an element behind the loaded one that the
-    // text leaves out.
-    struct KeptCopy {
-        pugi::xml_node copy;
-        int indent = 0;
-    };
-    pugi::xml_node takeFromShelf(const XmlNode& source, int indent);
-    void remember(const XmlNode& source, const XmlNode& copy, int indent);
-    std::unordered_map<size_t, KeptCopy> m_keptCopies;
-    pugi::xml_node m_shelf;
+    XmlNode standFor(pugi::xml_node standIn, const XmlNode& source);
+    // The elements of the rebuilt tree that stand in for elements of the loaded one.
+    Xml::StandIns m_standIns;
+
     Xml::LineIndex m_lines;
     bool m_loaded = false;
     QString m_fileName;

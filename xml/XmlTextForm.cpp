@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Xml {
 
@@ -269,19 +270,45 @@ void appendNodeStart(TextOut& out, pugi::xml_node node, pugi::xml_node_type type
 }
 
 // The node with everything below it, walked without recursion. Each node is asked for its links
-// once: every question is a call into the library.
-void appendNode(TextOut& out, pugi::xml_node top)
+// once: every question is a call into the library. With `laidOut`, the elements are laid out as in
+// a copy, the subtree being the one a stand-in `indent` elements deep stands for.
+template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, const StandIns& standIns, int indent)
 {
+    // Whether each open element is laid out, from `top` down.
+    std::vector<bool> open;
     pugi::xml_node node = top;
     while (true) {
-        const pugi::xml_node child = node.first_child();
+        pugi::xml_node child = node.first_child();
         pugi::xml_node next = node.next_sibling();
-        appendNodeStart(out, node, node.type(), bool(child), next);
+        const pugi::xml_node_type type = node.type();
+        const auto standsFor = type == pugi::node_element && !laidOut && !standIns.empty()
+                                   ? standIns.find(node.hash_value())
+                                   : standIns.end();
+        if (standsFor != standIns.end()) {
+            appendSubtree<true>(out, standsFor->second, standIns, indentOf(node));
+            child = {};
+        } else {
+            appendNodeStart(out, node, type, bool(child), next);
+        }
         if (child) {
+            const bool childrenLaidOut = laidOut && isLaidOutInACopy(node, indent);
+            if (childrenLaidOut)
+                out += lineBreakAndTabs(indent + 1);
+            open.push_back(childrenLaidOut);
             node = child;
+            ++indent;
             continue;
         }
-        while (!next && node != top) {
+        while (node != top) {
+            if (next) {
+                if (open.back())
+                    out += lineBreakAndTabs(indent);
+                break;
+            }
+            --indent;
+            if (open.back())
+                out += lineBreakAndTabs(indent);
+            open.pop_back();
             node = node.parent();
             out += "</";
             out.appendName(node.name());
@@ -294,11 +321,46 @@ void appendNode(TextOut& out, pugi::xml_node top)
     }
 }
 
+void appendNode(TextOut& out, pugi::xml_node top, const StandIns& standIns)
+{
+    appendSubtree<false>(out, top, standIns, 0);
+}
+
 } // namespace
 
+int indentOf(pugi::xml_node element)
+{
+    int indent = 0;
+    for (pugi::xml_node above = element.parent(); above.type() == pugi::node_element; above = above.parent())
+        ++indent;
+    return indent;
+}
+
+bool holdsOnlyMarkup(pugi::xml_node element)
+{
+    if (!element.first_child())
+        return false;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            return false;
+    }
+    return true;
+}
+
+bool isLaidOutInACopy(pugi::xml_node element, int indent)
+{
+    return indent <= maxLaidOutIndent && holdsOnlyMarkup(element);
+}
+
+std::string_view lineBreakAndTabs(int tabs)
+{
+    static const std::string atHand = "\r\n" + std::string(size_t(maxLaidOutIndent + 1), '\t');
+    return std::string_view(atHand).substr(0, size_t(2 + tabs));
+}
+
 TextLines::Utf8Lines textLines(const pugi::xml_document& document, std::initializer_list<pugi::xml_node> leftOut,
-                               const QString& version, const QString& encoding, const QString& standalone,
-                               qsizetype sizeHint)
+                               const StandIns& standIns, const QString& version, const QString& encoding,
+                               const QString& standalone, qsizetype sizeHint)
 {
     TextOut text(sizeHint);
     text += "<?xml version=\"";
@@ -319,7 +381,7 @@ TextLines::Utf8Lines textLines(const pugi::xml_document& document, std::initiali
         if (std::find(leftOut.begin(), leftOut.end(), node) != leftOut.end())
             continue;
         text += "\r\n";
-        appendNode(text, node);
+        appendNode(text, node, standIns);
     }
     // Every line ends in CR LF, as in the saved file, the last one too: a break after the last
     // line begins no other.

@@ -99,6 +99,8 @@ private slots:
     void nodesOutsideTheDocumentElementKeepTheirOrder();
     void textIsEscapedAndReadsBack_data();
     void textIsEscapedAndReadsBack();
+    void keptPartsReadAsCopiesOfThem_data();
+    void keptPartsReadAsCopiesOfThem();
     void textOfElement_data();
     void textOfElement();
     void setTextReplacesChildren();
@@ -782,6 +784,63 @@ void TstXmldocument::textIsEscapedAndReadsBack_data()
                            x + u"&lt;&#13;&gt;</t>"_s}
             << x + u"&"_s + x + u"\n"_s + x + u"<\r>"_s;
     }
+}
+
+void TstXmldocument::keptPartsReadAsCopiesOfThem_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray deep = QByteArray("<d>").repeated(40) + "x" + QByteArray("</d>").repeated(40);
+    QTest::newRow("markup of every kind")
+        << QByteArray("<?xml version=\"1.0\"?><!-- before --><m a=\"1\">"
+                      "<l10n><text name=\"t\"><en>Hi &amp; bye</en><de>Hallo  \n  Welt </de></text><!-- c --></l10n>"
+                      "<mixed>one<b/>two<![CDATA[<raw>]]></mixed><?pi data?><space>&#32;<b/></space>"
+                      "<empty/><attrs x=\"&quot;&#9;&#10;\" y=\"&lt;\"/><outer><inner><leaf>v</leaf></inner></outer>" +
+                      deep + "</m><!-- after -->");
+    const QDir samples(QStringLiteral(FURROWQUILL_TEST_DATA "/samples"));
+    for (const QString& name : samples.entryList({"*.xml"}, QDir::Files)) {
+        QFile file(samples.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        try {
+            XmlDocument().LoadFromBytes(bytes, sourceName);
+            QTest::newRow(qPrintable(name)) << bytes;
+        } catch (const Error&) {
+            // A sample that does not load has no parts to keep.
+        }
+    }
+}
+
+// A rebuild puts stand-ins for the parts of the loaded element it keeps, which the text writes as
+// those parts; it reads as the same rebuild with copies of them, every second part put in place of
+// an element, the others appended.
+void TstXmldocument::keptPartsReadAsCopiesOfThem()
+{
+    QFETCH(QByteArray, bytes);
+    XmlDocument kept;
+    kept.LoadFromBytes(bytes, sourceName);
+    XmlDocument copied;
+    copied.LoadFromBytes(bytes, sourceName);
+    for (XmlDocument* document : {&kept, &copied}) {
+        XmlNode root = document->beginRebuild();
+        int i = 0;
+        for (XmlNode part = document->loadedDocumentElement().firstChild(); !part.isNull();
+             part = part.nextSibling(), ++i) {
+            XmlNode parent = root.AddChild(u"p"_s);
+            if (i % 2 == 0) {
+                if (document == &kept)
+                    document->appendKept(parent, part);
+                else
+                    parent.appendCopy(part);
+                continue;
+            }
+            XmlNode placeholder = parent.AddChild(u"placeholder"_s);
+            if (document == &kept)
+                document->replaceWithKept(placeholder, part);
+            else
+                placeholder.replaceWithCopy(part);
+        }
+    }
+    QCOMPARE(kept.XML().utf8(), copied.XML().utf8());
 }
 
 void TstXmldocument::textIsEscapedAndReadsBack()
