@@ -373,14 +373,15 @@ private slots:
             << QByteArray(40, 'x') + "\t \n" + QByteArray(17, 'y') + "\r" + QByteArray(33, 'z')
             << QByteArray(40, 'x') + "\r\n" + QByteArray(17, 'y') + "\r\n" + QByteArray(33, 'z') + "\r\n";
         QTest::newRow("no text, no lines") << QByteArray() << QByteArray();
-        QTest::newRow("already the saved file") << QByteArray("<a>\r\n\r\n\t<b/>\r\n") << QByteArray("<a>\r\n\r\n\t<b/>\r\n");
+        QTest::newRow("already the saved file")
+            << QByteArray("<a>\r\n\r\n\t<b/>\r\n") << QByteArray("<a>\r\n\r\n\t<b/>\r\n");
         QTest::newRow("CR LF everywhere, a blank before one")
             << QByteArray("<a>\r\n\tb \r\n</a>\r\n") << QByteArray("<a>\r\n\tb\r\n</a>\r\n");
         QTest::newRow("CR LF everywhere but at the end") << QByteArray("<a>\r\n</a>") << QByteArray("<a>\r\n</a>\r\n");
         QTest::newRow("a line feed alone among CR LF")
             << QByteArray("<a>\r\n<b/>\n</a>\r\n") << QByteArray("<a>\r\n<b/>\r\n</a>\r\n");
-        QTest::newRow("a line break that is CR alone, at the end") << QByteArray("<a>\r\n</a>\r")
-                                                                  << QByteArray("<a>\r\n</a>\r\n");
+        QTest::newRow("a line break that is CR alone, at the end")
+            << QByteArray("<a>\r\n</a>\r") << QByteArray("<a>\r\n</a>\r\n");
     }
 
     void savedFileFromTheTextAsFromItsLines()
