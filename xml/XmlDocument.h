@@ -176,17 +176,11 @@ public:
     // The document element, or a null node when nothing is loaded.
     XmlNode DocumentElement() const;
 
-    // Sets the document element aside with everything inside it, the first time it is called after
-    // a load, and puts in its place an element of the same name and attributes that holds nothing,
-    // to be rebuilt; what the rebuilt document no longer holds can still be taken from
-    // loadedDocumentElement(). The element set aside stays in this document, unchanged and out of
-    // the text, so that copies of its parts share its names and values instead of copying them.
-    // Whoever rebuilds the tree calls it first; reading alone changes nothing.
-    void setLoadedDocumentElementAside();
-
     // Rebuilding the document element from the loaded one, as a save does. beginRebuild() sets the
-    // loaded element aside (setLoadedDocumentElementAside()) and empties the document element,
-    // whose emptied handle it returns. appendKept() and replaceWithKept() then put parts of
+    // document element aside with everything inside it, the first time after a load, and puts in
+    // its place an element of the same name and attributes; it empties that element and returns
+    // it. The element set aside stays in this document, unchanged and out of the text, as
+    // loadedDocumentElement(); reading alone changes nothing. appendKept() and replaceWithKept() then put parts of
     // loadedDocumentElement() into the rebuilt tree, where XML() writes them as
     // XmlNode::appendCopy() and XmlNode::replaceWithCopy() would, and throw as they do. What they
     // put in place of an element is an empty element of its name that stands in for it: nothing is
@@ -227,6 +221,7 @@ private:
     // The document element as loaded, behind the rebuilt one, once set aside.
     pugi::xml_node m_loadedElement;
 
+    void setLoadedDocumentElementAside();
     XmlNode standFor(pugi::xml_node standIn, const XmlNode& source);
     // The elements of the rebuilt tree that stand in for elements of the loaded one.
     Xml::StandIns m_standIns;
