@@ -180,8 +180,8 @@ public:
     // document element aside with everything inside it, the first time after a load, and puts in
     // its place an element of the same name and attributes; it empties that element and returns
     // it. The element set aside stays in this document, unchanged and out of the text, as
-    // loadedDocumentElement(); reading alone changes nothing. appendKept() and replaceWithKept() then put parts of
-    // loadedDocumentElement() into the rebuilt tree, where XML() writes them as
+    // loadedDocumentElement(); reading alone changes nothing. appendKept() and replaceWithKept()
+    // then put parts of loadedDocumentElement() into the rebuilt tree, where XML() writes them as
     // XmlNode::appendCopy() and XmlNode::replaceWithCopy() would, and throw as they do. What they
     // put in place of an element is an empty element of its name that stands in for it: nothing is
     // copied or laid out, as the part set aside does not change. The stand-ins hold until the next
