@@ -331,7 +331,7 @@ private slots:
         const QStringList editorLines = session.preview().AdvMemo1->Lines();
         QCOMPARE(!session.form().workspace().descriptorLines.isEmpty(), writerRan);
         if (writerRan)
-            QCOMPARE(editorLines, session.form().workspace().descriptorLines);
+            QCOMPARE(editorLines, session.form().workspace().descriptorLines.toStringList());
         for (auto it = files.begin(); it != files.end(); ++it) {
             if (expectedWritten.contains(it.key()))
                 QCOMPARE(contents(it.value()), DocumentCommands::savedFileBytes(editorLines));
