@@ -204,7 +204,7 @@ char* writeCharacter(char* out, const char16_t*& from, const char16_t* end)
 // longest, and blocks of plain ASCII are copied whole, rather than appended a character at a time.
 class JsonText {
 public:
-    explicit JsonText(const Writer& writer) : write(writer), buffer(std::make_unique<char[]>(capacity)) {}
+    explicit JsonText(const Writer& writer) : write(writer), buffer(std::make_unique_for_overwrite<char[]>(capacity)) {}
     JsonText(const JsonText&) = delete;
     JsonText& operator=(const JsonText&) = delete;
 
