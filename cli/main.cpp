@@ -71,9 +71,11 @@ struct Arguments {
     bool json = false;
 };
 
+// fwrite must not be given the null pointer of an empty text.
 void print(QByteArrayView bytes)
 {
-    std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout);
+    if (!bytes.isEmpty())
+        std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
 }
 

@@ -141,6 +141,7 @@ char* writeEscape(char* out, char16_t code)
     return out;
 }
 
+// A code point from U+0080 on, which takes two to four bytes.
 char* writeUtf8(char* out, char32_t code)
 {
     if (code < 0x800) {
@@ -251,6 +252,7 @@ public:
 
 private:
     static constexpr qsizetype chunk = 4096;
+    // Sixteen chunks at their longest: pieces of a few hundred kilobytes for the writer.
     static constexpr qsizetype capacity = 16 * longestCharacter * chunk;
 
     // At least `size` bytes of room in the buffer after what is written, `size` being at most a
