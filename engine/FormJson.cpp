@@ -167,6 +167,14 @@ constexpr qsizetype longestCharacter = 6;
 char* writeCharacter(char* out, const char16_t*& from, const char16_t* end)
 {
     const char16_t c = *from++;
+    if (c >= 0x80) {
+        if (QChar::isHighSurrogate(c) && from < end && QChar::isLowSurrogate(*from))
+            return writeUtf8(out, QChar::surrogateToUcs4(c, *from++));
+        // Qt's JSON reader drops a U+FEFF that begins a string; as an escape it reads back.
+        if (QChar::isSurrogate(c) || c == 0xFEFF)
+            return writeEscape(out, c);
+        return writeUtf8(out, c);
+    }
     const auto shortEscape = [out](char letter) {
         out[0] = '\\';
         out[1] = letter;
@@ -188,16 +196,8 @@ char* writeCharacter(char* out, const char16_t*& from, const char16_t* end)
     case u'\t':
         return shortEscape('t');
     default:
-        break;
+        return writeEscape(out, c);
     }
-    // Qt's JSON reader drops a U+FEFF that begins a string; as an escape it reads back.
-    if (c < 0x20 || c == 0xFEFF)
-        return writeEscape(out, c);
-    if (QChar::isHighSurrogate(c) && from < end && QChar::isLowSurrogate(*from))
-        return writeUtf8(out, QChar::surrogateToUcs4(c, *from++));
-    if (QChar::isSurrogate(c))
-        return writeEscape(out, c);
-    return writeUtf8(out, c);
 }
 
 // The JSON text as it is written, handed on to `write` a buffer at a time. A field may hold a
