@@ -282,13 +282,13 @@ TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFl
 
 TForm1::~TForm1() = default;
 
-void TForm1::setAuxiliaryWindows(TForm2* about, TForm3* preview)
+void TForm1::setAuxiliaryWindows(OnDemand<TForm2>* about, OnDemand<TForm3>* preview)
 {
     Form2 = about;
     Form3 = preview;
 }
 
-void TForm1::setCheckWindow(TForm4* check)
+void TForm1::setCheckWindow(OnDemand<TForm4>* check)
 {
     Form4 = check;
 }
