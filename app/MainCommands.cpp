@@ -237,15 +237,15 @@ void TForm1::Info1Click()
 }
 
 // The writer's lines go into the preview editor as well, so that it always shows what the writer
-// produced last, also while it is hidden; a preview not made yet takes them when it is made. The preview shows what
-// Save writes when the File menu's setting keeps what the form does not show.
+// produced last, also while it is hidden; a preview not made yet takes them when it is made. The
+// preview shows what Save writes when the File menu's setting keeps what the form does not show.
 void TForm1::runWriter()
 {
     DocumentCommands::writeDescriptor(m_workspace, previewedOtherElements());
     showDescriptorLines();
 }
 
-// A form built without its auxiliary windows has only the lines.
+// A form built without its auxiliary windows, or whose preview is not made yet, has only the lines.
 void TForm1::showDescriptorLines()
 {
     if (TForm3* preview = Form3 ? Form3->made() : nullptr)
