@@ -1,5 +1,7 @@
 #include "base/TextLines.h"
 
+#include <QStringDecoder>
+
 namespace TextLines {
 
 namespace {
@@ -44,6 +46,45 @@ QStringList splitLines(QStringView text)
     for (const LineSpan& line : lineSpans(text))
         lines.append(text.sliced(line.start, line.end - line.start).toString());
     return lines;
+}
+
+namespace {
+
+// A decoder that keeps a byte-order mark at the start of what it decodes, where QString::fromUtf8()
+// drops it.
+QStringDecoder bomKeepingDecoder()
+{
+    return QStringDecoder(QStringConverter::Utf8,
+                          QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+}
+
+} // namespace
+
+QStringList Utf8Lines::toStringList() const
+{
+    QStringDecoder decoder = bomKeepingDecoder();
+    QStringList lines;
+    forEachLine(m_utf8, [&](qsizetype start, qsizetype end) {
+        lines.append(decoder.decode(QByteArrayView(m_utf8.constData() + start, end - start)));
+    });
+    return lines;
+}
+
+QString Utf8Lines::joined(QChar separator) const
+{
+    // UTF-8 takes at least as many bytes as UTF-16 takes code units for every character.
+    QString text(m_utf8.size(), Qt::Uninitialized);
+    QChar* end = text.data();
+    QStringDecoder decoder = bomKeepingDecoder();
+    bool first = true;
+    forEachLine(m_utf8, [&](qsizetype start, qsizetype lineEnd) {
+        if (!first)
+            *end++ = separator;
+        first = false;
+        end = decoder.appendToBuffer(end, QByteArrayView(m_utf8.constData() + start, lineEnd - start));
+    });
+    text.truncate(end - text.constData());
+    return text;
 }
 
 } // namespace TextLines

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/ByteScan.h"
+
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QStringList>
 #include <QStringView>
@@ -25,5 +28,47 @@ std::vector<LineSpan> lineSpans(QByteArrayView utf8);
 
 // The texts of the lines lineSpans() finds, without their line breaks.
 QStringList splitLines(QStringView text);
+
+// Calls line(start, end) with the byte range of each line of the UTF-8 text, as lineSpans()
+// finds them. The bytes up to the next break are passed over sixteen at a time.
+template <typename Line> void forEachLine(QByteArrayView utf8, Line line)
+{
+    const char* text = utf8.data();
+    const qsizetype size = utf8.size();
+    const auto isBreak = [](ByteScan::Sixteen sixteen) { return (sixteen == '\r') | (sixteen == '\n'); };
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype end = ByteScan::skipUnflagged(text, start, size, isBreak);
+        while (end < size && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        line(start, end);
+        start = end + 1;
+        if (end + 1 < size && text[end] == '\r' && text[end + 1] == '\n')
+            ++start;
+    }
+}
+
+// Lines held as one UTF-8 text, the lines being those lineSpans() finds in it. A line becomes a
+// QString only when it is asked for, so that a text that is only saved is never converted. A
+// byte-order mark at the start of a line is a character of that line (U+FEFF), as anywhere else.
+class Utf8Lines {
+public:
+    Utf8Lines() = default;
+    explicit Utf8Lines(QByteArray utf8) : m_utf8(std::move(utf8)) {}
+
+    const QByteArray& utf8() const { return m_utf8; }
+    bool isEmpty() const { return m_utf8.isEmpty(); }
+
+    QStringList toStringList() const;
+
+    // The lines joined by `separator`, as toStringList().join(separator) gives them, decoded
+    // straight into one string.
+    QString joined(QChar separator) const;
+
+    friend bool operator==(const Utf8Lines&, const Utf8Lines&) = default;
+
+private:
+    QByteArray m_utf8;
+};
 
 } // namespace TextLines

@@ -82,7 +82,7 @@ QString writtenText(const QString& path)
     running.open(path);
     Workspace& workspace = running.program.Form1->workspace();
     Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
-    return workspace.descriptorLines.join(QLatin1Char('\n'));
+    return workspace.descriptorLines.toStringList().join(QLatin1Char('\n'));
 }
 
 void preview(benchmark::State& state, const BenchInput& input)

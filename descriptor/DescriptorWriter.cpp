@@ -5,9 +5,10 @@
 #include "descriptor/DescriptorFormat.h"
 #include "xml/XmlDocument.h"
 
-#include <QHash>
 #include <algorithm>
 #include <span>
+#include <string_view>
+#include <unordered_map>
 
 namespace Extra {
 namespace F = DescriptorFormat;
@@ -151,16 +152,16 @@ constexpr OwnedChild descriptorChildren[] = {{F::Author, &textShape},          {
                                              {F::StoreItems, &storeItemsShape}};
 constexpr Shape descriptorShape{Part::Record, descriptorChildren};
 
-// The shape of a child element when the form owns it: its name is one the form writes under the
+// The child element as the form owns it, its name and shape: its name is one the form writes under the
 // parent, and it is the first child of that name (`position` 1), the one the reader takes. Null
 // otherwise.
-const Shape* ownedShape(const Shape& parentShape, const QString& name, int position)
+const OwnedChild* ownedChild(const Shape& parentShape, std::string_view name, int position)
 {
     if (position != 1)
         return nullptr;
     for (const OwnedChild& owned : parentShape.children) {
-        if (name == QLatin1String(owned.name))
-            return owned.shape;
+        if (name == owned.name)
+            return &owned;
     }
     return nullptr;
 }
@@ -175,30 +176,34 @@ bool holdsTextDirectly(XmlNode element)
 }
 
 // The child elements of one element in turn, each with its position among the siblings of its
-// name and its path: "storeItems/storeItem", "storeItems/storeItem[2]".
+// name. Names are counted as the opened document holds them, in UTF-8; a child's path
+// ("storeItems/storeItem", "storeItems/storeItem[2]") is made only for what is recorded, as a long
+// list of functions is walked at every save.
 class ChildPaths {
 public:
     explicit ChildPaths(const QString& parentPath) : m_parentPath(parentPath) {}
 
     struct Child {
-        QString name;
+        std::string_view name; // valid while the opened document holds the child
         int position;
-        QString path;
     };
 
     Child next(XmlNode element)
     {
-        Child child{element.NodeName(), 0, {}};
-        child.position = ++m_seen[child.name];
-        const QString step =
-            child.position == 1 ? child.name : QStringLiteral("%1[%2]").arg(child.name).arg(child.position);
-        child.path = m_parentPath.isEmpty() ? step : m_parentPath + u'/' + step;
-        return child;
+        const std::string_view name = element.utf8Name();
+        return {name, ++m_seen[name]};
+    }
+
+    QString path(const Child& child) const
+    {
+        const QString name = QString::fromUtf8(child.name.data(), qsizetype(child.name.size()));
+        const QString step = child.position == 1 ? name : QStringLiteral("%1[%2]").arg(name).arg(child.position);
+        return m_parentPath.isEmpty() ? step : m_parentPath + u'/' + step;
     }
 
 private:
     QString m_parentPath;
-    QHash<QString, int> m_seen;
+    std::unordered_map<std::string_view, int> m_seen;
 };
 
 // Walks the opened descriptor beside the tree the writer built from the form and finds what the
@@ -210,7 +215,11 @@ private:
 // stays in place of the element the writer wrote.
 class OtherElementsWalk {
 public:
-    explicit OtherElementsWalk(OtherElements mode) : m_keep(mode == OtherElements::Keep) {}
+    // Copies go into `document`, which holds the written tree.
+    OtherElementsWalk(XmlDocument& document, OtherElements mode)
+        : m_document(document), m_keep(mode == OtherElements::Keep)
+    {
+    }
 
     void mergeChildren(XmlNode opened, XmlNode written, const Shape& shape, const QString& path)
     {
@@ -221,16 +230,16 @@ public:
                 continue;
             }
             const ChildPaths::Child at = children.next(child);
-            const Shape* owned = ownedShape(shape, at.name, at.position);
+            const OwnedChild* owned = ownedChild(shape, at.name, at.position);
             if (!owned) {
-                keep(child, written, at.path);
+                keep(child, written, children.path(at));
                 continue;
             }
-            XmlNode counterpart = written.ChildNodes().FindNode(at.name);
+            XmlNode counterpart = written.ChildNodes().FindNode(QLatin1String(owned->name));
             if (counterpart.isNull())
-                keepWhatTheFormDropped(child, written, *owned, at.path);
+                keepWhatTheFormDropped(child, written, *owned->shape, children.path(at));
             else
-                merge(child, counterpart, *owned, at.path);
+                merge(child, counterpart, *owned->shape, children.path(at));
         }
     }
 
@@ -244,7 +253,7 @@ private:
         if (untakenContent) {
             m_leftOut << path;
             if (m_keep)
-                written.replaceWithCopy(opened);
+                m_document.replaceWithKept(written, opened);
             return;
         }
         QStringList writtenAttributes; // the writer sets two at most
@@ -271,8 +280,8 @@ private:
         for (XmlNode child = opened.firstChild(); !child.isNull(); child = child.nextSibling()) {
             if (!child.isElement())
                 keepQuietly(child, written);
-            else if (const QString childPath = children.next(child).path; !child.holdsText())
-                keep(child, written, childPath);
+            else if (const ChildPaths::Child at = children.next(child); !child.holdsText())
+                keep(child, written, children.path(at));
         }
     }
 
@@ -295,10 +304,10 @@ private:
                 continue;
             }
             const ChildPaths::Child at = children.next(child);
-            const bool owned = ownedShape(shape, at.name, at.position) != nullptr;
+            const bool owned = ownedChild(shape, at.name, at.position) != nullptr;
             ownsAny = ownsAny || owned;
             if (!owned)
-                others.append({child, at.path});
+                others.append({child, children.path(at)});
         }
         if (!ownsAny) {
             keep(opened, written, path);
@@ -319,50 +328,48 @@ private:
         for (const auto& [name, value] : opened.attributes())
             shell.appendAttribute(name, value);
         for (const auto& other : others)
-            shell.appendCopy(other.first);
+            m_document.appendKept(shell, other.first);
     }
 
     void keep(XmlNode opened, XmlNode written, const QString& path)
     {
         m_leftOut << path;
         if (m_keep)
-            written.appendCopy(opened);
+            m_document.appendKept(written, opened);
     }
 
     // Comments, processing instructions and text beside the elements: kept, not listed.
     void keepQuietly(XmlNode opened, XmlNode written)
     {
         if (m_keep)
-            written.appendCopy(opened);
+            m_document.appendKept(written, opened);
     }
 
+    XmlDocument& m_document;
     bool m_keep;
     QStringList m_leftOut;
 };
 
 } // namespace
 
-void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines)
+void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines)
 {
     writeDescriptor(fields, document, previewLines, OtherElements::Remove);
 }
 
-QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines,
+QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines,
                             OtherElements mode)
 {
     if (!document.isLoaded())
         throw Error(QStringLiteral("Es ist kein Deskriptor geladen, auf dem die Datei aufgebaut werden "
                                    "könnte. Wählen Sie \"Neu\" oder öffnen Sie eine andere Datei."));
 
-    document.keepLoadedDocumentElement();
+    XmlNode root = document.beginRebuild();
     const XmlNode others = document.loadedDocumentElement();
     document.setDeclaration(F::XmlVersion, F::XmlEncoding, F::XmlStandalone);
-    XmlNode root = document.DocumentElement();
-    root.ChildNodes().Clear();
     appendDescriptor(root, fields);
-    OtherElementsWalk walk(mode);
-    if (!others.isNull())
-        walk.mergeChildren(others, root, descriptorShape, QString());
+    OtherElementsWalk walk(document, mode);
+    walk.mergeChildren(others, root, descriptorShape, QString());
 
     previewLines = document.XML();
     return mode == OtherElements::Keep ? QStringList() : walk.leftOut();
@@ -373,7 +380,7 @@ QStringList elementsLeftOut(const DescriptorFields& fields, XmlNode descriptor)
     XmlDocument written;
     written.LoadFromBytes("<modDesc/>", QStringLiteral("modDesc.xml"));
     appendDescriptor(written.DocumentElement(), fields);
-    OtherElementsWalk walk(OtherElements::Remove);
+    OtherElementsWalk walk(written, OtherElements::Remove);
     walk.mergeChildren(descriptor, written.DocumentElement(), descriptorShape, QString());
     return walk.leftOut();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TextLines.h"
+
 #include <QStringList>
 
 struct DescriptorFields;
@@ -23,7 +25,7 @@ enum class OtherElements {
 // is removed.
 // Throws Error when no document is loaded; `previewLines` then stays as it was, as it does for
 // any error the document raises while the tree is built.
-void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines);
+void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines);
 
 // The same, with `mode` saying what becomes of what the descriptor held beyond the form when it
 // was loaded (the document keeps that apart from the tree it rebuilds, so one run that removes
@@ -33,7 +35,7 @@ void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStr
 // other children of a store item and of `specs` behind the known ones; an element whose content
 // the form could not take stays as it was in place of the one the writer built. Returns the paths
 // of what was removed (none when keeping), as elementsLeftOut() names them.
-QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, QStringList& previewLines,
+QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines,
                             OtherElements mode);
 
 // What writing the fields over `descriptor` (a document element) would remove, by path from the

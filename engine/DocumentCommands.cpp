@@ -16,6 +16,8 @@
 #include <QLocale>
 #include <QStringEncoder>
 
+#include <cstring>
+
 namespace DocumentCommands {
 
 namespace {
@@ -35,12 +37,16 @@ void emptyTextFields(DescriptorFields& fields)
     }
 }
 
-QStringView withoutTrailingBlanks(QStringView line)
+// Ends the line of the saved file written from `start` to `end`: its trailing blanks and control
+// characters go, CR LF follows. Every byte up to 32 is a character of its own in UTF-8, never part
+// of a longer one.
+char* endSavedLine(char* start, char* end)
 {
-    qsizetype end = line.size();
-    while (end > 0 && line.at(end - 1).unicode() <= 32)
+    while (end > start && static_cast<unsigned char>(end[-1]) <= 32)
         --end;
-    return line.left(end);
+    *end++ = '\r';
+    *end++ = '\n';
+    return end;
 }
 
 bool isFileLoadedFrom(const Workspace& workspace, const QString& path)
@@ -177,6 +183,39 @@ QString location(const Workspace& workspace)
     return ModArchive::displayName(file, ModArchive::descriptorName);
 }
 
+// Whether the text already is the saved file: every line ends in CR LF, the last one too, and none
+// in a blank or control character. The writer's text mostly is.
+bool isSavedForm(const QByteArray& text)
+{
+    const char* bytes = text.constData();
+    const qsizetype size = text.size();
+    bool saved = text.endsWith("\r\n");
+    TextLines::forEachLine(text, [&](qsizetype start, qsizetype end) {
+        saved = saved && end + 1 < size && bytes[end] == '\r' && bytes[end + 1] == '\n' &&
+                (end == start || static_cast<unsigned char>(bytes[end - 1]) > 32);
+    });
+    return saved;
+}
+
+QByteArray savedFileBytes(const TextLines::Utf8Lines& lines)
+{
+    const QByteArray& text = lines.utf8();
+    if (isSavedForm(text)) {
+        refuseWhatCannotBeReopened(text);
+        return text;
+    }
+    // Written straight into one buffer, large enough for the text with each byte a line break.
+    QByteArray bytes(2 * text.size() + 2, Qt::Uninitialized);
+    char* end = bytes.data();
+    TextLines::forEachLine(text, [&](qsizetype start, qsizetype lineEnd) {
+        std::memcpy(end, text.constData() + start, size_t(lineEnd - start));
+        end = endSavedLine(end, end + (lineEnd - start));
+    });
+    bytes.truncate(end - bytes.constData());
+    refuseWhatCannotBeReopened(bytes);
+    return bytes;
+}
+
 QByteArray savedFileBytes(const QStringList& lines)
 {
     // Encoded straight into one buffer, large enough for the longest UTF-8 the lines can have.
@@ -187,16 +226,15 @@ QByteArray savedFileBytes(const QStringList& lines)
     QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     char* end = bytes.data();
     for (const QString& line : lines) {
-        end = utf8.appendToBuffer(end, withoutTrailingBlanks(line));
-        *end++ = '\r';
-        *end++ = '\n';
+        char* start = end;
+        end = endSavedLine(start, utf8.appendToBuffer(start, line));
     }
     bytes.truncate(end - bytes.constData());
     refuseWhatCannotBeReopened(bytes);
     return bytes;
 }
 
-void writeSavedFile(const QStringList& lines, const QString& path)
+void writeSavedFile(const TextLines::Utf8Lines& lines, const QString& path)
 {
     if (ModArchive::isArchivePath(path)) {
         ModArchive::writeDescriptor(path, savedFileBytes(lines));

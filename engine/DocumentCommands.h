@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TextLines.h"
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorWriter.h"
 #include "xml/XmlDocument.h"
@@ -18,7 +19,7 @@ struct Workspace {
     DescriptorFields fields;
     XmlDocument document;
     QString currentFileName;
-    QStringList descriptorLines;
+    TextLines::Utf8Lines descriptorLines;
     // The reader's message when the last Open loaded its file but stopped reading it; empty
     // otherwise. The form then holds only part of the file.
     QString readerError;
@@ -66,6 +67,9 @@ QString location(const Workspace& workspace);
 // The saved file's bytes for the descriptor's lines: each line without its trailing blanks and
 // control characters and followed by CR LF, the last one too, in UTF-8 without byte-order mark.
 // Throws Error when they would be more than XmlDocument::maxFileSize bytes, a file Open refuses.
+QByteArray savedFileBytes(const TextLines::Utf8Lines& lines);
+
+// The same for lines given one by one, as the preview shows them.
 QByteArray savedFileBytes(const QStringList& lines);
 
 // Writes `lines` to `path` as savedFileBytes() gives them, through AtomicFileWrite::writeFile(): a
@@ -74,6 +78,6 @@ QByteArray savedFileBytes(const QStringList& lines);
 // (ModArchive::writeDescriptor).
 // Throws the Error of savedFileBytes() before anything is written, and Error "Datei "<path>" kann
 // nicht erstellt werden. <reason>" (the reason in German) when the file cannot be written.
-void writeSavedFile(const QStringList& lines, const QString& path);
+void writeSavedFile(const TextLines::Utf8Lines& lines, const QString& path);
 
 } // namespace DocumentCommands

@@ -73,7 +73,7 @@ std::optional<Written> openAndSave(const QByteArray& bytes)
     }
     if (!document.isLoaded())
         return std::nullopt;
-    QStringList lines;
+    TextLines::Utf8Lines lines;
     try {
         Extra::writeDescriptor(fields, document, lines);
     } catch (const Error& error) {

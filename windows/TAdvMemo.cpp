@@ -72,12 +72,38 @@ QStringList asDocumentLines(const QStringList& lines)
     return result;
 }
 
+// The lines joined by line feeds, as the editor's document takes them.
+QString joinedLines(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString joinedLines(const TextLines::Utf8Lines& lines)
+{
+    return lines.joined(QLatin1Char('\n'));
+}
+
+QStringList asStringList(const QStringList& lines)
+{
+    return lines;
+}
+
+QStringList asStringList(const TextLines::Utf8Lines& lines)
+{
+    return lines.toStringList();
+}
+
 } // namespace
+
+QStringList TAdvMemo::waitingLines() const
+{
+    return std::visit([](const auto& lines) { return asStringList(lines); }, m_waitingLines);
+}
 
 QStringList TAdvMemo::Lines() const
 {
     if (m_waiting)
-        return asDocumentLines(m_waitingLines);
+        return asDocumentLines(waitingLines());
     QStringList lines;
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
         lines << block.text();
@@ -88,7 +114,7 @@ qsizetype TAdvMemo::textSize(int lineBreakLength) const
 {
     if (m_waiting) {
         qsizetype size = 0;
-        for (const QString& line : asDocumentLines(m_waitingLines))
+        for (const QString& line : asDocumentLines(waitingLines()))
             size += line.size() + lineBreakLength;
         return size;
     }
@@ -97,27 +123,37 @@ qsizetype TAdvMemo::textSize(int lineBreakLength) const
     return text->characterCount() + qsizetype(text->blockCount()) * (lineBreakLength - 1);
 }
 
-void TAdvMemo::setLines(const QStringList& lines)
+template <typename Given> void TAdvMemo::setOrKeepLines(const Given& lines)
 {
     if (m_filledWhenShown && !isVisible()) {
         m_waitingLines = lines;
         m_waiting = true;
         return;
     }
-    fill(lines);
+    fill(joinedLines(lines));
+}
+
+void TAdvMemo::setLines(const QStringList& lines)
+{
+    setOrKeepLines(lines);
+}
+
+void TAdvMemo::setLines(const TextLines::Utf8Lines& lines)
+{
+    setOrKeepLines(lines);
 }
 
 void TAdvMemo::setFilledWhenShown(bool filledWhenShown)
 {
     m_filledWhenShown = filledWhenShown;
-    if (!m_filledWhenShown && m_waiting)
-        fill(std::exchange(m_waitingLines, {}));
+    if (!m_filledWhenShown)
+        fillWaitingLines();
 }
 
 void TAdvMemo::fillWaitingLines()
 {
     if (m_waiting)
-        fill(std::exchange(m_waitingLines, {}));
+        fill(std::visit([](const auto& lines) { return joinedLines(lines); }, m_waitingLines));
 }
 
 void TAdvMemo::showEvent(QShowEvent* event)
@@ -126,11 +162,11 @@ void TAdvMemo::showEvent(QShowEvent* event)
     QPlainTextEdit::showEvent(event);
 }
 
-void TAdvMemo::fill(const QStringList& lines)
+void TAdvMemo::fill(const QString& text)
 {
     m_waiting = false;
-    m_waitingLines.clear();
-    setPlainText(lines.join(QLatin1Char('\n')));
+    m_waitingLines = QStringList();
+    setPlainText(text);
     // The first lines are coloured before their layouts are made for showing them.
     if (m_highlighter)
         colourVisibleLines();

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "base/TextLines.h"
+
 #include <QFont>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStringList>
+#include <variant>
 
 class XmlHighlighter;
 
@@ -21,6 +24,9 @@ public:
     QStringList Lines() const;
     // Replaces the whole text with `lines`.
     void setLines(const QStringList& lines);
+    // The same for lines held as one UTF-8 text, such as the writer's: while they wait for the
+    // editor to be shown, they are kept so, unconverted.
+    void setLines(const TextLines::Utf8Lines& lines);
     // The characters (UTF-16 code units) of the lines, each line followed by a line break of
     // `lineBreakLength` characters; counted without copying the text.
     qsizetype textSize(int lineBreakLength) const;
@@ -58,11 +64,13 @@ private:
     void updateTabStops();
     qreal rightMarginX() const;
     void colourVisibleLines();
-    void fill(const QStringList& lines);
+    template <typename Given> void setOrKeepLines(const Given& lines);
+    QStringList waitingLines() const;
+    void fill(const QString& text);
 
     QPointer<XmlHighlighter> m_highlighter;
     bool m_filledWhenShown = false;
-    // The lines waiting for the editor to be shown, when m_waiting.
-    QStringList m_waitingLines;
+    // The lines waiting for the editor to be shown, when m_waiting, in the form they were given.
+    std::variant<QStringList, TextLines::Utf8Lines> m_waitingLines;
     bool m_waiting = false;
 };

@@ -10,10 +10,11 @@
 #include "xml/XmlTree.h"
 #include "xml/XmlWellFormedness.h"
 
+#include <QStringEncoder>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -24,28 +25,47 @@ namespace {
     throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(MessageText::excerpt(node.NodeName())));
 }
 
+// Why a node has no text to give. Kept out of utf8Text(), which takes the texts of many thousands
+// of elements: building the message there would weigh on every call.
+[[noreturn]] void throwNoSingleText(const XmlNode& node)
+{
+    if (node.isNull())
+        throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
+    throw XmlNodeError(
+        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(node.NodeName())),
+        node);
+}
+
 void checkName(const QString& name, const QString& what)
 {
     if (!Xml::isXmlName(name))
         throw Error(QStringLiteral("\"%1\" ist kein gültiger Name für %2.").arg(MessageText::excerpt(name), what));
 }
 
-int indentOf(pugi::xml_node element)
-{
-    int indent = 0;
-    for (pugi::xml_node above = element.parent(); above.type() == pugi::node_element; above = above.parent())
-        ++indent;
-    return indent;
-}
+using Xml::indentOf;
 
 void appendText(pugi::xml_node parent, std::string_view text)
 {
     parent.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
 }
 
-std::string lineBreakAndTabs(int tabs)
+// The indentation put in by AddChild and by the layout of copies is made of one line break and
+// `tabs` tabs; the usual depths are cut from one string instead of being built for each node.
+void setLineBreakAndTabs(pugi::xml_node text, int tabs)
 {
-    return "\r\n" + std::string(size_t(tabs), '\t');
+    constexpr int tabsAtHand = 64;
+    static const std::string atHand = "\r\n" + std::string(size_t(tabsAtHand), '\t');
+    if (tabs <= tabsAtHand) {
+        text.set_value(atHand.data(), size_t(2 + tabs));
+        return;
+    }
+    const std::string deeper = "\r\n" + std::string(size_t(tabs), '\t');
+    text.set_value(deeper.data(), deeper.size());
+}
+
+void appendLineBreakAndTabs(pugi::xml_node parent, int tabs)
+{
+    setLineBreakAndTabs(parent.append_child(pugi::node_pcdata), tabs);
 }
 
 bool isTextNode(pugi::xml_node node)
@@ -53,55 +73,146 @@ bool isTextNode(pugi::xml_node node)
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
-// An element whose children are elements, comments or processing instructions, and no text.
-bool holdsOnlyMarkup(pugi::xml_node element)
+// Whether an element's text can be taken: it has no children, or one text or character-data node.
+// `text` is set to that node, or to a null node for no children, whose value is the empty text.
+bool holdsSingleText(pugi::xml_node element, pugi::xml_node& text)
 {
-    if (!element.first_child())
+    text = element.first_child();
+    switch (text.type()) {
+    case pugi::node_null:
+        return true;
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+        return !text.next_sibling();
+    default:
         return false;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (isTextNode(child))
-            return false;
     }
-    return true;
 }
 
 // The line breaks and tabs AddChild puts between the children, given to an element that holds
-// only markup: white space that loading drops again, so the tree stays the same.
-void layOutChildren(pugi::xml_node element)
+// only markup and stands `indent` elements deep: white space that loading drops again, so the tree
+// stays the same.
+void layOutChildren(pugi::xml_node element, int indent)
 {
-    const int indent = indentOf(element);
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-        element.insert_child_before(pugi::node_pcdata, child).set_value((lineBreakAndTabs(indent) + '\t').c_str());
-    appendText(element, lineBreakAndTabs(indent));
+        setLineBreakAndTabs(element.insert_child_before(pugi::node_pcdata, child), indent + 1);
+    appendLineBreakAndTabs(element, indent);
 }
 
-// Elements nested deeper than this are copied without layout: the indentation grows with the depth,
-// and a hostile file's deep tree would otherwise grow into lines of millions of tabs.
-constexpr int maxLaidOutIndent = 32;
+pugi::xml_node firstElementFrom(pugi::xml_node node)
+{
+    while (node && node.type() != pugi::node_element)
+        node = node.next_sibling();
+    return node;
+}
 
-// Lays out `top` and every element below it that holds only markup, down to maxLaidOutIndent. The
-// elements are gathered first, as laying out adds nodes to the tree being walked.
+// Lays out `top` and every element below it as a copy is laid out (Xml::isLaidOutInACopy()), in
+// one walk over the elements without recursion. The nodes laying out adds are text, which the walk
+// passes over.
 void layOutCopy(pugi::xml_node top)
 {
     if (top.type() != pugi::node_element)
         return;
-    std::vector<pugi::xml_node> elements;
-    std::vector<std::pair<pugi::xml_node, int>> pending{{top, indentOf(top)}};
-    while (!pending.empty()) {
-        const auto [element, indent] = pending.back();
-        pending.pop_back();
-        if (indent > maxLaidOutIndent)
+    pugi::xml_node element = top;
+    int indent = indentOf(top);
+    while (true) {
+        if (Xml::isLaidOutInACopy(element, indent))
+            layOutChildren(element, indent);
+        pugi::xml_node next =
+            indent < Xml::maxLaidOutIndent ? firstElementFrom(element.first_child()) : pugi::xml_node();
+        if (next) {
+            element = next;
+            ++indent;
             continue;
-        elements.push_back(element);
-        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-            if (child.type() == pugi::node_element)
-                pending.push_back({child, indent + 1});
         }
+        while (element != top && !(next = firstElementFrom(element.next_sibling()))) {
+            element = element.parent();
+            --indent;
+        }
+        if (element == top)
+            return;
+        element = next;
     }
-    for (pugi::xml_node element : elements) {
-        if (holdsOnlyMarkup(element))
-            layOutChildren(element);
+}
+
+// Appends the node that place() puts at the end of `parent`'s children, with the layout AddChild
+// gives a new element; text goes in without layout, as white space beside it would become part of
+// it.
+template <typename Place> pugi::xml_node appendLaidOut(pugi::xml_node parent, bool isText, Place place)
+{
+    if (isText)
+        return place();
+    const int indent = indentOf(parent);
+    if (!parent.first_child())
+        appendLineBreakAndTabs(parent, indent);
+    appendText(parent, "\t");
+    const pugi::xml_node placed = place();
+    appendLineBreakAndTabs(parent, indent);
+    return placed;
+}
+
+// Removes `node` with everything below it, once another node has taken its place.
+void removeReplaced(pugi::xml_node node)
+{
+    Xml::removeAllChildren(node);
+    node.parent().remove_child(node);
+}
+
+using EightUnits = unsigned short __attribute__((vector_size(16)));
+
+// The size in UTF-8 of a text whose characters are all plain: none below U+0020 but tab, line feed
+// and carriage return, no surrogate, nothing above U+FFFD. Nothing when some character is not
+// plain, and so may be one XML cannot carry. Eight characters are looked at at once.
+std::optional<qsizetype> utf8SizeOfPlainText(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype count = text.size();
+    // Each character takes one byte, one more from U+0080 on, and one more from U+0800 on.
+    qsizetype size = count;
+    EightUnits notPlain = {};
+    qsizetype i = 0;
+    while (i + 8 <= count) {
+        // Up to two more bytes a character in each of eight lanes of 16 bits: 8192 rounds fit.
+        EightUnits more = {};
+        for (const qsizetype end = std::min(count, i + 8 * 8192); i + 8 <= end; i += 8) {
+            EightUnits eight;
+            std::memcpy(&eight, units + i, 16);
+            // Printable ASCII, the most of a text, needs no more look.
+            const EightUnits printable = (eight - 0x20) < 0x60;
+            quint64 halves[2];
+            std::memcpy(halves, &printable, 16);
+            if ((halves[0] & halves[1]) == ~quint64(0))
+                continue;
+            const EightUnits control = (eight < 0x20) & (eight != '\t') & (eight != '\n') & (eight != '\r');
+            notPlain |= control | ((eight & 0xF800) == 0xD800) | (eight >= 0xFFFE);
+            more -= (eight >= 0x80) + (eight >= 0x800);
+        }
+        for (int lane = 0; lane < 8; ++lane)
+            size += more[lane];
     }
+    for (int lane = 0; lane < 8; ++lane) {
+        if (notPlain[lane])
+            return std::nullopt;
+    }
+    for (; i < count; ++i) {
+        const char16_t unit = units[i];
+        if ((unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r') || (unit & 0xF800) == 0xD800 ||
+            unit >= 0xFFFE)
+            return std::nullopt;
+        size += qsizetype(unit >= 0x80) + qsizetype(unit >= 0x800);
+    }
+    return size;
+}
+
+// The UTF-8 of a text, in an array of just its size when its characters are plain: QString::toUtf8()
+// takes room for three bytes a character, which for a long text is fresh memory at every save.
+QByteArray utf8Of(QStringView text, qsizetype size)
+{
+    QByteArray utf8(size, Qt::Uninitialized);
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    [[maybe_unused]] const char* end = encoder.appendToBuffer(utf8.data(), text);
+    Q_ASSERT(end == utf8.constData() + size);
+    return utf8;
 }
 
 void checkCopySource(const XmlNode& source)
@@ -149,12 +260,12 @@ XmlNode XmlNode::AddChild(const QString& name)
     if (!isElement())
         throwNotAnElement(*this);
     checkName(name, QStringLiteral("ein XML-Element"));
-    const std::string closingLayout = lineBreakAndTabs(indentOf(m_node));
+    const int indent = indentOf(m_node);
     if (!m_node.first_child())
-        appendText(m_node, closingLayout);
+        appendLineBreakAndTabs(m_node, indent);
     appendText(m_node, "\t");
     const pugi::xml_node child = m_node.append_child(name.toUtf8().constData());
-    appendText(m_node, closingLayout);
+    appendLineBreakAndTabs(m_node, indent);
     return XmlNode(child);
 }
 
@@ -163,14 +274,8 @@ XmlNode XmlNode::appendCopy(const XmlNode& source)
     if (!isElement())
         throwNotAnElement(*this);
     checkCopySource(source);
-    if (source.isText())
-        return XmlNode(m_node.append_copy(source.m_node));
-    const std::string closingLayout = lineBreakAndTabs(indentOf(m_node));
-    if (!m_node.first_child())
-        appendText(m_node, closingLayout);
-    appendText(m_node, "\t");
-    const pugi::xml_node copy = m_node.append_copy(source.m_node);
-    appendText(m_node, closingLayout);
+    const pugi::xml_node copy =
+        appendLaidOut(m_node, source.isText(), [&] { return m_node.append_copy(source.m_node); });
     layOutCopy(copy);
     return XmlNode(copy);
 }
@@ -178,53 +283,56 @@ XmlNode XmlNode::appendCopy(const XmlNode& source)
 XmlNode XmlNode::replaceWithCopy(const XmlNode& source)
 {
     checkCopySource(source);
-    pugi::xml_node parent = m_node.parent();
-    if (!parent)
+    if (!m_node.parent())
         throwNotAnElement(*this);
-    const pugi::xml_node copy = parent.insert_copy_before(source.m_node, m_node);
-    Xml::removeAllChildren(m_node);
-    parent.remove_child(m_node);
-    m_node = {};
+    const pugi::xml_node copy = m_node.parent().insert_copy_before(source.m_node, m_node);
+    removeReplaced(std::exchange(m_node, {}));
     layOutCopy(copy);
     return XmlNode(copy);
 }
 
 bool XmlNode::holdsText() const
 {
-    const pugi::xml_node first = m_node.first_child();
-    return !first || (!first.next_sibling() && isTextNode(first));
+    pugi::xml_node text;
+    return holdsSingleText(m_node, text);
 }
 
 QString XmlNode::Text() const
 {
-    // Each step through pugixml is a call, and the reader asks every function element for its text.
-    const pugi::xml_node_type type = m_node.type();
-    if (type == pugi::node_null)
-        throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
-    if (type != pugi::node_element)
-        return Xml::fromUtf8(m_node.value());
-    const pugi::xml_node first = m_node.first_child();
-    const pugi::xml_node_type firstType = first.type();
-    if (firstType == pugi::node_null)
-        return {};
-    if ((firstType == pugi::node_pcdata || firstType == pugi::node_cdata) && !first.next_sibling())
-        return Xml::fromUtf8(first.value());
-    throw XmlNodeError(
-        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())),
-        *this);
+    const QByteArrayView text = utf8Text();
+    return Xml::fromUtf8(text.data(), text.size());
+}
+
+QByteArrayView XmlNode::utf8Text() const
+{
+    // Each node is asked once for its type and its neighbours.
+    switch (m_node.type()) {
+    case pugi::node_null:
+        throwNoSingleText(*this);
+    case pugi::node_element:
+        break;
+    default:
+        return QByteArrayView(m_node.value());
+    }
+    pugi::xml_node text;
+    if (holdsSingleText(m_node, text))
+        return QByteArrayView(text.value());
+    throwNoSingleText(*this);
 }
 
 void XmlNode::setText(const QString& text)
 {
     if (!isElement())
         throwNotAnElement(*this);
+    // Almost every text is plain; one that is not is looked at character by character.
+    const std::optional<qsizetype> plainSize = utf8SizeOfPlainText(text);
     char32_t found = 0;
-    if (Xml::firstNonXmlChar(text, &found) >= 0) {
+    if (!plainSize && Xml::firstNonXmlChar(text, &found) >= 0) {
         throw Error(QStringLiteral("Das Element \"%1\" kann das Zeichen %2 nicht enthalten.")
                         .arg(MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
     }
     Xml::removeAllChildren(m_node);
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = plainSize ? utf8Of(text, *plainSize) : text.toUtf8();
     appendText(m_node, std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
@@ -391,8 +499,8 @@ std::optional<Xml::LoadError> XmlDocument::load(QByteArray bytes)
 void XmlDocument::clear()
 {
     m_document.reset();
-    m_loadedCopy.reset();
-    m_loadedCopyTaken = false;
+    m_loadedElement = {};
+    m_standIns.clear();
     m_buffer.clear();
     m_textStart = 0;
     m_lines = {};
@@ -410,19 +518,65 @@ XmlNode XmlDocument::DocumentElement() const
     return XmlNode(m_document.document_element());
 }
 
-void XmlDocument::keepLoadedDocumentElement()
+void XmlDocument::setLoadedDocumentElementAside()
 {
-    if (!m_loaded || m_loadedCopyTaken)
+    if (!m_loaded || m_loadedElement)
         return;
-    m_loadedCopy.append_copy(m_document.document_element());
-    m_loadedCopyTaken = true;
+    // Nothing is copied: the new element goes right before the loaded one, which makes it the
+    // document element.
+    m_loadedElement = m_document.document_element();
+    pugi::xml_node rebuilt = m_document.insert_child_before(pugi::node_element, m_loadedElement);
+    rebuilt.set_name(m_loadedElement.name());
+    for (pugi::xml_attribute attribute = m_loadedElement.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+        rebuilt.append_copy(attribute);
+}
+
+XmlNode XmlDocument::beginRebuild()
+{
+    setLoadedDocumentElementAside();
+    m_standIns.clear();
+    const pugi::xml_node root = m_document.document_element();
+    Xml::removeAllChildren(root);
+    return XmlNode(root);
+}
+
+XmlNode XmlDocument::appendKept(XmlNode parent, const XmlNode& source)
+{
+    if (!parent.isElement())
+        throwNotAnElement(parent);
+    checkCopySource(source);
+    if (!source.isElement())
+        return parent.appendCopy(source);
+    const pugi::xml_node standIn =
+        appendLaidOut(parent.m_node, false, [&] { return parent.m_node.append_child(pugi::node_element); });
+    return standFor(standIn, source);
+}
+
+XmlNode XmlDocument::replaceWithKept(XmlNode& node, const XmlNode& source)
+{
+    checkCopySource(source);
+    if (!node.m_node.parent())
+        throwNotAnElement(node);
+    if (!source.isElement())
+        return node.replaceWithCopy(source);
+    const pugi::xml_node standIn = node.m_node.parent().insert_child_before(pugi::node_element, node.m_node);
+    removeReplaced(std::exchange(node.m_node, {}));
+    return standFor(standIn, source);
+}
+
+XmlNode XmlDocument::standFor(pugi::xml_node standIn, const XmlNode& source)
+{
+    standIn.set_name(source.m_node.name());
+    m_standIns[standIn.hash_value()] = source.m_node;
+    return XmlNode(standIn);
 }
 
 XmlNode XmlDocument::loadedDocumentElement() const
 {
     if (!m_loaded)
         return {};
-    return XmlNode(m_loadedCopyTaken ? m_loadedCopy.document_element() : m_document.document_element());
+    return XmlNode(m_loadedElement ? m_loadedElement : m_document.document_element());
 }
 
 qsizetype XmlDocument::lineOf(XmlNode node) const
@@ -443,9 +597,12 @@ void XmlDocument::setDeclaration(const QString& version, const QString& encoding
     m_standalone = standalone;
 }
 
-QStringList XmlDocument::XML() const
+TextLines::Utf8Lines XmlDocument::XML() const
 {
     if (!m_loaded)
         return {};
-    return Xml::textLines(m_document, m_version, m_encoding, m_standalone);
+    // The text is about the size of the file it was loaded from, plus what the form adds and the CRs
+    // of line breaks the file had as LF alone.
+    return Xml::textLines(m_document, {m_loadedElement}, m_standIns, m_version, m_encoding, m_standalone,
+                          m_buffer.size() + m_buffer.size() / 8 + 4096);
 }

@@ -2,7 +2,9 @@
 
 #include "base/Error.h"
 #include "base/FileRead.h"
+#include "base/TextLines.h"
 #include "xml/XmlLoadError.h"
+#include "xml/XmlTextForm.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,6 +12,7 @@
 #include <QStringList>
 #include <optional>
 #include <pugixml.hpp>
+#include <string_view>
 
 class XmlNodeList;
 
@@ -27,6 +30,10 @@ public:
     // The element's name; "#text", "#cdata-section", "#comment" or the target of a processing
     // instruction for other nodes.
     QString NodeName() const;
+    // The name of an element or the target of a processing instruction as the document holds it,
+    // in UTF-8, for comparing and counting names without converting them; empty for other nodes.
+    // Valid while the document holds the node.
+    std::string_view utf8Name() const { return m_node.name(); }
 
     XmlNodeList ChildNodes() const;
     XmlNode ParentNode() const;
@@ -64,6 +71,10 @@ public:
     // and otherwise XmlNodeError "Element \"<name>\" enthält keinen einzelnen Textknoten". For a text,
     // CDATA, comment or processing-instruction node, its content. A null node throws Error.
     QString Text() const;
+
+    // The same text as Text() as the document holds it, in UTF-8, with the same errors: no copy and
+    // no conversion, for a reader that looks many texts up. Valid as long as the node is unchanged.
+    QByteArrayView utf8Text() const;
 
     // Whether Text() can take the element's content: it holds nothing, or one text or
     // character-data node.
@@ -170,13 +181,21 @@ public:
     // The document element, or a null node when nothing is loaded.
     XmlNode DocumentElement() const;
 
-    // Sets aside a copy of the document element with everything inside it, the first time it is
-    // called after a load, so that what a rebuilt document no longer holds can still be taken
-    // from loadedDocumentElement(). Whoever changes the tree calls it first; reading alone never
-    // pays for the copy.
-    void keepLoadedDocumentElement();
+    // Rebuilding the document element from the loaded one, as a save does. beginRebuild() sets the
+    // document element aside with everything inside it, the first time after a load, and puts in
+    // its place an element of the same name and attributes; it empties that element and returns
+    // it. The element set aside stays in this document, unchanged and out of the text, as
+    // loadedDocumentElement(); reading alone changes nothing. appendKept() and replaceWithKept()
+    // then put parts of loadedDocumentElement() into the rebuilt tree, where XML() writes them as
+    // XmlNode::appendCopy() and XmlNode::replaceWithCopy() would, and throw as they do. What they
+    // put in place of an element is an empty element of its name that stands in for it: nothing is
+    // copied or laid out, as the part set aside does not change. The stand-ins hold until the next
+    // rebuild; the rebuilt tree is for the text, and nothing else changes it.
+    XmlNode beginRebuild();
+    XmlNode appendKept(XmlNode parent, const XmlNode& source);
+    XmlNode replaceWithKept(XmlNode& node, const XmlNode& source);
 
-    // The document element as the file held it when it was loaded: the copy set aside, or while
+    // The document element as the file held it when it was loaded: the one set aside, or while
     // there is none the document element itself, which nothing has changed yet. A null node when
     // nothing is loaded.
     XmlNode loadedDocumentElement() const;
@@ -194,7 +213,7 @@ public:
     // lost their trailing blanks, but for blanks and tabs right before a line break inside it: they
     // are left out, as the saved file trims them. Line breaks inside the text (from text nodes) split
     // lines. Empty when nothing is loaded.
-    QStringList XML() const;
+    TextLines::Utf8Lines XML() const;
 
 private:
     // Loads the bytes; the error, named by no file, when they are not a document this class loads.
@@ -206,8 +225,14 @@ private:
     QByteArray m_buffer;
     qsizetype m_textStart = 0;
     pugi::xml_document m_document;
-    pugi::xml_document m_loadedCopy;
-    bool m_loadedCopyTaken = false;
+    // The document element as loaded, behind the rebuilt one, once set aside.
+    pugi::xml_node m_loadedElement;
+
+    void setLoadedDocumentElementAside();
+    XmlNode standFor(pugi::xml_node standIn, const XmlNode& source);
+    // The elements of the rebuilt tree that stand in for elements of the loaded one.
+    Xml::StandIns m_standIns;
+
     Xml::LineIndex m_lines;
     bool m_loaded = false;
     QString m_fileName;

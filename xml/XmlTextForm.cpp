@@ -4,21 +4,83 @@
 #include "base/TextLines.h"
 #include "xml/XmlCharacters.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Xml {
 
 namespace {
 
-// The text is built in UTF-8, as pugixml holds names and values, and only its lines are converted:
-// every character XML reserves is ASCII, so escaping works on bytes and copies the runs between
-// them whole.
+// The text is built in UTF-8, as pugixml holds names and values, and stays so: every character XML
+// reserves is ASCII, so escaping works on bytes and copies the runs between them whole. The line
+// breaks it writes are CR LF, so that the text mostly is the saved file already.
+
+// The text being written, in the byte array it ends up in: appending is a compare and a copy, and
+// the array doubles when full.
+class TextOut {
+public:
+    explicit TextOut(qsizetype capacity) : m_bytes(std::max<qsizetype>(capacity, 64), Qt::Uninitialized)
+    {
+        m_data = m_bytes.data();
+    }
+
+    void append(const char* data, size_t size)
+    {
+        if (m_size + qsizetype(size) > m_bytes.size())
+            grow(qsizetype(size));
+        std::memcpy(m_data + m_size, data, size);
+        m_size += qsizetype(size);
+    }
+    TextOut& operator+=(std::string_view text)
+    {
+        append(text.data(), text.size());
+        return *this;
+    }
+    // A name as pugixml holds it, ended by NUL: copied byte by byte, as names are short and their
+    // length is not known.
+    void appendName(const char* name)
+    {
+        for (; *name; ++name)
+            *this += *name;
+    }
+
+    TextOut& operator+=(char c)
+    {
+        if (m_size == m_bytes.size())
+            grow(1);
+        m_data[m_size++] = c;
+        return *this;
+    }
+
+    QByteArray take()
+    {
+        m_bytes.truncate(m_size);
+        return std::move(m_bytes);
+    }
+
+private:
+    void grow(qsizetype needed)
+    {
+        m_bytes.resize(std::max(2 * m_bytes.size(), m_size + needed));
+        m_data = m_bytes.data();
+    }
+
+    QByteArray m_bytes;
+    char* m_data = nullptr;
+    qsizetype m_size = 0;
+};
+
+bool isWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 bool isWhiteSpaceOnly(std::string_view text)
 {
-    return !text.empty() && text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    return !text.empty() && std::all_of(text.begin(), text.end(), isWhiteSpace);
 }
 
 bool isBlankOrTab(char c)
@@ -28,12 +90,12 @@ bool isBlankOrTab(char c)
 
 // White space beside other nodes of its element is the line breaks and indentation that AddChild
 // puts in; it is written as it is. A loaded file holds no such text, as loading drops it.
-bool isLayoutText(pugi::xml_node text)
+bool isLayoutText(pugi::xml_node text, std::string_view value, pugi::xml_node next)
 {
-    return isWhiteSpaceOnly(text.value()) && (text.previous_sibling() || text.next_sibling());
+    return isWhiteSpaceOnly(value) && (next || text.previous_sibling());
 }
 
-void appendCharacterReference(std::string& out, char c)
+void appendCharacterReference(TextOut& out, char c)
 {
     out += "&#";
     out += std::to_string(int(c));
@@ -52,7 +114,7 @@ auto needALook(ByteScan::Sixteen sixteen)
 // not see them, and an author reading the file sees plain text. A text that is only white space
 // would be dropped by loading, so it is written as character references, and so is CR, which
 // loading would turn into LF. `endsBeforeLineBreak` is set when a line break follows the text.
-void appendEscapedText(std::string& out, std::string_view text, bool endsBeforeLineBreak)
+void appendEscapedText(TextOut& out, std::string_view text, bool endsBeforeLineBreak)
 {
     if (isWhiteSpaceOnly(text)) {
         for (const char c : text)
@@ -66,7 +128,7 @@ void appendEscapedText(std::string& out, std::string_view text, bool endsBeforeL
             while (end > plain && isBlankOrTab(text[end - 1]))
                 --end;
         }
-        out.append(text.substr(plain, end - plain));
+        out += text.substr(plain, end - plain);
     };
     const size_t size = text.size();
     for (size_t i = 0; i < size; ++i) {
@@ -78,7 +140,8 @@ void appendEscapedText(std::string& out, std::string_view text, bool endsBeforeL
         switch (c) {
         case '\n':
             appendPlainUpTo(i, true);
-            plain = i;
+            out += "\r\n";
+            plain = i + 1;
             continue;
         case '&':
             escaped = "&amp;";
@@ -102,7 +165,7 @@ void appendEscapedText(std::string& out, std::string_view text, bool endsBeforeL
     appendPlainUpTo(text.size(), endsBeforeLineBreak);
 }
 
-void appendEscapedAttribute(std::string& out, std::string_view value)
+void appendEscapedAttribute(TextOut& out, std::string_view value)
 {
     size_t plain = 0;
     for (size_t i = 0; i < value.size(); ++i) {
@@ -130,25 +193,25 @@ void appendEscapedAttribute(std::string& out, std::string_view value)
         default:
             continue;
         }
-        out.append(value.substr(plain, i - plain));
+        out += value.substr(plain, i - plain);
         out += escaped;
         plain = i + 1;
     }
-    out.append(value.substr(plain));
+    out += value.substr(plain);
 }
 
-void appendStartTag(std::string& out, pugi::xml_node element)
+void appendStartTag(TextOut& out, pugi::xml_node element, bool hasChildren)
 {
     out += '<';
-    out += element.name();
+    out.appendName(element.name());
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         out += ' ';
-        out += attribute.name();
+        out.appendName(attribute.name());
         out += "=\"";
         appendEscapedAttribute(out, attribute.value());
         out += '"';
     }
-    out += element.first_child() ? ">" : "/>";
+    out += hasChildren ? ">" : "/>";
 }
 
 bool startsWithLineBreak(pugi::xml_node node)
@@ -156,31 +219,37 @@ bool startsWithLineBreak(pugi::xml_node node)
     return node.type() == pugi::node_pcdata && (node.value()[0] == '\r' || node.value()[0] == '\n');
 }
 
-// Everything of a node but an element's children and end tag.
-void appendNodeStart(std::string& out, pugi::xml_node node)
+void appendTextNode(TextOut& out, pugi::xml_node text, pugi::xml_node next)
 {
-    const std::string_view value = node.value();
-    switch (node.type()) {
+    const std::string_view value = text.value();
+    if (isLayoutText(text, value, next))
+        out += value;
+    else
+        appendEscapedText(out, value, startsWithLineBreak(next));
+}
+
+// Everything of a node but an element's children and end tag; `next` is its next sibling.
+void appendNodeStart(TextOut& out, pugi::xml_node node, pugi::xml_node_type type, bool hasChildren, pugi::xml_node next)
+{
+    switch (type) {
     case pugi::node_element:
-        appendStartTag(out, node);
+        appendStartTag(out, node, hasChildren);
         break;
     case pugi::node_pcdata:
-        if (isLayoutText(node))
-            out += value;
-        else
-            appendEscapedText(out, value, startsWithLineBreak(node.next_sibling()));
+        appendTextNode(out, node, next);
         break;
     case pugi::node_cdata:
         out += "<![CDATA[";
-        out += value;
+        out += node.value();
         out += "]]>";
         break;
     case pugi::node_comment:
         out += "<!--";
-        out += value;
+        out += node.value();
         out += "-->";
         break;
-    case pugi::node_pi:
+    case pugi::node_pi: {
+        const std::string_view value = node.value();
         out += "<?";
         out += node.name();
         if (!value.empty()) {
@@ -189,9 +258,10 @@ void appendNodeStart(std::string& out, pugi::xml_node node)
         }
         out += "?>";
         break;
+    }
     case pugi::node_doctype:
         out += "<!DOCTYPE ";
-        out += value;
+        out += node.value();
         out += '>';
         break;
     default:
@@ -199,21 +269,49 @@ void appendNodeStart(std::string& out, pugi::xml_node node)
     }
 }
 
-// The node with everything below it, walked without recursion.
-void appendNode(std::string& out, pugi::xml_node top)
+// The node with everything below it, walked without recursion. Each node is asked for its links
+// once: every question is a call into the library. With `laidOut`, the elements are laid out as in
+// a copy, the subtree being the one a stand-in `indent` elements deep stands for.
+template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, const StandIns& standIns, int indent)
 {
+    // Whether each open element is laid out, from `top` down.
+    std::vector<bool> open;
     pugi::xml_node node = top;
     while (true) {
-        appendNodeStart(out, node);
-        if (const pugi::xml_node child = node.first_child()) {
+        pugi::xml_node child = node.first_child();
+        pugi::xml_node next = node.next_sibling();
+        const pugi::xml_node_type type = node.type();
+        const auto standsFor = type == pugi::node_element && !laidOut && !standIns.empty()
+                                   ? standIns.find(node.hash_value())
+                                   : standIns.end();
+        if (standsFor != standIns.end()) {
+            appendSubtree<true>(out, standsFor->second, standIns, indentOf(node));
+            child = {};
+        } else {
+            appendNodeStart(out, node, type, bool(child), next);
+        }
+        if (child) {
+            const bool childrenLaidOut = laidOut && isLaidOutInACopy(node, indent);
+            if (childrenLaidOut)
+                out += lineBreakAndTabs(indent + 1);
+            open.push_back(childrenLaidOut);
             node = child;
+            ++indent;
             continue;
         }
-        pugi::xml_node next = node.next_sibling();
-        while (node != top && !next) {
+        while (node != top) {
+            if (next) {
+                if (open.back())
+                    out += lineBreakAndTabs(indent);
+                break;
+            }
+            --indent;
+            if (open.back())
+                out += lineBreakAndTabs(indent);
+            open.pop_back();
             node = node.parent();
             out += "</";
-            out += node.name();
+            out.appendName(node.name());
             out += '>';
             next = node.next_sibling();
         }
@@ -223,12 +321,49 @@ void appendNode(std::string& out, pugi::xml_node top)
     }
 }
 
+void appendNode(TextOut& out, pugi::xml_node top, const StandIns& standIns)
+{
+    appendSubtree<false>(out, top, standIns, 0);
+}
+
 } // namespace
 
-QStringList textLines(const pugi::xml_document& document, const QString& version, const QString& encoding,
-                      const QString& standalone)
+int indentOf(pugi::xml_node element)
 {
-    std::string text = "<?xml version=\"";
+    int indent = 0;
+    for (pugi::xml_node above = element.parent(); above.type() == pugi::node_element; above = above.parent())
+        ++indent;
+    return indent;
+}
+
+bool holdsOnlyMarkup(pugi::xml_node element)
+{
+    if (!element.first_child())
+        return false;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            return false;
+    }
+    return true;
+}
+
+bool isLaidOutInACopy(pugi::xml_node element, int indent)
+{
+    return indent <= maxLaidOutIndent && holdsOnlyMarkup(element);
+}
+
+std::string_view lineBreakAndTabs(int tabs)
+{
+    static const std::string atHand = "\r\n" + std::string(size_t(maxLaidOutIndent + 1), '\t');
+    return std::string_view(atHand).substr(0, size_t(2 + tabs));
+}
+
+TextLines::Utf8Lines textLines(const pugi::xml_document& document, std::initializer_list<pugi::xml_node> leftOut,
+                               const StandIns& standIns, const QString& version, const QString& encoding,
+                               const QString& standalone, qsizetype sizeHint)
+{
+    TextOut text(sizeHint);
+    text += "<?xml version=\"";
     appendEscapedAttribute(text, version.isEmpty() ? std::string("1.0") : version.toStdString());
     text += '"';
     if (!encoding.isEmpty()) {
@@ -243,18 +378,15 @@ QStringList textLines(const pugi::xml_document& document, const QString& version
     }
     text += "?>";
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
-        text += '\n';
-        appendNode(text, node);
+        if (std::find(leftOut.begin(), leftOut.end(), node) != leftOut.end())
+            continue;
+        text += "\r\n";
+        appendNode(text, node, standIns);
     }
-    // The text ends in the last node's closing '>', never in a line break, so no empty last line
-    // is lost.
-    const std::vector<TextLines::LineSpan> spans =
-        TextLines::lineSpans(QByteArrayView(text.data(), qsizetype(text.size())));
-    QStringList lines;
-    lines.reserve(qsizetype(spans.size()));
-    for (const TextLines::LineSpan& line : spans)
-        lines.append(fromUtf8(text.data() + line.start, line.end - line.start));
-    return lines;
+    // Every line ends in CR LF, as in the saved file, the last one too: a break after the last
+    // line begins no other.
+    text += "\r\n";
+    return TextLines::Utf8Lines(text.take());
 }
 
 } // namespace Xml

@@ -187,7 +187,7 @@ private slots:
         const QByteArray saved = contents(opened);
         if (answer == Cancel || answer == Escape) {
             QCOMPARE(saved, original);
-            QCOMPARE(session.form().workspace().descriptorLines, QStringList());
+            QVERIFY(session.form().workspace().descriptorLines.isEmpty());
             return;
         }
         const bool kept = answer == Keep;

@@ -10,6 +10,7 @@ class TstTextlines : public QObject {
 private slots:
     void splitLines_data();
     void splitLines();
+    void heldLinesKeepAByteOrderMarkThatStartsALine();
     void spansCoverEveryCharacterAndBreak();
 };
 
@@ -27,6 +28,9 @@ void TstTextlines::splitLines_data()
     QTest::newRow("empty lines are kept") << u"\r\n\r\na\n\n"_s << QStringList{QString(), QString(), u"a"_s, QString()};
     QTest::newRow("blanks are kept") << u" a \t\n "_s << QStringList{u" a \t"_s, u" "_s};
     QTest::newRow("lone break is one empty line") << u"\r"_s << QStringList{QString()};
+    QTest::newRow("lines longer than sixteen characters")
+        << u"0123456789abcdefghij\r\n0123456789abcdefg\r0123456789abcdefgh\n"_s
+        << QStringList{u"0123456789abcdefghij"_s, u"0123456789abcdefg"_s, u"0123456789abcdefgh"_s};
     QTest::newRow("characters beyond ASCII")
         << u"ä\r\nЛаде\n€\U0001F69C"_s << QStringList{u"ä"_s, u"Ладе"_s, u"€\U0001F69C"_s};
 }
@@ -43,6 +47,21 @@ void TstTextlines::splitLines()
     for (const TextLines::LineSpan& line : TextLines::lineSpans(QByteArrayView(utf8)))
         fromUtf8 << QString::fromUtf8(utf8.sliced(line.start, line.end - line.start));
     QCOMPARE(fromUtf8, lines);
+
+    // The same lines held as UTF-8, one by one and joined.
+    const TextLines::Utf8Lines held(utf8);
+    QCOMPARE(held.toStringList(), lines);
+    QCOMPARE(held.joined(u'\n'), lines.join(u'\n'));
+}
+
+// U+FEFF is a character like any other inside a text, also where it starts a line.
+void TstTextlines::heldLinesKeepAByteOrderMarkThatStartsALine()
+{
+    const TextLines::Utf8Lines held(QByteArray("\xef\xbb\xbf<a>\r\n\xef\xbb\xbf\xef\xbb\xbf"
+                                               "b\n"));
+    const QStringList lines{u"\ufeff<a>"_s, u"\ufeff\ufeffb"_s};
+    QCOMPARE(held.toStringList(), lines);
+    QCOMPARE(held.joined(u'\n'), lines.join(u'\n'));
 }
 
 // The settings store rewrites a file in place by these offsets, so they must give back every

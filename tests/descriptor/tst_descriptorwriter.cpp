@@ -84,13 +84,13 @@ private slots:
         XmlDocument document;
         document.LoadFromFile(writerData(templateFile));
 
-        QStringList lines;
+        TextLines::Utf8Lines lines;
         Extra::writeDescriptor(fields, document, lines);
         QCOMPARE(QString::fromUtf8(DocumentCommands::savedFileBytes(lines)),
                  QString::fromUtf8(readBytes(writerData(caseName + ".xml"))));
 
         // A second run over the same fields gives the same text.
-        QStringList again;
+        TextLines::Utf8Lines again;
         Extra::writeDescriptor(fields, document, again);
         QCOMPARE(again, lines);
     }
@@ -100,14 +100,14 @@ private slots:
         DescriptorFields fields;
         XmlDocument document;
         document.LoadFromFile(writerData("template.xml"));
-        QStringList lines;
+        TextLines::Utf8Lines lines;
         Extra::writeDescriptor(fields, document, lines);
-        QVERIFY(lines.join('\n').contains("<storeItems>"));
+        QVERIFY(lines.utf8().contains("<storeItems>"));
 
         fields.CheckBox1.setChecked(false);
         Extra::writeDescriptor(fields, document, lines);
-        QVERIFY(!lines.join('\n').contains("storeItem"));
-        QCOMPARE(lines.last(), QString("</modDesc>"));
+        QVERIFY(!lines.utf8().contains("storeItem"));
+        QCOMPARE(lines.toStringList().last(), QString("</modDesc>"));
     }
 
     // An opened descriptor holding much the form does not show. Kept, the saved text is
@@ -122,7 +122,7 @@ private slots:
         XmlDocument document;
         document.LoadFromFile(writerData("others-opened.xml"));
 
-        QStringList removedLines;
+        TextLines::Utf8Lines removedLines;
         const QStringList removed =
             Extra::writeDescriptor(fields, document, removedLines, Extra::OtherElements::Remove);
         QCOMPARE(removed, (QStringList{"l10n", "author[2]", "title/fr", "description/en", "multiplayer/@minVersion",
@@ -133,17 +133,64 @@ private slots:
         QCOMPARE(Extra::elementsLeftOut(fields, document.loadedDocumentElement()), removed);
         XmlDocument bare;
         bare.LoadFromBytes(descriptor(""), "bare");
-        QStringList bareLines;
+        TextLines::Utf8Lines bareLines;
         Extra::writeDescriptor(fields, bare, bareLines);
         QCOMPARE(removedLines, bareLines);
 
-        QStringList keptLines;
+        TextLines::Utf8Lines keptLines;
         QCOMPARE(Extra::writeDescriptor(fields, document, keptLines, Extra::OtherElements::Keep), QStringList());
         QCOMPARE(QString::fromUtf8(DocumentCommands::savedFileBytes(keptLines)),
                  QString::fromUtf8(readBytes(writerData("others-kept.xml"))));
-        QStringList again;
+        TextLines::Utf8Lines again;
         Extra::writeDescriptor(fields, document, again, Extra::OtherElements::Keep);
         QCOMPARE(again, keptLines);
+    }
+
+    // A run moves the copies the run before made of what it keeps instead of copying them again.
+    // Whatever the runs before did (keeping, removing, keeping other parts, failing halfway), a
+    // run writes what a first run on the freshly opened file writes.
+    void eachRunWritesWhatAFirstRunWrites()
+    {
+        using enum Extra::OtherElements;
+        const QByteArray opened = readBytes(writerData("others-opened.xml"));
+        DescriptorFields fields;
+        fillFunctionList(fields);
+        applyForm(fields, readBytes(writerData("others-opened.json")));
+        XmlDocument document;
+        document.LoadFromBytes(opened, "modDesc.xml");
+        struct Step {
+            const char* what;
+            QByteArray form;
+            Extra::OtherElements mode;
+        };
+        const Step steps[] = {
+            {"keeping", "{}", Keep},
+            {"keeping again", "{}", Keep},
+            {"removing", "{}", Remove},
+            {"keeping after removing", "{}", Keep},
+            {"shop off: the store items' other children kept in a shell", R"({"shop":false})", Keep},
+            {"shop on again", R"({"shop":true})", Keep},
+            {"power emptied, another field added", R"({"power":"","capacity":"5"})", Keep},
+            {"failing halfway", "{}", Keep},
+            {"keeping after the failure", "{}", Keep},
+        };
+        for (const Step& step : steps) {
+            applyForm(fields, step.form);
+            TextLines::Utf8Lines lines;
+            if (QByteArrayView(step.what) == "failing halfway") {
+                const QString title = fields.AdvEdit4.text();
+                fields.AdvEdit4.setText(QString("bell") + QChar(7));
+                QVERIFY_THROWS_EXCEPTION(Error, Extra::writeDescriptor(fields, document, lines, step.mode));
+                fields.AdvEdit4.setText(title);
+                continue;
+            }
+            Extra::writeDescriptor(fields, document, lines, step.mode);
+            XmlDocument fresh;
+            fresh.LoadFromBytes(opened, "modDesc.xml");
+            TextLines::Utf8Lines first;
+            Extra::writeDescriptor(fields, fresh, first, step.mode);
+            QVERIFY2(lines == first, step.what);
+        }
     }
 
     // Keeping what another file holds (a save over it writes the form onto that file's document)
@@ -156,13 +203,13 @@ private slots:
         XmlDocument other;
         other.LoadFromBytes(descriptor("<maps/>"), "other.xml");
 
-        QStringList lines;
+        TextLines::Utf8Lines lines;
         Extra::writeDescriptor(fields, other, lines, Extra::OtherElements::Keep);
-        QVERIFY(lines.contains("\t<maps/>"));
-        QVERIFY(!lines.contains("\t<l10n/>"));
+        QVERIFY(lines.toStringList().contains("\t<maps/>"));
+        QVERIFY(!lines.toStringList().contains("\t<l10n/>"));
         Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep);
-        QVERIFY(lines.contains("\t<l10n/>"));
-        QVERIFY(!lines.contains("\t<maps/>"));
+        QVERIFY(lines.toStringList().contains("\t<l10n/>"));
+        QVERIFY(!lines.toStringList().contains("\t<maps/>"));
     }
 
     // What the form owns and does not write now goes in either mode, unless its content is one
@@ -230,10 +277,10 @@ private slots:
         applyForm(fields, form);
         XmlDocument document;
         document.LoadFromBytes(descriptor(opened), "modDesc.xml");
-        QStringList lines;
+        TextLines::Utf8Lines lines;
         QCOMPARE(Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Remove), removed);
         QCOMPARE(Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep), QStringList());
-        const QString text = lines.join('\n');
+        const QString text = lines.joined('\n');
         if (!kept.isEmpty())
             QVERIFY2(text.contains(kept), qPrintable(text));
         if (!notKept.isEmpty())
@@ -249,7 +296,7 @@ private slots:
         DescriptorFields fields;
         XmlDocument document;
         document.LoadFromBytes(descriptor(deep), "modDesc.xml");
-        QStringList lines;
+        TextLines::Utf8Lines lines;
         Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep);
         const QByteArray saved = DocumentCommands::savedFileBytes(lines);
         QVERIFY2(saved.size() < 2 * deep.size(), qPrintable(QString::number(saved.size())));
@@ -267,9 +314,9 @@ private slots:
     {
         DescriptorFields fields;
         XmlDocument document;
-        QStringList lines{"previous text"};
+        TextLines::Utf8Lines lines("previous text");
         QVERIFY_THROWS_EXCEPTION(Error, Extra::writeDescriptor(fields, document, lines));
-        QCOMPARE(lines, QStringList{"previous text"});
+        QCOMPARE(lines, TextLines::Utf8Lines("previous text"));
     }
 
     void fieldThatXmlCannotHoldRaisesAndKeepsTheText()
@@ -278,9 +325,9 @@ private slots:
         fields.AdvEdit3.setText(QString("bell") + QChar(7));
         XmlDocument document;
         document.LoadFromFile(writerData("template.xml"));
-        QStringList lines{"previous text"};
+        TextLines::Utf8Lines lines("previous text");
         QVERIFY_THROWS_EXCEPTION(Error, Extra::writeDescriptor(fields, document, lines));
-        QCOMPARE(lines, QStringList{"previous text"});
+        QCOMPARE(lines, TextLines::Utf8Lines("previous text"));
     }
 
     void savedFileTrimsLinesAndEndsEachWithCrLf_data()
@@ -305,24 +352,65 @@ private slots:
         QCOMPARE(DocumentCommands::savedFileBytes(lines), bytes);
     }
 
+    // The saved bytes made straight from the writer's UTF-8 text are those of its lines given one by
+    // one, as the preview shows them.
+    void savedFileFromTheTextAsFromItsLines_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("bytes");
+
+        QTest::newRow("every kind of line break becomes CR LF")
+            << QByteArray("a\r\nb\nc\rd") << QByteArray("a\r\nb\r\nc\r\nd\r\n");
+        QTest::newRow("blanks and control characters before each break go")
+            << QByteArray("<a>  \r\n\t<b/>\t\n x\x01\x1f\r</a> ") << QByteArray("<a>\r\n\t<b/>\r\n x\r\n</a>\r\n");
+        QTest::newRow("empty lines stay; LF CR is two breaks")
+            << QByteArray("a\n\rb\r\n\r\nc") << QByteArray("a\r\n\r\nb\r\n\r\nc\r\n");
+        QTest::newRow("umlauts, and a byte-order mark that starts a line") << QByteArray("<de>Gr\xc3\xbc\xc3\x9f"
+                                                                                         "e</de>\n\xef\xbb\xbfx")
+                                                                           << QByteArray("<de>Gr\xc3\xbc\xc3\x9f"
+                                                                                         "e</de>\r\n\xef\xbb\xbfx\r\n");
+        QTest::newRow("lines longer than sixteen bytes")
+            << QByteArray(40, 'x') + "\t \n" + QByteArray(17, 'y') + "\r" + QByteArray(33, 'z')
+            << QByteArray(40, 'x') + "\r\n" + QByteArray(17, 'y') + "\r\n" + QByteArray(33, 'z') + "\r\n";
+        QTest::newRow("no text, no lines") << QByteArray() << QByteArray();
+        QTest::newRow("already the saved file")
+            << QByteArray("<a>\r\n\r\n\t<b/>\r\n") << QByteArray("<a>\r\n\r\n\t<b/>\r\n");
+        QTest::newRow("CR LF everywhere, a blank before one")
+            << QByteArray("<a>\r\n\tb \r\n</a>\r\n") << QByteArray("<a>\r\n\tb\r\n</a>\r\n");
+        QTest::newRow("CR LF everywhere but at the end") << QByteArray("<a>\r\n</a>") << QByteArray("<a>\r\n</a>\r\n");
+        QTest::newRow("a line feed alone among CR LF")
+            << QByteArray("<a>\r\n<b/>\n</a>\r\n") << QByteArray("<a>\r\n<b/>\r\n</a>\r\n");
+        QTest::newRow("a line break that is CR alone, at the end")
+            << QByteArray("<a>\r\n</a>\r") << QByteArray("<a>\r\n</a>\r\n");
+    }
+
+    void savedFileFromTheTextAsFromItsLines()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, bytes);
+        const TextLines::Utf8Lines lines(text);
+        QCOMPARE(DocumentCommands::savedFileBytes(lines), bytes);
+        QCOMPARE(DocumentCommands::savedFileBytes(lines.toStringList()), bytes);
+    }
+
     void failedSaveLeavesTheOldFile()
     {
         QTemporaryDir folder;
         const QString path = folder.filePath("modDesc.xml");
-        DocumentCommands::writeSavedFile({"first"}, path);
+        DocumentCommands::writeSavedFile(TextLines::Utf8Lines("first"), path);
         QCOMPARE(readBytes(path), QByteArray("first\r\n"));
-        DocumentCommands::writeSavedFile({"second"}, path);
+        DocumentCommands::writeSavedFile(TextLines::Utf8Lines("second"), path);
         QCOMPARE(readBytes(path), QByteArray("second\r\n"));
 
         try {
-            DocumentCommands::writeSavedFile({"x"}, folder.filePath("missing/modDesc.xml"));
+            DocumentCommands::writeSavedFile(TextLines::Utf8Lines("x"), folder.filePath("missing/modDesc.xml"));
             QFAIL("saving into a missing folder succeeded");
         } catch (const Error& error) {
             QVERIFY2(error.message().startsWith("Datei \"" + folder.filePath("missing/modDesc.xml") +
                                                 "\" kann nicht erstellt werden."),
                      qPrintable(error.message()));
         }
-        QVERIFY_THROWS_EXCEPTION(Error, DocumentCommands::writeSavedFile({"x"}, folder.path()));
+        QVERIFY_THROWS_EXCEPTION(Error, DocumentCommands::writeSavedFile(TextLines::Utf8Lines("x"), folder.path()));
         QCOMPARE(readBytes(path), QByteArray("second\r\n"));
     }
 };

@@ -4,6 +4,7 @@
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
 #include "tests/support/DataFolderCopy.h"
+#include "xml/XmlCharacters.h"
 #include "xml/XmlDocument.h"
 
 #include <QDir>
@@ -52,6 +53,17 @@ QByteArray fileBytes(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(path));
     return file.readAll();
+}
+
+// The saved bytes as they were made while the writer's text became a QString per line: each line
+// decoded on its own, then encoded again.
+QByteArray savedLineByLine(const TextLines::Utf8Lines& lines)
+{
+    const QByteArray& text = lines.utf8();
+    QStringList decoded;
+    for (const TextLines::LineSpan& span : TextLines::lineSpans(QByteArrayView(text)))
+        decoded << Xml::fromUtf8(text.constData() + span.start, span.end - span.start);
+    return DocumentCommands::savedFileBytes(decoded);
 }
 
 QString savedText(const QString& path)
@@ -143,6 +155,8 @@ private slots:
         original.open(sample(file));
         QVERIFY(original.workspace.document.isLoaded());
         DocumentCommands::SaveTo(original.workspace, path);
+        QCOMPARE(DocumentCommands::savedFileBytes(original.workspace.descriptorLines),
+                 savedLineByLine(original.workspace.descriptorLines));
 
         Program reopened;
         QCOMPARE(reopened.open(path), QString());
@@ -154,6 +168,11 @@ private slots:
         QFile first(path), second(again);
         QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
         QCOMPARE(second.readAll(), first.readAll());
+
+        // Keeping all the file holds, too.
+        DocumentCommands::writeDescriptor(original.workspace, Extra::OtherElements::Keep);
+        QCOMPARE(DocumentCommands::savedFileBytes(original.workspace.descriptorLines),
+                 savedLineByLine(original.workspace.descriptorLines));
     }
 
     // The game looks fill types up by their exact name; the list item is written as the game
@@ -244,8 +263,9 @@ private slots:
     void saveRefusesWhatOpenCouldNotReadAgain()
     {
         const qsizetype limit = XmlDocument::maxFileSize;
-        QCOMPARE(DocumentCommands::savedFileBytes({QString(limit - 2, u'x')}).size(), limit);
-        QVERIFY_THROWS_EXCEPTION(Error, DocumentCommands::savedFileBytes({QString(limit - 1, u'x')}));
+        QCOMPARE(DocumentCommands::savedFileBytes(TextLines::Utf8Lines(QByteArray(limit - 2, 'x'))).size(), limit);
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 DocumentCommands::savedFileBytes(TextLines::Utf8Lines(QByteArray(limit - 1, 'x'))));
 
         QTemporaryDir folder;
         const QString path = folder.filePath("modDesc.xml");
@@ -273,13 +293,13 @@ private slots:
         QVERIFY(program.workspace.fields.ListBox1.count() > 0);
         program.open(sample("fs15-silobaler-wip-capacity.xml"));
         program.workspace.fields.CheckBox1.setChecked(false);
-        program.workspace.descriptorLines = {"kept"};
+        program.workspace.descriptorLines = TextLines::Utf8Lines("kept");
         QVERIFY(!program.workspace.currentFileName.isEmpty());
 
         DocumentCommands::New(program.workspace, program.settings, shippedData);
         const DescriptorFields& fields = program.workspace.fields;
         QCOMPARE(program.workspace.currentFileName, QString());
-        QCOMPARE(program.workspace.descriptorLines, QStringList{"kept"});
+        QCOMPARE(program.workspace.descriptorLines, TextLines::Utf8Lines("kept"));
         QVERIFY(!fields.CheckBox1.isChecked());
         QVERIFY(fields.CheckBox2.isChecked());
         QVERIFY(fields.RadioButton2.isChecked());

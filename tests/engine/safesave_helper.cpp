@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
     const QString path = arguments.value(2);
     try {
         if (command == u"save" && arguments.size() == 4)
-            DocumentCommands::writeSavedFile({arguments.at(3)}, path);
+            DocumentCommands::writeSavedFile(TextLines::Utf8Lines(arguments.at(3).toUtf8()), path);
         else if (command == u"setting" && arguments.size() == 4)
             SettingsStore(path).WriteString(QStringLiteral("Config"), QStringLiteral("LastAuthor"), arguments.at(3));
         else if (command == u"read" && arguments.size() == 3)

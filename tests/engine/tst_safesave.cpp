@@ -82,7 +82,7 @@ QByteArray inChild(const std::function<QByteArray()>& work)
 QByteArray saveDescriptor(const QString& path, const QStringList& lines)
 {
     try {
-        DocumentCommands::writeSavedFile(lines, path);
+        DocumentCommands::writeSavedFile(TextLines::Utf8Lines(lines.join(u'\n').toUtf8()), path);
         return {};
     } catch (const Error& error) {
         return error.message().toUtf8();

@@ -50,7 +50,7 @@ XmlDocument& loaded(XmlDocument& document, const QByteArray& bytes)
 // The lines after the declaration.
 QStringList bodyLines(const XmlDocument& document)
 {
-    return document.XML().mid(1);
+    return document.XML().toStringList().mid(1);
 }
 
 // What a saved file holds: the lines joined by CR LF, each without the blanks at its end.
@@ -99,9 +99,12 @@ private slots:
     void nodesOutsideTheDocumentElementKeepTheirOrder();
     void textIsEscapedAndReadsBack_data();
     void textIsEscapedAndReadsBack();
+    void keptPartsReadAsCopiesOfThem_data();
+    void keptPartsReadAsCopiesOfThem();
     void textOfElement_data();
     void textOfElement();
     void setTextReplacesChildren();
+    void setTextHoldsEveryCharacterXmlCarries();
     void refusesWhatXmlCannotCarry_data();
     void refusesWhatXmlCannotCarry();
     void leadingFeffIsKept_data();
@@ -498,7 +501,7 @@ void TstXmldocument::failedLoadEmptiesTheDocument()
     QVERIFY(!document.isLoaded());
     QCOMPARE(document.FileName(), QString());
     QVERIFY(document.DocumentElement().isNull());
-    QCOMPARE(document.XML(), QStringList());
+    QVERIFY(document.XML().isEmpty());
 
     // Failing in the checks after parsing must not leave the parsed tree behind either.
     QVERIFY(!errorOfLoading(document, "<a x='1' x='2'/>").isEmpty());
@@ -579,7 +582,7 @@ void TstXmldocument::deepNestingLoadsWritesAndClears()
 
     XmlDocument document;
     loaded(document, input);
-    const QStringList lines = document.XML();
+    const QStringList lines = document.XML().toStringList();
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[1].startsWith(u"<a x=\"&amp;\"><a x=\"&amp;\">"_s));
     QVERIFY(lines[1].contains(u"<a x=\"&amp;\">&lt;</a></a>"_s));
@@ -635,15 +638,15 @@ void TstXmldocument::samplesLoad()
     }
     QVERIFY2(reasonStart.isEmpty(), "a broken descriptor loaded");
     QCOMPARE(document.DocumentElement().NodeName(), u"modDesc"_s);
-    QCOMPARE(document.XML().first(), u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"_s);
+    QCOMPARE(document.XML().toStringList().first(), u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"_s);
 
     // What the text form writes loads again and writes the same. (Blanks at the ends of lines are
     // kept here: inside comments and CDATA sections, which some of these files hold, nothing
     // protects them from a save that trims them.)
-    const QStringList lines = document.XML();
+    const QStringList lines = document.XML().toStringList();
     XmlDocument again;
     again.LoadFromBytes(lines.join(u"\r\n"_s).toUtf8(), path);
-    QCOMPARE(again.XML(), lines);
+    QCOMPARE(again.XML().toStringList(), lines);
 }
 
 void TstXmldocument::declarationLine_data()
@@ -673,7 +676,7 @@ void TstXmldocument::declarationLine()
     loaded(document, input);
     if (!declaration.isEmpty())
         document.setDeclaration(declaration[0], declaration[1], declaration[2]);
-    QCOMPARE(document.XML(), (QStringList{line, u"<a/>"_s}));
+    QCOMPARE(document.XML().toStringList(), (QStringList{line, u"<a/>"_s}));
 }
 
 void TstXmldocument::addChildLaysOutTheTree()
@@ -692,26 +695,26 @@ void TstXmldocument::addChildLaysOutTheTree()
     storeItem.AddChild(u"functions"_s);
     root.AddChild(u"multiplayer"_s).setAttribute(u"supported"_s, u"false"_s);
 
-    QCOMPARE(document.XML(), (QStringList{
-                                 u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"_s,
-                                 u"<!-- before -->"_s,
-                                 u"<modDesc descVersion=\"23\">"_s,
-                                 u"\t<author>Me</author>"_s,
-                                 u"\t<title>"_s,
-                                 u"\t\t<de>Ballen</de>"_s,
-                                 u"\t\t<en></en>"_s,
-                                 u"\t</title>"_s,
-                                 u"\t<storeItems>"_s,
-                                 u"\t\t<storeItem>"_s,
-                                 u"\t\t\t<specs>"_s,
-                                 u"\t\t\t\t<power>90</power>"_s,
-                                 u"\t\t\t</specs>"_s,
-                                 u"\t\t\t<functions/>"_s,
-                                 u"\t\t</storeItem>"_s,
-                                 u"\t</storeItems>"_s,
-                                 u"\t<multiplayer supported=\"false\"/>"_s,
-                                 u"</modDesc>"_s,
-                             }));
+    QCOMPARE(document.XML().toStringList(), (QStringList{
+                                                u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"_s,
+                                                u"<!-- before -->"_s,
+                                                u"<modDesc descVersion=\"23\">"_s,
+                                                u"\t<author>Me</author>"_s,
+                                                u"\t<title>"_s,
+                                                u"\t\t<de>Ballen</de>"_s,
+                                                u"\t\t<en></en>"_s,
+                                                u"\t</title>"_s,
+                                                u"\t<storeItems>"_s,
+                                                u"\t\t<storeItem>"_s,
+                                                u"\t\t\t<specs>"_s,
+                                                u"\t\t\t\t<power>90</power>"_s,
+                                                u"\t\t\t</specs>"_s,
+                                                u"\t\t\t<functions/>"_s,
+                                                u"\t\t</storeItem>"_s,
+                                                u"\t</storeItems>"_s,
+                                                u"\t<multiplayer supported=\"false\"/>"_s,
+                                                u"</modDesc>"_s,
+                                            }));
 
     // The layout is made of text nodes: the first child gets a line break before its tab.
     const XmlNodeList children = root.ChildNodes();
@@ -783,6 +786,63 @@ void TstXmldocument::textIsEscapedAndReadsBack_data()
     }
 }
 
+void TstXmldocument::keptPartsReadAsCopiesOfThem_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray deep = QByteArray("<d>").repeated(40) + "x" + QByteArray("</d>").repeated(40);
+    QTest::newRow("markup of every kind")
+        << QByteArray("<?xml version=\"1.0\"?><!-- before --><m a=\"1\">"
+                      "<l10n><text name=\"t\"><en>Hi &amp; bye</en><de>Hallo  \n  Welt </de></text><!-- c --></l10n>"
+                      "<mixed>one<b/>two<![CDATA[<raw>]]></mixed><?pi data?><space>&#32;<b/></space>"
+                      "<empty/><attrs x=\"&quot;&#9;&#10;\" y=\"&lt;\"/><outer><inner><leaf>v</leaf></inner></outer>" +
+                      deep + "</m><!-- after -->");
+    const QDir samples(QStringLiteral(FURROWQUILL_TEST_DATA "/samples"));
+    for (const QString& name : samples.entryList({"*.xml"}, QDir::Files)) {
+        QFile file(samples.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        try {
+            XmlDocument().LoadFromBytes(bytes, sourceName);
+            QTest::newRow(qPrintable(name)) << bytes;
+        } catch (const Error&) {
+            // A sample that does not load has no parts to keep.
+        }
+    }
+}
+
+// A rebuild puts stand-ins for the parts of the loaded element it keeps, which the text writes as
+// those parts; it reads as the same rebuild with copies of them, every second part put in place of
+// an element, the others appended.
+void TstXmldocument::keptPartsReadAsCopiesOfThem()
+{
+    QFETCH(QByteArray, bytes);
+    XmlDocument kept;
+    kept.LoadFromBytes(bytes, sourceName);
+    XmlDocument copied;
+    copied.LoadFromBytes(bytes, sourceName);
+    for (XmlDocument* document : {&kept, &copied}) {
+        XmlNode root = document->beginRebuild();
+        int i = 0;
+        for (XmlNode part = document->loadedDocumentElement().firstChild(); !part.isNull();
+             part = part.nextSibling(), ++i) {
+            XmlNode parent = root.AddChild(u"p"_s);
+            if (i % 2 == 0) {
+                if (document == &kept)
+                    document->appendKept(parent, part);
+                else
+                    parent.appendCopy(part);
+                continue;
+            }
+            XmlNode placeholder = parent.AddChild(u"placeholder"_s);
+            if (document == &kept)
+                document->replaceWithKept(placeholder, part);
+            else
+                placeholder.replaceWithCopy(part);
+        }
+    }
+    QCOMPARE(kept.XML().utf8(), copied.XML().utf8());
+}
+
 void TstXmldocument::textIsEscapedAndReadsBack()
 {
     QFETCH(QString, value);
@@ -796,7 +856,7 @@ void TstXmldocument::textIsEscapedAndReadsBack()
     QCOMPARE(bodyLines(document), lines);
 
     XmlDocument again;
-    again.LoadFromBytes(savedText(document.XML()), sourceName);
+    again.LoadFromBytes(savedText(document.XML().toStringList()), sourceName);
     QCOMPARE(again.DocumentElement().Text(), text);
     QCOMPARE(again.DocumentElement().attribute(u"v"_s), value);
 }
@@ -816,20 +876,29 @@ void TstXmldocument::textOfElement_data()
     QTest::newRow("child element") << QByteArray("<a><b>x</b></a>") << QString() << notSingle;
     QTest::newRow("text beside a comment") << QByteArray("<a>x<!--c--></a>") << QString() << notSingle;
     QTest::newRow("only a comment") << QByteArray("<a><!--c--></a>") << QString() << notSingle;
+    QTest::newRow("non-ASCII text and a reference")
+        << QByteArray("<a>K\xC3\xA4&#x212A;</a>") << u"K\u00E4\u212A"_s << QString();
 }
 
+// Text(), its UTF-8 form and holdsText() tell the same of each element.
 void TstXmldocument::textOfElement()
 {
     QFETCH(QByteArray, input);
     QFETCH(QString, text);
     QFETCH(QString, error);
     XmlDocument document;
-    try {
-        QCOMPARE(loaded(document, input).DocumentElement().Text(), text);
-        QVERIFY2(error.isEmpty(), "no error");
-    } catch (const Error& e) {
-        QCOMPARE(e.message(), error);
-    }
+    const XmlNode a = loaded(document, input).DocumentElement();
+    QCOMPARE(a.holdsText(), error.isEmpty());
+    const auto textOrError = [](const auto& take) {
+        try {
+            return take();
+        } catch (const XmlNodeError& e) {
+            return u"error at "_s + e.node().NodeName() + u": "_s + e.message();
+        }
+    };
+    const QString expected = error.isEmpty() ? text : u"error at a: "_s + error;
+    QCOMPARE(textOrError([&] { return a.Text(); }), expected);
+    QCOMPARE(textOrError([&] { return QString::fromUtf8(a.utf8Text()); }), expected);
 }
 
 void TstXmldocument::setTextReplacesChildren()
@@ -849,6 +918,7 @@ void TstXmldocument::setTextReplacesChildren()
     QCOMPARE(children.item(0).Text(), u"c"_s);
     QCOMPARE(children.item(1).NodeName(), u"p"_s);
     QCOMPARE(children.item(1).Text(), u"d"_s);
+    QCOMPARE(children.item(1).utf8Text(), "d");
     QCOMPARE(children.item(2).NodeName(), u"#text"_s);
     QVERIFY(children.item(3).isNull());
 }
@@ -865,6 +935,16 @@ void TstXmldocument::refusesWhatXmlCannotCarry_data()
                                  << u"Das Element \"a\" kann das Zeichen U+0000 nicht enthalten."_s;
     QTest::newRow("unpaired surrogate in text")
         << u"setText"_s << QString(QChar(0xD83D)) << u"Das Element \"a\" kann das Zeichen U+D83D nicht enthalten."_s;
+    // Long texts are looked at eight characters at a time: the same faults far into one.
+    const QString plain = u"Mähdrescher € "_s.repeated(5);
+    QTest::newRow("control character far into a text")
+        << u"setText"_s << plain + u"\u001F"_s + plain
+        << u"Das Element \"a\" kann das Zeichen U+001F nicht enthalten."_s;
+    QTest::newRow("U+FFFE far into a text")
+        << u"setText"_s << plain + u"\uFFFE"_s << u"Das Element \"a\" kann das Zeichen U+FFFE nicht enthalten."_s;
+    QTest::newRow("unpaired surrogate far into a text")
+        << u"setText"_s << plain + QChar(0xDC00) + plain
+        << u"Das Element \"a\" kann das Zeichen U+DC00 nicht enthalten."_s;
     QTest::newRow("U+FFFF in an attribute")
         << u"setAttribute"_s << u"x\uFFFF"_s
         << u"Das Attribut \"v\" des Elements \"a\" kann das Zeichen U+FFFF nicht enthalten."_s;
@@ -874,6 +954,21 @@ void TstXmldocument::refusesWhatXmlCannotCarry_data()
         << u"AddChild"_s << u"1a"_s << u"\"1a\" ist kein gültiger Name für ein XML-Element."_s;
     QTest::newRow("empty attribute name")
         << u"setAttributeName"_s << QString() << u"\"\" ist kein gültiger Name für ein XML-Attribut."_s;
+}
+
+// Every kind of character a text can carry, in UTF-8 of one to four bytes, near the start, in
+// the middle and at the end of texts long and short, is held as it was given.
+void TstXmldocument::setTextHoldsEveryCharacterXmlCarries()
+{
+    const QString characters = u"a\tb\nc\rd ä € \U0001F69C \uE000\uFFFD"_s;
+    for (const QString& text :
+         {characters, characters.repeated(7), u"x"_s.repeated(13) + characters, characters + u"\U0001F69C"_s}) {
+        XmlDocument document;
+        loaded(document, "<a/>");
+        XmlNode a = document.DocumentElement();
+        a.setText(text);
+        QCOMPARE(a.Text(), text);
+    }
 }
 
 void TstXmldocument::refusesWhatXmlCannotCarry()
@@ -924,7 +1019,7 @@ void TstXmldocument::leadingFeffIsKept()
     QCOMPARE(bodyLines(document), QStringList{markup});
 
     XmlDocument again;
-    again.LoadFromBytes(savedText(document.XML()), sourceName);
+    again.LoadFromBytes(savedText(document.XML().toStringList()), sourceName);
     QCOMPARE(again.XML(), document.XML());
 }
 
@@ -978,6 +1073,7 @@ void TstXmldocument::findNodeAndIndexOfLookAtElementsOnly()
     QCOMPARE(children.IndexOf(u"X"_s), -1);
     QVERIFY(children.FindNode(u"missing"_s).isNull());
     QVERIFY_THROWS_EXCEPTION(Error, children.FindNode(u"missing"_s).Text());
+    QVERIFY_THROWS_EXCEPTION(Error, children.FindNode(u"missing"_s).utf8Text());
     QCOMPARE(children.FindNode(u"y"_s).ParentNode().NodeName(), u"r"_s);
     QCOMPARE(document.DocumentElement().ParentNode().NodeName(), u"#document"_s);
 }
