@@ -51,7 +51,7 @@ template <typename Flags> int firstSet(Flags flags)
     return bits == 0 ? 16 : std::countr_zero(bits);
 }
 
-// After sixteen bytes without a flag, more are likely to follow: moves `i` on by sixty-four bytes
+// After thirty-two bytes without a flag, more are likely to follow: moves `i` on by sixty-four bytes
 // at a time, with one test for them, while none of them is flagged.
 template <typename Flags> void skipUnflaggedRun(const char* text, qsizetype& i, qsizetype size, Flags flags)
 {
@@ -65,12 +65,13 @@ template <typename Flags> void skipUnflaggedRun(const char* text, qsizetype& i, 
 template <typename Flags> qsizetype skipUnflagged(const char* text, qsizetype from, qsizetype size, Flags flags)
 {
     qsizetype i = from;
-    while (i + 16 <= size) {
+    for (int clean = 0; i + 16 <= size; ++clean) {
         const int first = firstSet(flags(load(text + i)));
         if (first < 16)
             return i + first;
         i += 16;
-        skipUnflaggedRun(text, i, size, flags);
+        if (clean == 1)
+            skipUnflaggedRun(text, i, size, flags);
     }
     return i;
 }
@@ -82,10 +83,10 @@ template <typename Flags> quint64 mask64(const char* text, Flags flags)
            quint64(mask(flags(load(text + 32)))) << 32 | quint64(mask(flags(load(text + 48)))) << 48;
 }
 
-// Calls `look(i)` for every byte i from `from` to `size` that `flags` sets, in order. `look` returns
-// the index to go on from, past i (the bytes of what it took are passed over), or -1 to stop. The
-// bytes are tested sixty-four at a time; the last ones in a copy, whose padding is not looked at.
-// Returns the index at which `look` stopped, or `size`.
+// Calls `look(i)` for every byte i from `from` to `size` that `flags` sets, in order: for passes
+// over a whole text. `look` returns the index to go on from, past i (the bytes of what it took are
+// passed over), or -1 to stop. Returns the index at which `look` stopped, or `size`. The bytes are
+// tested sixty-four at a time; the last ones in a copy, whose padding is not looked at.
 template <typename Flags, typename Look>
 qsizetype forEachFlagged(const char* text, qsizetype from, qsizetype size, Flags flags, Look look)
 {
@@ -115,24 +116,6 @@ qsizetype forEachFlagged(const char* text, qsizetype from, qsizetype size, Flags
         i = next;
     }
     return size;
-}
-
-// The index of the first byte from `from` on for which `flags(sixteen bytes)` sets a byte, or `size`
-// when there is none. The last bytes are looked at in a block of sixteen filled up with copies of
-// its first byte: a flag on those copies can only repeat that byte's own, which comes first.
-template <typename Flags> qsizetype findFlagged(const char* text, qsizetype from, qsizetype size, Flags flags)
-{
-    const qsizetype i = skipUnflagged(text, from, size, flags);
-    if (i == size)
-        return size;
-    const qsizetype left = size - i;
-    if (left >= 16)
-        return i;
-    char last[16];
-    std::memset(last, text[i], 16);
-    std::memcpy(last, text + i, size_t(left));
-    const int first = firstSet(flags(load(last)));
-    return first < left ? i + first : size;
 }
 
 } // namespace ByteScan

@@ -58,8 +58,9 @@ private:
 // looked at.
 QByteArray readAtMostLimit(int fd, qint64 expectedSize, const QString& path)
 {
-    QByteArray bytes;
-    bytes.resize(std::min(expectedSize, maxFileSize) + 1);
+    // Exactly as large as expected, and one byte more to see growth: resize() would round the
+    // first allocation up to a power of two.
+    QByteArray bytes(std::min(expectedSize, maxFileSize) + 1, Qt::Uninitialized);
     qint64 total = 0;
     while (total <= maxFileSize) {
         if (total == bytes.size())

@@ -49,6 +49,9 @@ char* writeUtf8(char* out, char32_t c)
 constexpr auto textFlags = [](ByteScan::Sixteen sixteen) {
     return (sixteen == ']') | (sixteen == '&') | (sixteen == '\r') | (sixteen == 0);
 };
+constexpr auto textFlagsAfterLineBreak = [](ByteScan::Sixteen sixteen) {
+    return (sixteen == ']') | (sixteen == '&') | (sixteen == 0);
+};
 constexpr auto attributeFlags = [](ByteScan::Sixteen sixteen) {
     return (sixteen == '<') | (sixteen == '&') | (sixteen == '\r') | (sixteen == '\n') | (sixteen == '\t') |
            (sixteen == 0);
@@ -58,17 +61,7 @@ constexpr auto attributeRewriteFlags = [](ByteScan::Sixteen sixteen) {
     return (sixteen == '&') | (sixteen == '\r') | (sixteen == '\n') | (sixteen == '\t');
 };
 constexpr auto carriageReturnFlags = [](ByteScan::Sixteen sixteen) { return sixteen == '\r'; };
-
-// Whether a name pugixml parsed is an XML name. Among ASCII characters pugixml admits exactly those
-// XML does, where a name starts and after; only a name with other characters needs the full check.
-bool isParsedName(const char* name)
-{
-    for (const char* p = name; *p != 0; ++p) {
-        if (uchar(*p) >= 0x80)
-            return isXmlName(name);
-    }
-    return true;
-}
+constexpr auto beyondAscii = [](ByteScan::Sixteen sixteen) { return ByteScan::SignedSixteen(sixteen) <= 0; };
 
 // How a value that passed the checks is given its parsed form.
 enum class Rewrite {
@@ -185,6 +178,22 @@ private:
         if (address < begin || address >= begin + quintptr(m_size))
             return -1;
         return qsizetype(address - begin);
+    }
+
+    // Whether a name pugixml parsed is an XML name. Among ASCII characters pugixml admits exactly
+    // those XML does, where a name starts and after; only a name with other characters needs the
+    // full check. The name is looked at in the parsed text, sixteen bytes at a time.
+    bool isParsedName(const char* name) const
+    {
+        const qsizetype offset = offsetOf(name);
+        if (offset < 0)
+            return isXmlName(name);
+        bool ascii = true;
+        scanValue(offset, beyondAscii, [&ascii](qsizetype) {
+            ascii = false;
+            return false;
+        });
+        return ascii || isXmlName(name);
     }
 
     // The value at `offset` is rewritten once the whole tree has passed.
@@ -435,22 +444,24 @@ private:
         if (valueOffset < 0)
             return true;
         // One scan for the bytes that matter; "]]>" anywhere is reported before any reference.
+        // After the first line break only "]]>" and references are looked for.
         qsizetype ampersand = -1;
         bool lineBreaks = false;
-        bool closesCdata = false;
-        const qsizetype end = scanValue(valueOffset, textFlags, [&](qsizetype i) {
+        qsizetype i = nextFlagged(valueOffset, textFlags);
+        for (; m_text[i] != 0;
+             i = lineBreaks ? nextFlagged(i + 1, textFlagsAfterLineBreak) : nextFlagged(i + 1, textFlags)) {
             const char c = m_text[i];
-            if (c == ']')
-                closesCdata = m_text[i + 1] == ']' && m_text[i + 2] == '>';
-            else if (c == '&' && ampersand < 0)
-                ampersand = i - valueOffset;
-            else if (c == '\r')
+            if (c == ']') {
+                if (m_text[i + 1] == ']' && m_text[i + 2] == '>')
+                    return fail(QStringLiteral("\"]]>\" im Text"), i);
+            } else if (c == '&') {
+                if (ampersand < 0)
+                    ampersand = i - valueOffset;
+            } else {
                 lineBreaks = true;
-            return !closesCdata;
-        });
-        if (closesCdata)
-            return fail(QStringLiteral("\"]]>\" im Text"), end);
-        const std::string_view value(m_text + valueOffset, size_t(end - valueOffset));
+            }
+        }
+        const std::string_view value(m_text + valueOffset, size_t(i - valueOffset));
         if (ampersand >= 0 && !checkReferences(value, size_t(ampersand), valueOffset, Rewrite::Text))
             return false;
         if (ampersand >= 0 || lineBreaks)
@@ -463,9 +474,23 @@ private:
     // The value is scanned in the parsed text, which goes on after it; `flags` takes the NUL too.
     template <typename Flags, typename Take> qsizetype scanValue(qsizetype valueOffset, Flags flags, Take take) const
     {
-        return ByteScan::forEachFlagged(m_text, valueOffset, m_size + 1, flags, [&](qsizetype i) -> qsizetype {
-            return m_text[i] != 0 && take(i) ? i + 1 : -1;
-        });
+        qsizetype i = nextFlagged(valueOffset, flags);
+        while (m_text[i] != 0 && take(i))
+            i = nextFlagged(i + 1, flags);
+        return i;
+    }
+
+    // The offset of the first byte from `from` on that `flags` sets; the closing NUL of the text
+    // ends the search. The last bytes of the text are copied into a block of their own.
+    template <typename Flags> qsizetype nextFlagged(qsizetype from, Flags flags) const
+    {
+        const qsizetype end = m_size + 1;
+        const qsizetype i = ByteScan::skipUnflagged(m_text, from, end, flags);
+        if (i + 16 <= end)
+            return i;
+        char last[16] = {};
+        std::memcpy(last, m_text + i, size_t(end - i));
+        return i + ByteScan::firstSet(flags(ByteScan::load(last)));
     }
 
     bool checkComment(pugi::xml_node comment)
