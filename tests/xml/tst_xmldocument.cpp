@@ -85,6 +85,7 @@ private slots:
     void decodesReferencesAndKeepsCdata_data();
     void decodesReferencesAndKeepsCdata();
     void attributeValuesAreNormalised();
+    void commentLineBreaksBecomeLf();
     void dtdIsKeptButNeverExpanded();
     void failedLoadEmptiesTheDocument();
     void loadFromFileRefuses_data();
@@ -139,6 +140,19 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
         << notWellFormed(u"ein fehlerhafter oder nicht beendeter CDATA-Abschnitt (Zeile 1, Spalte 13)"_s);
     QTest::newRow("truncated in a DOCTYPE")
         << QByteArray("<!DOCTYPE a [") << notWellFormed(u"eine fehlerhafte DOCTYPE-Deklaration (Zeile 1, Spalte 13)"_s);
+    // Values are checked as the file spells them, before their line breaks are normalised; a
+    // section still open at the end is shown where its content begins.
+    QTest::newRow("truncated in a comment with a line break")
+        << QByteArray("<a><!-- x\r\ny")
+        << notWellFormed(u"ein fehlerhafter oder nicht beendeter Kommentar (Zeile 1, Spalte 8)"_s);
+    QTest::newRow("truncated right after a comment's start")
+        << QByteArray("<a><!--")
+        << notWellFormed(u"ein fehlerhafter oder nicht beendeter Kommentar (Zeile 1, Spalte 7)"_s);
+    QTest::newRow("truncated in a CDATA section with a line break")
+        << QByteArray("<a><![CDATA[x\r\ny")
+        << notWellFormed(u"ein fehlerhafter oder nicht beendeter CDATA-Abschnitt (Zeile 1, Spalte 13)"_s);
+    QTest::newRow("truncated after a CR LF in a start tag")
+        << QByteArray("<a\r\n") << notWellFormed(u"ein fehlerhaftes Start-Tag (Zeile 2, Spalte 1)"_s);
     QTest::newRow("element never closed")
         << QByteArray("<a><b></b>")
         << notWellFormed(u"die Datei endet, bevor alle Elemente geschlossen sind (Zeile 1, Spalte 11)"_s);
@@ -206,6 +220,10 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
             input += " b" + QByteArray::number(i) + "=''";
         return input + " b3='' c='' c=''/>";
     }() << notWellFormed(u"das Attribut \"b3\" steht zweimal im Element \"a\" (Zeile 1, Spalte 134)"_s);
+    QTest::newRow("fault after umlauts and a line break in the text before it")
+        << QByteArray("<a>\r\nGr\xC3\xB6\xC3\x9F"
+                      "er <c x='1' x='2'/></a>")
+        << notWellFormed(u"das Attribut \"x\" steht zweimal im Element \"c\" (Zeile 2, Spalte 17)"_s);
     QTest::newRow("less-than in an attribute value")
         << QByteArray("<a x='1<2'/>") << notWellFormed(u"ein \"<\" im Wert des Attributs \"x\" (Zeile 1, Spalte 8)"_s);
     QTest::newRow("]]> in text") << QByteArray("<a>\r\nb]]>c</a>")
@@ -237,6 +255,9 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
     QTest::newRow("control character in a comment")
         << QByteArray("<a/><!--\x0B-->")
         << notWellFormed(u"das Zeichen U+000B ist in XML nicht erlaubt (Zeile 1, Spalte 9)"_s);
+    QTest::newRow("invalid UTF-8 after a control character goes first")
+        << QByteArray("<a>\x01\xFF</a>")
+        << notWellFormed(u"das Byte 0xFF ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 5)"_s);
     QTest::newRow("U+FFFE in text") << QByteArray("<a>\xEF\xBF\xBE</a>")
                                     << notWellFormed(
                                            u"das Zeichen U+FFFE ist in XML nicht erlaubt (Zeile 1, Spalte 4)"_s);
@@ -284,17 +305,35 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
     QTest::newRow("character reference with capital X")
         << QByteArray("<a>&#X41;</a>")
         << notWellFormed(u"der Zeichenverweis \"&#X41;\" ist fehlerhaft (Zeile 1, Spalte 4)"_s);
+    QTest::newRow("character reference with a line break in text")
+        << QByteArray("<a>&#1\r\n2;</a>")
+        << notWellFormed(u"der Zeichenverweis \"&#1U+000A2;\" ist fehlerhaft (Zeile 1, Spalte 4)"_s);
+    QTest::newRow("character reference with a line break in an attribute")
+        << QByteArray("<a x='&#1\r\n2;'/>")
+        << notWellFormed(u"der Zeichenverweis \"&#1 2;\" ist fehlerhaft (Zeile 1, Spalte 7)"_s);
     const QString bareAmpersand = u"ein \"&\", das keinen Verweis beginnt (ein \"&\" im Text wird &amp; geschrieben)"_s;
     QTest::newRow("bare ampersand in text")
         << QByteArray("<a>Fish & Chips; two</a>") << notWellFormed(bareAmpersand + u" (Zeile 1, Spalte 9)"_s);
     QTest::newRow("bare ampersand in an attribute after a line break")
         << QByteArray("<a x='1\r\nb &'/>") << notWellFormed(bareAmpersand + u" (Zeile 2, Spalte 3)"_s);
 
-    // The text is passed over sixteen bytes at a time: a fault and a line break are found wherever
-    // they fall.
-    for (int run = 0; run <= 40; ++run) {
+    // The text is passed over sixteen and sixty-four bytes at a time: a fault, a line break and a
+    // character of two bytes are found and counted wherever they fall.
+    for (int run = 0; run <= 140; ++run) {
         const QByteArray before = "<a>" + QByteArray(run, 'x');
         const QString column = QString::number(4 + run);
+        QTest::addRow("]]> after %d bytes", run)
+            << before + "]]></a>" << notWellFormed(u"\"]]>\" im Text (Zeile 1, Spalte "_s + column + u")"_s);
+        QTest::addRow("]]> after %d umlauts and a line break", run)
+            << "<a>\r\n" + QByteArray("\xC3\xA4").repeated(run) + "]]></a>"
+            << notWellFormed(u"\"]]>\" im Text (Zeile 2, Spalte "_s + QString::number(1 + run) + u")"_s);
+        QTest::addRow("less-than in an attribute after %d bytes", run)
+            << "<a b='" + QByteArray(run, 'x') + "<'/>"
+            << notWellFormed(u"ein \"<\" im Wert des Attributs \"b\" (Zeile 1, Spalte "_s + QString::number(7 + run) +
+                             u")"_s);
+        QTest::addRow("control character after %d umlauts", run)
+            << "<a>" + QByteArray("\xC3\xA4").repeated(run) + "\x01</a>"
+            << notWellFormed(u"das Zeichen U+0001 ist in XML nicht erlaubt (Zeile 1, Spalte "_s + column + u")"_s);
         QTest::addRow("control character after %d bytes", run)
             << before + "\x01</a>"
             << notWellFormed(u"das Zeichen U+0001 ist in XML nicht erlaubt (Zeile 1, Spalte "_s + column + u")"_s);
@@ -449,6 +488,9 @@ void TstXmldocument::decodesReferencesAndKeepsCdata_data()
     QTest::newRow("CDATA kept with its markup undecoded")
         << QByteArray("<a><![CDATA[<b>&amp; ]]></a>") << u"<b>&amp; "_s;
     QTest::newRow("CR LF and CR in text become LF") << QByteArray("<a>1\r\n2\r3</a>") << u"1\n2\n3"_s;
+    QTest::newRow("CR LF and CR in CDATA become LF") << QByteArray("<a><![CDATA[1\r\n2\r3]]></a>") << u"1\n2\n3"_s;
+    QTest::newRow("line breaks and references in a long text")
+        << "<a>" + QByteArray("Heu \xC3\xA4\r\n&amp;&#xE4;\r").repeated(300) + "</a>" << u"Heu ä\n&ä\n"_s.repeated(300);
     QTest::newRow("character reference keeps CR") << QByteArray("<a>1&#13;&#10;2</a>") << u"1\r\n2"_s;
     QTest::newRow("white space only is dropped") << QByteArray("<a> \r\n\t</a>") << QString();
     QTest::newRow("blanks around text are kept") << QByteArray("<a> x </a>") << u" x "_s;
@@ -472,6 +514,16 @@ void TstXmldocument::attributeValuesAreNormalised()
     QCOMPARE(a.attribute(u"y"_s), QString());
     QCOMPARE(a.attribute(u"z"_s), u"'\""_s);
     QCOMPARE(a.attribute(u"missing"_s), std::nullopt);
+}
+
+void TstXmldocument::commentLineBreaksBecomeLf()
+{
+    XmlDocument document;
+    loaded(document, "<a><!-- 1\r\n2\r3 --><b x='\t" + QByteArray(100, 'y') + "\r\n&amp;'/></a>");
+    const XmlNode comment = document.DocumentElement().firstChild();
+    QCOMPARE(comment.NodeName(), u"#comment"_s);
+    QCOMPARE(comment.Text(), u" 1\n2\n3 "_s);
+    QCOMPARE(comment.nextSibling().attribute(u"x"_s), u" "_s + QString(100, u'y') + u" &"_s);
 }
 
 void TstXmldocument::dtdIsKeptButNeverExpanded()
