@@ -76,28 +76,11 @@ template <typename Flags> qsizetype skipUnflagged(const char* text, qsizetype fr
     return i;
 }
 
-// Sixty-four bytes, loaded once to be tested in several ways.
-struct SixtyFour {
-    explicit SixtyFour(const char* text)
-    {
-        for (int part = 0; part < 4; ++part)
-            parts[part] = load(text + 16 * part);
-    }
-
-    // The bytes `flags` sets, as bits: bit i for byte i.
-    template <typename Flags> quint64 bits(Flags flags) const
-    {
-        return quint64(mask(flags(parts[0]))) | quint64(mask(flags(parts[1]))) << 16 |
-               quint64(mask(flags(parts[2]))) << 32 | quint64(mask(flags(parts[3]))) << 48;
-    }
-
-    Sixteen parts[4];
-};
-
 // The bytes of `flags` for the sixty-four bytes from `text`, as bits: bit i for byte i.
 template <typename Flags> quint64 mask64(const char* text, Flags flags)
 {
-    return SixtyFour(text).bits(flags);
+    return quint64(mask(flags(load(text)))) | quint64(mask(flags(load(text + 16)))) << 16 |
+           quint64(mask(flags(load(text + 32)))) << 32 | quint64(mask(flags(load(text + 48)))) << 48;
 }
 
 // Calls `look(i)` for every byte i from `from` to `size` that `flags` sets, in order: for passes

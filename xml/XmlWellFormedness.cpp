@@ -656,65 +656,14 @@ public:
         // pugixml skips a byte-order mark at the start of its buffer; a second one would vanish unseen.
         if (m_utf8.startsWith("\xEF\xBB\xBF"))
             return refused(QStringLiteral("ein zweites Byte-Order-Zeichen U+FEFF am Anfang"), 0);
-        // Sixty-four bytes at a time. Where they hold nothing beyond ASCII but characters of two
-        // bytes, and no control characters but line breaks, their bits tell all; other bytes are
-        // looked at one by one. A character of two bytes may run into the next sixty-four.
-        const char* const text = m_utf8.data();
-        const qsizetype size = m_utf8.size();
-        qsizetype i = 0;
-        bool continued = false;
-        while (i + 64 <= size) {
-            const ByteScan::SixtyFour bytes(text + i);
-            const quint64 flagged = bytes.bits(needALook);
-            if (flagged == 0 && !continued) {
-                i += 64;
-                continue;
-            }
-            const quint64 lineFeeds = bytes.bits([](ByteScan::Sixteen s) { return s == '\n'; });
-            const quint64 carriageReturns = bytes.bits([](ByteScan::Sixteen s) { return s == '\r'; });
-            const quint64 leads = bytes.bits([](ByteScan::Sixteen s) { return ByteScan::Sixteen(s - 0xC2) < 0x1E; });
-            const quint64 continuations = bytes.bits([](ByteScan::Sixteen s) { return (s & 0xC0) == 0x80; });
-            const bool plain = (flagged & ~(lineFeeds | carriageReturns | leads | continuations)) == 0 &&
-                               continuations == (leads << 1 | quint64(continued));
-            if (plain) {
-                addLineStarts(i, lineFeeds, carriageReturns);
-                continued = leads >> 63 != 0;
-                i += 64;
-                continue;
-            }
-            i = lookFrom(continued ? i - 1 : i, i + 64);
-            if (i < 0)
-                return m_fault;
-            continued = false;
-        }
-        if (lookFrom(continued ? i - 1 : i, size) < 0)
+        ByteScan::forEachFlagged(m_utf8.data(), 0, m_utf8.size(), needALook, [this](qsizetype i) { return look(i); });
+        if (m_fault)
             return m_fault;
         lines = LineIndex(std::move(m_lineStarts));
         return std::nullopt;
     }
 
 private:
-    // The lines begun by the line breaks among the sixty-four bytes from `i`, given as bits.
-    void addLineStarts(qsizetype i, quint64 lineFeeds, quint64 carriageReturns)
-    {
-        // A line begins after every CR, and after every LF but one right after a CR (see LineIndex).
-        const quint64 afterCarriageReturn = carriageReturns << 1 | quint64(i > 0 && m_utf8[i - 1] == '\r');
-        for (quint64 starts = carriageReturns | (lineFeeds & ~afterCarriageReturn); starts != 0; starts &= starts - 1)
-            m_lineStarts.push_back(quint32(i + std::countr_zero(starts) + 1));
-    }
-
-    // Looks at every byte from `from` to `end` that needALook() flags, one by one; the index after
-    // the last character looked at (at least `end`), or -1 at a fault.
-    qsizetype lookFrom(qsizetype from, qsizetype end)
-    {
-        qsizetype i = from;
-        while (i >= 0 && i < end)
-            i = needsALook(uchar(m_utf8[i])) ? look(i) : i + 1;
-        return i;
-    }
-
-    static bool needsALook(uchar c) { return (c < 0x20 && c != '\t') || c >= 0x80; }
-
     // Looks at the byte at `i`, one that needALook() flags; the index after its character, or -1 at
     // a fault.
     qsizetype look(qsizetype i)
