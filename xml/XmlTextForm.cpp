@@ -109,6 +109,11 @@ auto needALook(ByteScan::Sixteen sixteen)
     return (sixteen == '\n') | (sixteen == '&') | (sixteen == '<') | (sixteen == '>') | (sixteen == '\r');
 }
 
+bool needsALook(char c)
+{
+    return c == '\n' || c == '&' || c == '<' || c == '>' || c == '\r';
+}
+
 // Text is escaped so that it reads back as it was, with one exception. Blanks and tabs right before
 // a line break are left out, as the saved file trims them from the ends of its lines: the game does
 // not see them, and an author reading the file sees plain text. A text that is only white space
@@ -133,6 +138,9 @@ void appendEscapedText(TextOut& out, std::string_view text, bool endsBeforeLineB
     const size_t size = text.size();
     for (size_t i = 0; i < size; ++i) {
         i = size_t(ByteScan::skipUnflagged(text.data(), qsizetype(i), qsizetype(size), needALook));
+        // Fewer than sixteen bytes are left, or one needs a look.
+        while (i < size && !needsALook(text[i]))
+            ++i;
         if (i == size)
             break;
         const char c = text[i];
