@@ -184,12 +184,13 @@ void TForm1::Elementebehalten1Click()
 
 void TForm1::Vorschau1Click()
 {
+    TForm3& preview = *Form3->get();
     const QString language = Button2->text();
     if (const LanguageTexts* texts = textsForLanguage(language))
-        applyPreviewTexts(*Form3, m_settings, language, *texts);
+        applyPreviewTexts(preview, m_settings, language, *texts);
     runWriter();
     setEnabled(false);
-    Form3->showCentred();
+    preview.showCentred();
 }
 
 // The check looks at the form as Save would write it, beside the current file.
@@ -198,14 +199,15 @@ void TForm1::Pruefen1Click()
     if (!Form4)
         return;
     const QString language = Button2->text();
+    TForm4& check = *Form4->get();
     if (textsForLanguage(language))
-        Form4->Button1->setText(closeCaption(m_settings, language));
+        check.Button1->setText(closeCaption(m_settings, language));
     const QList<DescriptorCheck::Finding> findings =
         DescriptorCheck::check(m_workspace.fields, m_workspace.document, m_workspace.currentFileName,
                                DescriptorCheck::knownNames(m_settings, m_data));
-    Form4->showFindings(findings, language == TextCatalogue::English);
+    check.showFindings(findings, language == TextCatalogue::English);
     setEnabled(false);
-    Form4->showCentred();
+    check.showCentred();
 }
 
 void TForm1::focusField(const QString& field)
@@ -227,26 +229,32 @@ void TForm1::Update1Click()
 void TForm1::Info1Click()
 {
     const QString language = Button2->text();
+    TForm2& about = *Form2->get();
     if (isInterfaceLanguage(language))
-        applyAboutTexts(*Form2, m_settings, language);
+        applyAboutTexts(about, m_settings, language);
     setEnabled(false);
-    Form2->showCentred();
+    about.showCentred();
 }
 
 // The writer's lines go into the preview editor as well, so that it always shows what the writer
-// produced last, also while it is hidden. The preview shows what Save writes when the File menu's
-// setting keeps what the form does not show.
+// produced last, also while it is hidden; a preview not made yet takes them when it is made. The
+// preview shows what Save writes when the File menu's setting keeps what the form does not show.
 void TForm1::runWriter()
 {
     DocumentCommands::writeDescriptor(m_workspace, previewedOtherElements());
     showDescriptorLines();
 }
 
-// A form built without its auxiliary windows has only the lines.
+// A form built without its auxiliary windows, or whose preview is not made yet, has only the lines.
 void TForm1::showDescriptorLines()
 {
-    if (Form3)
-        Form3->AdvMemo1->setLines(m_workspace.descriptorLines);
+    if (TForm3* preview = Form3 ? Form3->made() : nullptr)
+        showDescriptorLinesIn(*preview);
+}
+
+void TForm1::showDescriptorLinesIn(TForm3& preview) const
+{
+    preview.AdvMemo1->setLines(m_workspace.descriptorLines);
 }
 
 Extra::OtherElements TForm1::previewedOtherElements() const

@@ -75,8 +75,17 @@ QFont windowFont()
     return designFont(isDesignTypefaceInstalled() ? tahomaPixelSize : replacementPixelSize);
 }
 
+// Under an application style sheet a control does not take its parent's font, so each is given it
+// as it is made: measured and polished only in the font it is shown in.
+template <typename Widget> Widget* inParentFont(Widget* widget)
+{
+    widget->setFont(widget->parentWidget()->font());
+    return widget;
+}
+
 template <typename Widget> Widget* placed(Widget* widget, const char* name, const QRect& place)
 {
+    inParentFont(widget);
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(place);
     return widget;
@@ -164,18 +173,20 @@ QAction* separator(QMenu* menu, const char* name)
 
 QMenu* menu(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* result = new QMenu(caption, parent);
+    auto* result = inParentFont(new QMenu(caption, parent));
     result->setObjectName(QString::fromLatin1(name));
     return result;
 }
 
-// Gives every widget of the window the font itself: under an application style sheet Qt does not
-// pass a window's font on to the widgets inside it, nor to its menus, which are windows of their own.
-void useFontThroughout(QWidget* window, const QFont& font)
+// Gives every widget of the window that is not in the window's font yet the font itself: the parts
+// Qt makes inside the controls, and the menus and pop-ups, which are windows of their own.
+void useFontThroughout(QWidget* window)
 {
-    window->setFont(font);
-    for (QWidget* widget : window->findChildren<QWidget*>())
-        widget->setFont(font);
+    const QFont font = window->font();
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->font() != font)
+            widget->setFont(font);
+    }
 }
 
 Error cannotOpen(const QString& path, const QString& reason)
@@ -258,9 +269,10 @@ TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFl
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(TextCatalogue::windowTitle(TextCatalogue::German));
 
+    setFont(windowFont());
     createMenus();
     createControls();
-    useFontThroughout(this, windowFont());
+    useFontThroughout(this);
     // The labels that take the width of their text, measured in the window font.
     for (QLabel* fitting : {Label4, Label5, Label6})
         fitting->resize(fitting->sizeHint().width(), fitting->height());
@@ -282,20 +294,20 @@ TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFl
 
 TForm1::~TForm1() = default;
 
-void TForm1::setAuxiliaryWindows(TForm2* about, TForm3* preview)
+void TForm1::setAuxiliaryWindows(OnDemand<TForm2>* about, OnDemand<TForm3>* preview)
 {
     Form2 = about;
     Form3 = preview;
 }
 
-void TForm1::setCheckWindow(TForm4* check)
+void TForm1::setCheckWindow(OnDemand<TForm4>* check)
 {
     Form4 = check;
 }
 
 void TForm1::createMenus()
 {
-    QMenuBar* MainMenu1 = menuBar();
+    QMenuBar* MainMenu1 = inParentFont(menuBar());
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
 
     Datei1 = menu(this, "Datei1", QStringLiteral("Datei"));
@@ -338,7 +350,7 @@ void TForm1::createControls()
 {
     DescriptorFields& fields = m_workspace.fields;
 
-    clientArea = new QWidget(this);
+    clientArea = inParentFont(new QWidget(this));
     clientArea->setObjectName(QStringLiteral("clientArea"));
     clientArea->setFixedSize(clientSize);
     setCentralWidget(clientArea);

@@ -10,11 +10,12 @@
 // commands, the language switch and the auxiliary windows' commands are the handlers below, each
 // bound through ErrorReport, so an error that escapes one is shown and the program carries on.
 // The settings store, the flags and the dialog seam belong to the Program and are lent to the
-// window; the about and preview windows are created after it and handed over with
-// setAuxiliaryWindows().
+// window; the about, preview and check windows are handed over with setAuxiliaryWindows() and
+// setCheckWindow() as holders that make each window the first time a command needs it.
 
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
+#include "shell/AuxiliaryWindow.h"
 #include "shell/FileDialog.h"
 
 #include <QList>
@@ -48,8 +49,10 @@ public:
     TForm1(SettingsStore& settings, DataFolder data, QPixmap& germanFlag, QPixmap& englishFlag, UserDialogs& dialogs);
     ~TForm1() override;
 
-    void setAuxiliaryWindows(TForm2* about, TForm3* preview);
-    void setCheckWindow(TForm4* check);
+    void setAuxiliaryWindows(OnDemand<TForm2>* about, OnDemand<TForm3>* preview);
+    void setCheckWindow(OnDemand<TForm4>* check);
+    // Puts the lines the writer produced last into `preview`'s editor (none before it first ran).
+    void showDescriptorLinesIn(TForm3& preview) const;
 
     Workspace& workspace() { return m_workspace; }
     const QString& currentFileName() const { return m_workspace.currentFileName; }
@@ -157,9 +160,9 @@ private:
     QPixmap& m_germanFlag;
     QPixmap& m_englishFlag;
     UserDialogs& m_dialogs;
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
-    TForm4* Form4 = nullptr;
+    OnDemand<TForm2>* Form2 = nullptr;
+    OnDemand<TForm3>* Form3 = nullptr;
+    OnDemand<TForm4>* Form4 = nullptr;
     int m_button2ImageIndex = -1;
     bool m_placedWhenShown = false;
 };

@@ -5,20 +5,38 @@
 #include "windows/CheckWindow.h"
 #include "windows/PreviewWindow.h"
 
+namespace {
+
+// The preview of `mainWindow`'s descriptor, holding the lines the writer produced last.
+std::unique_ptr<TForm3> makePreview(TForm1& mainWindow, UserDialogs& dialogs)
+{
+    auto preview = std::make_unique<TForm3>(
+        &mainWindow, [&mainWindow] { return DocumentCommands::location(mainWindow.workspace()); }, dialogs);
+    mainWindow.showDescriptorLinesIn(*preview);
+    return preview;
+}
+
+// The check window, which hands a chosen finding's field to `mainWindow`.
+std::unique_ptr<TForm4> makeCheck(TForm1& mainWindow, UserDialogs& dialogs)
+{
+    auto check = std::make_unique<TForm4>(&mainWindow, dialogs);
+    check->onFieldChosen = [&mainWindow](const QString& field) { mainWindow.focusField(field); };
+    return check;
+}
+
+} // namespace
+
 Program::Program(DataFolder dataFolder, UserDialogs& dialogs)
-    : data(std::move(dataFolder)), settings(data.settingsFile())
+    : data(std::move(dataFolder)), settings(data.settingsFile()),
+      Form2([this, &dialogs] { return std::make_unique<TForm2>(Form1.get(), dialogs); }),
+      Form3([this, &dialogs] { return makePreview(*Form1, dialogs); }),
+      Form4([this, &dialogs] { return makeCheck(*Form1, dialogs); })
 {
     Form1 = std::make_unique<TForm1>(settings, data, germanFlag, englishFlag, dialogs);
-    Form2 = std::make_unique<TForm2>(Form1.get(), dialogs);
-    TForm1* mainWindow = Form1.get();
-    Form3 = std::make_unique<TForm3>(
-        mainWindow, [mainWindow] { return DocumentCommands::location(mainWindow->workspace()); }, dialogs);
-    Form1->setAuxiliaryWindows(Form2.get(), Form3.get());
-    Form4 = std::make_unique<TForm4>(mainWindow, dialogs);
-    Form4->onFieldChosen = [mainWindow](const QString& field) { mainWindow->focusField(field); };
-    Form1->setCheckWindow(Form4.get());
+    Form1->setAuxiliaryWindows(&Form2, &Form3);
+    Form1->setCheckWindow(&Form4);
 }
 
 // The members go in the reverse order of their declaration: the check window, the preview window,
-// the about window, then the main window they were lent.
+// the about window (those that were made), then the main window they were lent.
 Program::~Program() = default;

@@ -2,6 +2,7 @@
 
 #include "engine/DataFolder.h"
 #include "engine/SettingsStore.h"
+#include "shell/AuxiliaryWindow.h"
 
 #include <QPixmap>
 #include <memory>
@@ -13,8 +14,10 @@ class TForm4;
 class UserDialogs;
 
 // The program's objects in the order they come to life: the settings store on Data/Config.ini and
-// the two empty flag bitmaps, then the main window (whose FormCreate fills it from the data folder),
-// the about window, the preview window and the check window. They live until the program ends.
+// the two empty flag bitmaps, then the main window (whose FormCreate fills it from the data folder).
+// The about window, the preview window and the check window are made when first needed (by their
+// command, or by whoever asks for them here), so that start-up builds the main window alone; the
+// preview made after a Save holds the lines that Save wrote. They live until the program ends.
 struct Program {
     Program(DataFolder data, UserDialogs& dialogs);
     ~Program();
@@ -24,7 +27,7 @@ struct Program {
     QPixmap germanFlag;
     QPixmap englishFlag;
     std::unique_ptr<TForm1> Form1;
-    std::unique_ptr<TForm2> Form2;
-    std::unique_ptr<TForm3> Form3;
-    std::unique_ptr<TForm4> Form4;
+    OnDemand<TForm2> Form2;
+    OnDemand<TForm3> Form3;
+    OnDemand<TForm4> Form4;
 };

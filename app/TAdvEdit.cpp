@@ -67,6 +67,10 @@ bool isShortenedFrom(const QString& shorter, const QString& longer)
 TAdvEdit::TAdvEdit(EditField& field, const QString& labelCaption, const QRect& geometry, QWidget* parent)
     : QLineEdit(parent), m_field(&field), m_label(new QLabel(labelCaption, parent))
 {
+    // The parent's font, which a control under an application style sheet does not take by itself;
+    // set before the label is measured, so that it is measured once, in the font it is shown in.
+    m_label->setFont(parent->font());
+    setFont(parent->font());
     m_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_label->setAutoFillBackground(false);
     m_label->setBuddy(this);

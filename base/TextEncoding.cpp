@@ -91,52 +91,6 @@ QByteArray encodeUtf16(const QString& text, bool bigEndian)
     return bytes;
 }
 
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// The length of the valid UTF-8 sequence at `pos`, or 0 when none begins there. The ranges of the
-// second byte rule out overlong forms, surrogates and values above U+10FFFF.
-qsizetype validSequenceLength(const QByteArray& bytes, qsizetype pos)
-{
-    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes.at(i)); };
-    const unsigned char lead = at(pos);
-    if (lead < 0x80)
-        return 1;
-
-    qsizetype length = 0;
-    unsigned char secondMin = 0x80;
-    unsigned char secondMax = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            secondMin = 0xA0;
-        else if (lead == 0xED)
-            secondMax = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            secondMin = 0x90;
-        else if (lead == 0xF4)
-            secondMax = 0x8F;
-    } else {
-        return 0;
-    }
-
-    if (pos + length > bytes.size())
-        return 0;
-    if (at(pos + 1) < secondMin || at(pos + 1) > secondMax)
-        return 0;
-    for (qsizetype i = 2; i < length; ++i) {
-        if (!isContinuation(at(pos + i)))
-            return 0;
-    }
-    return length;
-}
-
 } // namespace
 
 QByteArray byteOrderMark(Encoding encoding)
@@ -219,7 +173,7 @@ QString decodeWindows1252(const QByteArray& bytes)
     return text;
 }
 
-qsizetype firstInvalidUtf8(const QByteArray& bytes)
+qsizetype firstInvalidUtf8(QByteArrayView bytes)
 {
     const char* const data = bytes.constData();
     const qsizetype size = bytes.size();
@@ -233,7 +187,7 @@ qsizetype firstInvalidUtf8(const QByteArray& bytes)
             ++pos;
             continue;
         }
-        const qsizetype length = validSequenceLength(bytes, pos);
+        const qsizetype length = utf8SequenceLength(bytes, pos);
         if (length == 0)
             return pos;
         pos += length;

@@ -97,6 +97,7 @@ int runProgram(bool idleMemory, bool printCensus)
 {
     QApplication::setApplicationName(QStringLiteral("Furrowquill"));
     loadProgramResources();
+    loadDesignTypeface();
     DesktopDialogs dialogs;
     applyStyle(*qApp, QStringLiteral("Sky"), dialogs);
     Program program(DataFolder::besideExecutable(), dialogs);

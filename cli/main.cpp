@@ -71,9 +71,11 @@ struct Arguments {
     bool json = false;
 };
 
-void print(const QByteArray& bytes)
+// fwrite must not be given the null pointer of an empty text.
+void print(QByteArrayView bytes)
 {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    if (!bytes.isEmpty())
+        std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
 }
 
@@ -297,7 +299,7 @@ int run(const Arguments& arguments)
     if (arguments.command == QLatin1String("check"))
         return check(workspace, settings, data, arguments.json);
     if (arguments.command == QLatin1String("read")) {
-        print(FormJson::toJson(workspace.fields));
+        FormJson::writeJson(workspace.fields, print);
     } else {
         roundtrip(workspace, arguments.keep);
     }

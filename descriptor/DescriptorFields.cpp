@@ -80,6 +80,7 @@ void ListField::setItems(const QStringList& items)
     m_items = m_sorted ? sortedItems(items) : items;
     m_selected = QList<bool>(m_items.size(), false);
     m_firstPositions.clear();
+    m_spellingPositions.clear();
     indexItemsFrom(0);
     emit itemsChanged();
 }
@@ -99,9 +100,15 @@ int ListField::addItems(const QStringList& texts)
 void ListField::indexItemsFrom(int first)
 {
     for (int i = first; i < count(); ++i) {
-        const QString folded = m_items.at(i).toCaseFolded();
-        if (!m_firstPositions.contains(folded))
-            m_firstPositions.insert(folded, i);
+        const QString& item = m_items.at(i);
+        const QString folded = item.toCaseFolded();
+        auto firstOfFold = m_firstPositions.constFind(folded);
+        if (firstOfFold == m_firstPositions.constEnd())
+            firstOfFold = m_firstPositions.insert(folded, i);
+        // An item with a lone surrogate has no UTF-8 of its own: toUtf8() would stand in a
+        // replacement, which a file's text could spell without naming this item.
+        if (!item.isEmpty() && item.isValidUtf16())
+            m_spellingPositions.insert(item.toUtf8(), firstOfFold.value());
     }
 }
 
@@ -134,6 +141,12 @@ QStringList ListField::selectedItems() const
 int ListField::indexOf(const QString& text) const
 {
     return m_firstPositions.value(text.toCaseFolded(), -1);
+}
+
+int ListField::indexOfSpelling(QByteArrayView utf8) const
+{
+    // A key over the bytes without copying them.
+    return m_spellingPositions.value(QByteArray::fromRawData(utf8.data(), utf8.size()), -1);
 }
 
 ComboField::ComboField(bool sorted) : m_sorted(sorted) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -81,6 +82,11 @@ public:
     // The position of the first item equal to `text` when letter case is ignored, or -1.
     int indexOf(const QString& text) const;
 
+    // What indexOf() gives for the text whose UTF-8 is `utf8`, when the text is spelled exactly as an
+    // item is; -1 otherwise, also for the empty text, and then indexOf() may still find it in other
+    // letter case. Needs no QString, so it is the cheap first look-up for many names read from a file.
+    int indexOfSpelling(QByteArrayView utf8) const;
+
 signals:
     void itemsChanged();
     // `index` is the one item whose selection changed, or -1 when several may have changed.
@@ -95,6 +101,8 @@ private:
     // The position of the first item of each case-folded text, so that a look-up does not walk
     // the list: a reader selects thousands of functions one by one.
     QHash<QString, int> m_firstPositions;
+    // indexOf() of each item, keyed by the item's UTF-8.
+    QHash<QByteArray, int> m_spellingPositions;
 };
 
 // An editable drop-down list: its value is its text, typed or chosen from its items. Setting the

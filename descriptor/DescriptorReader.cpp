@@ -6,6 +6,9 @@
 #include "xml/XmlDocument.h"
 
 #include <QSet>
+#include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace Extra {
 namespace F = DescriptorFormat;
@@ -63,6 +66,22 @@ public:
     // Also when the reading stops at an error: what was found so far is kept.
     ~ListSelection() { addMissing(); }
 
+    // Selects the item spelled exactly as the UTF-8 text `utf8`, and tells whether there is one: the
+    // cheap first look-up, which needs no QString. A name it does not find may still name an item
+    // in other letter case, or be one the list lacks: selectNamed() and selectOrAdd() tell.
+    bool selectSpelled(QByteArrayView utf8)
+    {
+        if (selectedBefore(utf8))
+            return true;
+        const int index = m_list.indexOfSpelling(utf8);
+        if (index < 0)
+            return false;
+        m_list.select(index);
+        m_recentSpellings[m_nextRecent] = std::string_view(utf8.data(), size_t(utf8.size()));
+        m_nextRecent = (m_nextRecent + 1) % m_recentSpellings.size();
+        return true;
+    }
+
     // Selects the item `name` names; nothing when the list lacks it.
     void selectNamed(const QString& name)
     {
@@ -86,6 +105,16 @@ public:
     }
 
 private:
+    // Whether `utf8` is one of the last few spellings selectSpelled() found, and so already selected.
+    // A file with many functions names the same few again and again, and comparing with those costs less
+    // than a look-up in the list's index. No item is spelled empty, so no empty text is kept.
+    bool selectedBefore(QByteArrayView utf8) const
+    {
+        const std::string_view text(utf8.data(), size_t(utf8.size()));
+        return !text.empty() &&
+               std::find(m_recentSpellings.begin(), m_recentSpellings.end(), text) != m_recentSpellings.end();
+    }
+
     void addMissing()
     {
         const int first = m_list.addItems(m_missing);
@@ -95,6 +124,9 @@ private:
     }
 
     ListField& m_list;
+    // They point into the document being read.
+    std::array<std::string_view, 4> m_recentSpellings;
+    size_t m_nextRecent = 0;
     QStringList m_missing;
     QSet<QString> m_missingFolded;
 };
@@ -148,6 +180,9 @@ void readFunctions(XmlNode functions, ListField& list)
         return;
     ListSelection selection(list);
     for (XmlNode child = functions.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        // Most names are spelled as the list spells them; only the others pay for a QString.
+        if (selection.selectSpelled(child.utf8Text()))
+            continue;
         const QString text = child.Text();
         if (!child.isElement())
             selection.selectNamed(text);

@@ -7,8 +7,16 @@
 #include "descriptor/FieldTable.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace FormJson {
 
@@ -33,14 +41,6 @@ bool asBool(const char* key, const QJsonValue& value)
     return value.toBool();
 }
 
-QJsonArray toArray(const QStringList& items)
-{
-    QJsonArray array;
-    for (const QString& item : items)
-        array.append(item);
-    return array;
-}
-
 void selectAll(const char* key, const QJsonValue& value, ListField& list)
 {
     if (!value.isArray())
@@ -54,19 +54,6 @@ void selectAll(const char* key, const QJsonValue& value, ListField& list)
                             .arg(MessageText::excerpt(name), QLatin1String(key)));
         list.select(index);
     }
-}
-
-QJsonValue valueOf(const FieldTable::Field& field, const DescriptorFields& f)
-{
-    using D = DescriptorFields;
-    return std::visit(Overloaded{
-                          [&](EditField D::*member) { return QJsonValue((f.*member).text()); },
-                          [&](ComboField D::*member) { return QJsonValue((f.*member).text()); },
-                          [&](SwitchField D::*member) { return QJsonValue((f.*member).isChecked()); },
-                          [&](RadioField D::*member) { return QJsonValue((f.*member).isChecked()); },
-                          [&](ListField D::*member) { return QJsonValue(toArray((f.*member).selectedItems())); },
-                      },
-                      field.member);
 }
 
 // A radio button's key is true for the button itself and false for its partner.
@@ -110,98 +97,201 @@ const FieldTable::Field* find(const QString& key)
     return nullptr;
 }
 
-// One JSON value as compact text, strings escaped as JSON requires.
-QByteArray compact(const QJsonValue& value)
+// A UTF-16 unit that goes into a JSON string as the one ASCII byte it is: printable ASCII and
+// DEL, but not the quote and the backslash.
+constexpr bool isPlainAscii(char16_t c)
 {
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
+    return char16_t(c - 0x20) < 0x60 && c != u'"' && c != u'\\';
 }
 
-// The text of a text field, or null for the other kinds.
-const QString* textOf(const FieldTable::Field& field, const DescriptorFields& f)
+// Texts are copied a block of units at a time, up to the first unit that is not plain ASCII.
+constexpr qsizetype block = 16;
+
+// Writes the block of units at `from` to `out` as bytes, room for a whole block; gives how many
+// units from the start of the block are plain ASCII, and so written as they should be.
+qsizetype copyPlainBlock(const char16_t* from, char* out)
 {
-    using D = DescriptorFields;
-    return std::visit(Overloaded{
-                          [&](EditField D::*member) -> const QString* { return &(f.*member).text(); },
-                          [&](ComboField D::*member) -> const QString* { return &(f.*member).text(); },
-                          [](auto) -> const QString* { return nullptr; },
-                      },
-                      field.member);
+#if defined(__SSE2__)
+    // Narrowed with unsigned saturation, a unit above 0xFF becomes 0xFF and one from 0x8000 on
+    // becomes 0. Either fails the test on the bytes, which is one signed comparison (bytes from
+    // 0x80 on count as negative) and two equalities.
+    const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    const __m128i notPlain = _mm_or_si128(
+        _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+    const unsigned mask = unsigned(_mm_movemask_epi8(notPlain));
+    return mask == 0 ? block : std::countr_zero(mask);
+#else
+    qsizetype plain = 0;
+    for (; plain < block && isPlainAscii(from[plain]); ++plain)
+        out[plain] = char(from[plain]);
+    return plain;
+#endif
 }
 
-void appendEscape(QByteArray& json, char16_t code)
+char* writeEscape(char* out, char16_t code)
 {
     static const char hexDigits[] = "0123456789abcdef";
-    json += "\\u";
+    *out++ = '\\';
+    *out++ = 'u';
     for (int shift = 12; shift >= 0; shift -= 4)
-        json += hexDigits[(code >> shift) & 0xF];
+        *out++ = hexDigits[(code >> shift) & 0xF];
+    return out;
 }
 
-void appendUtf8(QByteArray& json, char32_t code)
+// A code point from U+0080 on, which takes two to four bytes.
+char* writeUtf8(char* out, char32_t code)
 {
-    if (code < 0x80) {
-        json += char(code);
-    } else if (code < 0x800) {
-        json += char(0xC0 | (code >> 6));
-        json += char(0x80 | (code & 0x3F));
+    if (code < 0x800) {
+        *out++ = char(0xC0 | (code >> 6));
     } else if (code < 0x10000) {
-        json += char(0xE0 | (code >> 12));
-        json += char(0x80 | ((code >> 6) & 0x3F));
-        json += char(0x80 | (code & 0x3F));
+        *out++ = char(0xE0 | (code >> 12));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
     } else {
-        json += char(0xF0 | (code >> 18));
-        json += char(0x80 | ((code >> 12) & 0x3F));
-        json += char(0x80 | ((code >> 6) & 0x3F));
-        json += char(0x80 | (code & 0x3F));
+        *out++ = char(0xF0 | (code >> 18));
+        *out++ = char(0x80 | ((code >> 12) & 0x3F));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+    }
+    *out++ = char(0x80 | (code & 0x3F));
+    return out;
+}
+
+// The most bytes one character that is not plain ASCII takes: an escape \uXXXX.
+constexpr qsizetype longestCharacter = 6;
+
+// Writes the character at `from`, which is not plain ASCII, as QJsonDocument writes it: the short
+// escapes, \u for other control characters and for unpaired surrogates, everything else as UTF-8.
+// Moves `from` past it, two units for a surrogate pair.
+char* writeCharacter(char* out, const char16_t*& from, const char16_t* end)
+{
+    const char16_t c = *from++;
+    if (c >= 0x80) {
+        if (QChar::isHighSurrogate(c) && from < end && QChar::isLowSurrogate(*from))
+            return writeUtf8(out, QChar::surrogateToUcs4(c, *from++));
+        // Qt's JSON reader drops a U+FEFF that begins a string; as an escape it reads back.
+        if (QChar::isSurrogate(c) || c == 0xFEFF)
+            return writeEscape(out, c);
+        return writeUtf8(out, c);
+    }
+    const auto shortEscape = [out](char letter) {
+        out[0] = '\\';
+        out[1] = letter;
+        return out + 2;
+    };
+    switch (c) {
+    case u'"':
+        return shortEscape('"');
+    case u'\\':
+        return shortEscape('\\');
+    case u'\b':
+        return shortEscape('b');
+    case u'\f':
+        return shortEscape('f');
+    case u'\n':
+        return shortEscape('n');
+    case u'\r':
+        return shortEscape('r');
+    case u'\t':
+        return shortEscape('t');
+    default:
+        return writeEscape(out, c);
     }
 }
 
-// Appends a text as a JSON string, escaped as QJsonDocument escapes it: the short escapes, \u for
-// other control characters and for unpaired surrogates, everything else as UTF-8. Written here
-// because a field may hold a text of many megabytes, of which Qt's JSON classes would make three
-// copies.
-void appendString(QByteArray& json, const QString& text)
-{
-    json += '"';
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        switch (c) {
-        case u'"':
-            json += "\\\"";
-            continue;
-        case u'\\':
-            json += "\\\\";
-            continue;
-        case u'\b':
-            json += "\\b";
-            continue;
-        case u'\f':
-            json += "\\f";
-            continue;
-        case u'\n':
-            json += "\\n";
-            continue;
-        case u'\r':
-            json += "\\r";
-            continue;
-        case u'\t':
-            json += "\\t";
-            continue;
-        default:
-            break;
-        }
-        // Qt's JSON reader drops a U+FEFF that begins a string; as an escape it reads back.
-        if (c < 0x20 || c == 0xFEFF) {
-            appendEscape(json, c);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            appendUtf8(json, QChar::surrogateToUcs4(c, text.at(++i).unicode()));
-        } else if (QChar::isSurrogate(c)) {
-            appendEscape(json, c);
-        } else {
-            appendUtf8(json, c);
-        }
+// The JSON text as it is written, handed on to `write` a buffer at a time. A field may hold a
+// text of many megabytes: it is written a chunk at a time into room made for the chunk at its
+// longest, and blocks of plain ASCII are copied whole, rather than appended a character at a time.
+class JsonText {
+public:
+    explicit JsonText(const Writer& writer) : write(writer), buffer(std::make_unique_for_overwrite<char[]>(capacity)) {}
+    JsonText(const JsonText&) = delete;
+    JsonText& operator=(const JsonText&) = delete;
+
+    void append(std::string_view literal)
+    {
+        char* out = room(qsizetype(literal.size()));
+        std::memcpy(out, literal.data(), literal.size());
+        used += qsizetype(literal.size());
     }
-    json += '"';
+
+    // Appends a text as a JSON string, with its quotes.
+    void appendString(QStringView text)
+    {
+        append("\"");
+        const char16_t* from = text.utf16();
+        const char16_t* const end = from + text.size();
+        while (from < end) {
+            const char16_t* const chunkEnd = from + std::min<qsizetype>(chunk, end - from);
+            char* out = room(longestCharacter * (chunkEnd - from));
+            while (from < chunkEnd) {
+                if (chunkEnd - from >= block) {
+                    const qsizetype plain = copyPlainBlock(from, out);
+                    from += plain;
+                    out += plain;
+                    if (plain == block)
+                        continue;
+                } else if (isPlainAscii(*from)) {
+                    *out++ = char(*from++);
+                    continue;
+                }
+                out = writeCharacter(out, from, end);
+            }
+            used = out - buffer.get();
+        }
+        append("\"");
+    }
+
+    void flush()
+    {
+        if (used > 0)
+            write(QByteArrayView(buffer.get(), used));
+        used = 0;
+    }
+
+private:
+    static constexpr qsizetype chunk = 4096;
+    // Sixteen chunks at their longest: pieces of a few hundred kilobytes for the writer.
+    static constexpr qsizetype capacity = 16 * longestCharacter * chunk;
+
+    // At least `size` bytes of room in the buffer after what is written, `size` being at most a
+    // chunk at its longest; a pointer to the first of them.
+    char* room(qsizetype size)
+    {
+        if (used + size > capacity)
+            flush();
+        return buffer.get() + used;
+    }
+
+    const Writer& write;
+    std::unique_ptr<char[]> buffer;
+    qsizetype used = 0;
+};
+
+// A field's value: a string for a text, true or false for a switch or radio button, the array of
+// the selected items for a list.
+void appendValue(JsonText& json, const FieldTable::Field& field, const DescriptorFields& f)
+{
+    using D = DescriptorFields;
+    const auto appendBool = [&json](bool value) { json.append(value ? "true" : "false"); };
+    std::visit(Overloaded{
+                   [&](EditField D::*member) { json.appendString((f.*member).text()); },
+                   [&](ComboField D::*member) { json.appendString((f.*member).text()); },
+                   [&](SwitchField D::*member) { appendBool((f.*member).isChecked()); },
+                   [&](RadioField D::*member) { appendBool((f.*member).isChecked()); },
+                   [&](ListField D::*member) {
+                       const QStringList items = (f.*member).selectedItems();
+                       json.append("[");
+                       for (qsizetype i = 0; i < items.size(); ++i) {
+                           if (i > 0)
+                               json.append(",");
+                           json.appendString(items.at(i));
+                       }
+                       json.append("]");
+                   },
+               },
+               field.member);
 }
 
 } // namespace
@@ -217,21 +307,26 @@ QJsonDocument parse(QByteArray json, QJsonParseError* error)
     return QJsonDocument::fromJson(json, error);
 }
 
-QByteArray toJson(const DescriptorFields& fields)
+void writeJson(const DescriptorFields& fields, const Writer& write)
 {
-    QByteArray json = "{\n";
+    JsonText json(write);
+    json.append("{\n");
     const std::vector<FieldTable::Field> keyed = keyedFields();
     for (size_t i = 0; i < keyed.size(); ++i) {
-        json += "    \"";
-        json += keyed[i].jsonKey;
-        json += "\": ";
-        if (const QString* text = textOf(keyed[i], fields))
-            appendString(json, *text);
-        else
-            json += compact(valueOf(keyed[i], fields));
-        json += i + 1 < keyed.size() ? ",\n" : "\n";
+        json.append("    \"");
+        json.append(keyed[i].jsonKey);
+        json.append("\": ");
+        appendValue(json, keyed[i], fields);
+        json.append(i + 1 < keyed.size() ? ",\n" : "\n");
     }
-    json += "}\n";
+    json.append("}\n");
+    json.flush();
+}
+
+QByteArray toJson(const DescriptorFields& fields)
+{
+    QByteArray json;
+    writeJson(fields, [&json](QByteArrayView piece) { json.append(piece); });
     return json;
 }
 

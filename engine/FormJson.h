@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <functional>
 
 struct DescriptorFields;
 
@@ -16,8 +17,15 @@ namespace FormJson {
 // Qt's reader alone would drop. A byte-order mark before the text is skipped.
 QJsonDocument parse(QByteArray json, QJsonParseError* error = nullptr);
 
+// Receives a JSON text a piece at a time, in order.
+using Writer = std::function<void(QByteArrayView)>;
+
 // Every field, in the table's order, as an indented JSON object; U+FEFF is written as \uFEFF.
 QByteArray toJson(const DescriptorFields& fields);
+
+// The same text as toJson, handed to `write` in pieces, so that a form with texts of many
+// megabytes goes out without the whole JSON text in memory.
+void writeJson(const DescriptorFields& fields, const Writer& write);
 
 // Sets the fields that `form` names and leaves the others. Throws Error saying which key is wrong
 // for an unknown key, a value of the wrong JSON type, or a fill type or function that is not in

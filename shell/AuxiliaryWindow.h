@@ -3,12 +3,15 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 class QPushButton;
 class UserDialogs;
 
 // A window shown over the main window while the main window is disabled; however it is closed, the
-// main window is enabled again. It is created once, at start, and only shown and hidden. It has a
-// Close button, Button1, and Escape closes it too.
+// main window is enabled again. It is created once, when first needed (see OnDemand), and then only
+// shown and hidden. It has a Close button, Button1, and Escape closes it too.
 class AuxiliaryWindow : public QWidget {
     Q_OBJECT
 public:
@@ -37,3 +40,26 @@ private:
 // Shows `window` centred on `mainWindow` and kept on that window's screen, without making it
 // modal, and brings it to the front. With no main window it is shown where it is.
 void showCentredOn(QWidget& window, const QWidget* mainWindow);
+
+// A window made the first time it is asked for, then kept until its holder goes: the windows the
+// main window shows now and then cost nothing at start. get(), * and -> make it when it is not there
+// yet; made() only tells whether it is.
+template <typename Window> class OnDemand {
+public:
+    explicit OnDemand(std::function<std::unique_ptr<Window>()> make) : m_make(std::move(make)) {}
+
+    Window* get()
+    {
+        if (!m_window)
+            m_window = m_make();
+        return m_window.get();
+    }
+    Window& operator*() { return *get(); }
+    Window* operator->() { return get(); }
+
+    Window* made() const { return m_window.get(); }
+
+private:
+    std::function<std::unique_ptr<Window>()> m_make;
+    std::unique_ptr<Window> m_window;
+};

@@ -103,9 +103,12 @@ bool loadDesignTypeface()
     static const bool available = [] {
         if (QFontDatabase::hasFamily(designFamily))
             return true;
-        for (const char* file : wineTahomaFiles)
-            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-        return QFontDatabase::hasFamily(designFamily);
+        bool added = false;
+        for (const char* file : wineTahomaFiles) {
+            const int font = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+            added |= QFontDatabase::applicationFontFamilies(font).contains(designFamily);
+        }
+        return added;
     }();
     return available;
 }

@@ -25,6 +25,17 @@ namespace {
     throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(MessageText::excerpt(node.NodeName())));
 }
 
+// Why a node has no text to give. Kept out of utf8Text(), which takes the texts of many thousands
+// of elements: building the message there would weigh on every call.
+[[noreturn]] void throwNoSingleText(const XmlNode& node)
+{
+    if (node.isNull())
+        throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
+    throw XmlNodeError(
+        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(node.NodeName())),
+        node);
+}
+
 void checkName(const QString& name, const QString& what)
 {
     if (!Xml::isXmlName(name))
@@ -60,6 +71,22 @@ void appendLineBreakAndTabs(pugi::xml_node parent, int tabs)
 bool isTextNode(pugi::xml_node node)
 {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// Whether an element's text can be taken: it has no children, or one text or character-data node.
+// `text` is set to that node, or to a null node for no children, whose value is the empty text.
+bool holdsSingleText(pugi::xml_node element, pugi::xml_node& text)
+{
+    text = element.first_child();
+    switch (text.type()) {
+    case pugi::node_null:
+        return true;
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+        return !text.next_sibling();
+    default:
+        return false;
+    }
 }
 
 // The line breaks and tabs AddChild puts between the children, given to an element that holds
@@ -266,21 +293,31 @@ XmlNode XmlNode::replaceWithCopy(const XmlNode& source)
 
 bool XmlNode::holdsText() const
 {
-    const pugi::xml_node first = m_node.first_child();
-    return !first || (!first.next_sibling() && isTextNode(first));
+    pugi::xml_node text;
+    return holdsSingleText(m_node, text);
 }
 
 QString XmlNode::Text() const
 {
-    if (isNull())
-        throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
-    if (!isElement())
-        return Xml::fromUtf8(m_node.value());
-    if (holdsText())
-        return Xml::fromUtf8(m_node.first_child().value());
-    throw XmlNodeError(
-        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(NodeName())),
-        *this);
+    const QByteArrayView text = utf8Text();
+    return Xml::fromUtf8(text.data(), text.size());
+}
+
+QByteArrayView XmlNode::utf8Text() const
+{
+    // Each node is asked once for its type and its neighbours.
+    switch (m_node.type()) {
+    case pugi::node_null:
+        throwNoSingleText(*this);
+    case pugi::node_element:
+        break;
+    default:
+        return QByteArrayView(m_node.value());
+    }
+    pugi::xml_node text;
+    if (holdsSingleText(m_node, text))
+        return QByteArrayView(text.value());
+    throwNoSingleText(*this);
 }
 
 void XmlNode::setText(const QString& text)
@@ -398,10 +435,10 @@ void XmlDocument::LoadFromFile(const QString& path)
     LoadFromBytes(FileRead::readFile(path), path);
 }
 
-void XmlDocument::LoadFromBytes(const QByteArray& bytes, const QString& sourceName)
+void XmlDocument::LoadFromBytes(QByteArray bytes, const QString& sourceName)
 {
     clear();
-    if (const std::optional<Xml::LoadError> error = load(bytes)) {
+    if (const std::optional<Xml::LoadError> error = load(std::move(bytes))) {
         clear();
         throw Error(error->message(sourceName));
     }
@@ -409,33 +446,41 @@ void XmlDocument::LoadFromBytes(const QByteArray& bytes, const QString& sourceNa
     m_loaded = true;
 }
 
-std::optional<Xml::LoadError> XmlDocument::load(const QByteArray& bytes)
+std::optional<Xml::LoadError> XmlDocument::load(QByteArray bytes)
 {
     Xml::LoadResult<Xml::DetectedEncoding> detected = Xml::detectEncoding(bytes);
     if (!detected)
         return detected.error();
-    // The bytes after the byte-order mark, not copied; they live as long as this call.
     const qsizetype markSize = detected->byteOrderMarkSize;
-    const QByteArray content = QByteArray::fromRawData(bytes.constData() + markSize, bytes.size() - markSize);
-    Xml::LoadResult<QByteArray> text = Xml::decodeStrictly(content, detected->encoding);
-    if (!text)
-        return text.error();
-    const QByteArray& utf8 = *text;
+    {
+        // The bytes after the byte-order mark, not copied.
+        const QByteArray content = QByteArray::fromRawData(bytes.constData() + markSize, bytes.size() - markSize);
+        Xml::LoadResult<QByteArray> text = Xml::decodeStrictly(content, detected->encoding);
+        if (!text)
+            return text.error();
+        if (Xml::isUtf8AsItIs(detected->encoding)) {
+            m_buffer = std::move(bytes);
+            m_textStart = markSize;
+        } else {
+            m_buffer = std::move(*text);
+        }
+    }
+    // pugixml is given UTF-8 and told so, so it never guesses; it is given the closing NUL too, the
+    // one byte its in-place parser overwrites, so that no character of the text is lost to it. An
+    // empty array may share a read-only empty string: it gets a NUL of its own.
+    if (m_buffer.isEmpty())
+        m_buffer.reserve(1);
+    char* const text = m_buffer.data() + m_textStart;
+    const qsizetype size = m_buffer.size() - m_textStart;
+    const QByteArrayView utf8(text, size);
     if (std::optional<Xml::LoadError> error = Xml::checkCharacters(utf8, m_lines))
         return error;
-
-    // pugixml is given UTF-8 and told so, so it never guesses; the closing NUL is the one byte its
-    // in-place parser overwrites, so no character of the text is lost to it. The text itself stays
-    // as it was, for the positions of faults found in the parsed tree.
-    m_buffer = QByteArray(utf8.size() + 1, Qt::Uninitialized);
-    std::memcpy(m_buffer.data(), utf8.constData(), size_t(utf8.size()));
-    m_buffer[utf8.size()] = '\0';
-    const pugi::xml_parse_result result = m_document.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()),
-                                                                         Xml::parseOptions, pugi::encoding_utf8);
+    const pugi::xml_parse_result result =
+        m_document.load_buffer_inplace(text, size_t(size) + 1, Xml::parseOptions, pugi::encoding_utf8);
     if (!result)
-        return Xml::parseFailure(result, utf8);
+        return Xml::parseFailure(result, m_document, utf8, m_lines);
 
-    Xml::LoadResult<Xml::DeclarationValues> declaration = Xml::checkParsedTree(m_document, utf8, m_buffer.constData());
+    Xml::LoadResult<Xml::DeclarationValues> declaration = Xml::checkParsedTree(m_document, text, size, m_lines);
     if (!declaration)
         return declaration.error();
     if (detected->fromBytes) {
@@ -457,6 +502,7 @@ void XmlDocument::clear()
     m_loadedElement = {};
     m_standIns.clear();
     m_buffer.clear();
+    m_textStart = 0;
     m_lines = {};
     m_loaded = false;
     m_fileName.clear();
@@ -538,8 +584,8 @@ qsizetype XmlDocument::lineOf(XmlNode node) const
     const pugi::xml_node handle = node.m_node;
     const bool named = handle.type() == pugi::node_element || handle.type() == pugi::node_pi;
     const char* markup = named ? handle.name() : handle.value();
-    const qsizetype offset = markup - m_buffer.constData();
-    if (!m_loaded || offset < 0 || offset >= m_buffer.size())
+    const qsizetype offset = markup - (m_buffer.constData() + m_textStart);
+    if (!m_loaded || offset < 0 || offset > m_buffer.size() - m_textStart)
         return 0;
     return m_lines.lineAt(offset);
 }

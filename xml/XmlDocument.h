@@ -72,6 +72,10 @@ public:
     // CDATA, comment or processing-instruction node, its content. A null node throws Error.
     QString Text() const;
 
+    // The same text as Text() as the document holds it, in UTF-8, with the same errors: no copy and
+    // no conversion, for a reader that looks many texts up. Valid as long as the node is unchanged.
+    QByteArrayView utf8Text() const;
+
     // Whether Text() can take the element's content: it holds nothing, or one text or
     // character-data node.
     bool holdsText() const;
@@ -164,8 +168,9 @@ public:
     void LoadFromFile(const QString& path);
 
     // The same for bytes held in memory; `sourceName` stands for the file name in messages and
-    // becomes FileName().
-    void LoadFromBytes(const QByteArray& bytes, const QString& sourceName);
+    // becomes FileName(). Bytes in UTF-8 are parsed where they are, so that bytes handed over
+    // (moved) are never copied.
+    void LoadFromBytes(QByteArray bytes, const QString& sourceName);
 
     // Empties the document: no file name, no content, not loaded.
     void clear();
@@ -212,11 +217,13 @@ public:
 
 private:
     // Loads the bytes; the error, named by no file, when they are not a document this class loads.
-    std::optional<Xml::LoadError> load(const QByteArray& bytes);
+    std::optional<Xml::LoadError> load(QByteArray bytes);
 
-    // The text pugixml parsed in place, with a closing NUL; the document's unchanged names and
-    // values point into it, so it lives as long as the document's content.
+    // The text pugixml parsed in place, from m_textStart on (after a UTF-8 byte-order mark), with the
+    // closing NUL every QByteArray has; the document's unchanged names and values point into it, so
+    // it lives as long as the document's content.
     QByteArray m_buffer;
+    qsizetype m_textStart = 0;
     pugi::xml_document m_document;
     // The document element as loaded, behind the rebuilt one, once set aside.
     pugi::xml_node m_loadedElement;

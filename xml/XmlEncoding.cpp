@@ -120,15 +120,8 @@ LoadResult<DetectedEncoding> detectEncoding(const QByteArray& bytes)
 LoadResult<QByteArray> decodeStrictly(const QByteArray& bytes, TextEncoding::Encoding encoding)
 {
     switch (encoding) {
-    case Encoding::Utf8: {
-        const qsizetype invalid = TextEncoding::firstInvalidUtf8(bytes);
-        if (invalid >= 0) {
-            return LoadError::notWellFormed(
-                QStringLiteral("das Byte %1 ist in der Kodierung UTF-8 ungültig").arg(byteLabel(bytes[invalid])),
-                positionAtUtf8(bytes, invalid));
-        }
+    case Encoding::Utf8:
         return bytes;
-    }
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
         qsizetype invalid = -1;
@@ -157,6 +150,18 @@ LoadResult<QByteArray> decodeStrictly(const QByteArray& bytes, TextEncoding::Enc
         return bytes;
     }
     return QByteArray();
+}
+
+bool isUtf8AsItIs(TextEncoding::Encoding encoding)
+{
+    return encoding == Encoding::Utf8 || encoding == Encoding::Ascii;
+}
+
+LoadError invalidUtf8(QByteArrayView utf8, qsizetype offset)
+{
+    return LoadError::notWellFormed(
+        QStringLiteral("das Byte %1 ist in der Kodierung UTF-8 ungültig").arg(byteLabel(utf8[offset])),
+        positionAtUtf8(utf8, offset));
 }
 
 bool isSupportedEncodingName(const QString& name)

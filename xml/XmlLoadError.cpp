@@ -34,6 +34,29 @@ qsizetype LineIndex::lineAt(qsizetype offset) const
     return 1 + (std::upper_bound(m_starts.begin(), m_starts.end(), quint32(offset)) - m_starts.begin());
 }
 
+TextPosition LineIndex::positionOf(QByteArrayView utf8, qsizetype offset) const
+{
+    const qsizetype end = qBound(qsizetype(0), offset, utf8.size());
+    const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), quint32(end));
+    const qsizetype lineStart = after == m_starts.begin() ? 0 : qsizetype(*(after - 1));
+    TextPosition position{1 + (after - m_starts.begin()), 1};
+    // A character is one lead byte and its continuation bytes. A line that holds more than a LF at
+    // its start began with the LF of a CR LF.
+    const auto isContinuation = [&utf8](qsizetype i) { return (uchar(utf8[i]) & 0xC0) == 0x80; };
+    const qsizetype first = end > lineStart && utf8[lineStart] == '\n' ? lineStart + 1 : lineStart;
+    for (qsizetype i = first; i < end; ++i) {
+        if (!isContinuation(i))
+            ++position.column;
+    }
+    // pugixml moves an offset at the end of the text back by one byte, which can cut the last
+    // character; its bytes before the cut count one each, as decoding them does.
+    if (end < utf8.size() && isContinuation(end)) {
+        for (qsizetype i = end; i > first && isContinuation(i - 1); --i)
+            ++position.column;
+    }
+    return position;
+}
+
 QString excerpt(std::string_view utf8)
 {
     // Enough bytes for one character more than an excerpt shows, so that a long text still ends in

@@ -74,8 +74,15 @@ public:
     // The line (from 1) that holds the byte at `offset`.
     qsizetype lineAt(qsizetype offset) const;
 
+    // Line and column of the byte at `offset` in `utf8`, the text whose lines these are; after that
+    // text was parsed in place too: the parser's terminators each take the place of one ASCII byte,
+    // which leaves the characters before `offset` in its line as many as they were.
+    TextPosition positionOf(QByteArrayView utf8, qsizetype offset) const;
+
 private:
-    // The offset of the first byte of every line but the first, in order.
+    // The offset of the first byte of every line but the first, in order. The line after a CR LF
+    // begins at its LF, so that a position on that LF is the start of the next line, as the text up
+    // to it ends in a line break; from the next byte on, the LF is no column.
     std::vector<quint32> m_starts;
 };
 

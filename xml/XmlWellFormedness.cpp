@@ -2,12 +2,14 @@
 
 #include "base/ByteScan.h"
 #include "base/MessageText.h"
+#include "base/TextEncoding.h"
 #include "xml/XmlCharacters.h"
+#include "xml/XmlEncoding.h"
 #include "xml/XmlLoadError.h"
-#include "xml/XmlTree.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -21,23 +23,76 @@ namespace Xml {
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t c)
+// Writes the UTF-8 of `c` at `out` and returns the end of what it wrote.
+char* writeUtf8(char* out, char32_t c)
 {
     if (c < 0x80) {
-        out += char(c);
+        *out++ = char(c);
     } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
     } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *out++ = char(0xF0 | (c >> 18));
+        *out++ = char(0x80 | ((c >> 12) & 0x3F));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
     }
+    return out;
+}
+
+// The bytes of a value that the checks and the rewrite of its kind look at.
+constexpr auto textFlags = [](ByteScan::Sixteen sixteen) {
+    return (sixteen == ']') | (sixteen == '&') | (sixteen == '\r');
+};
+constexpr auto textFlagsAfterLineBreak = [](ByteScan::Sixteen sixteen) { return (sixteen == ']') | (sixteen == '&'); };
+constexpr auto attributeFlags = [](ByteScan::Sixteen sixteen) {
+    return (sixteen == '<') | (sixteen == '&') | (sixteen == '\r') | (sixteen == '\n') | (sixteen == '\t');
+};
+constexpr auto textRewriteFlags = [](ByteScan::Sixteen sixteen) { return (sixteen == '&') | (sixteen == '\r'); };
+constexpr auto carriageReturnFlags = [](ByteScan::Sixteen sixteen) { return sixteen == '\r'; };
+
+// Whether a name pugixml parsed is an XML name. Among ASCII characters pugixml admits exactly those
+// XML does, where a name starts and after; only a name with other characters needs the full check.
+bool isParsedName(const char* name)
+{
+    for (const char* p = name; *p != 0; ++p) {
+        if (uchar(*p) >= 0x80)
+            return isXmlName(name);
+    }
+    return true;
+}
+
+// How a value that passed the checks is given its parsed form.
+enum class Rewrite {
+    LineBreaks, // comments and CDATA: CR LF and CR become LF
+    Text,       // the same, and references become their characters
+    Attribute,  // CR LF, CR, LF and tab become a blank, and references their characters
+};
+
+// The value as pugixml would have given it with line breaks and attribute white space normalised:
+// how a message quotes what the file holds.
+std::string asNormalised(std::string_view raw, Rewrite rewrite)
+{
+    std::string value;
+    value.reserve(raw.size());
+    const char lineBreak = rewrite == Rewrite::Attribute ? ' ' : '\n';
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '\r') {
+            value += lineBreak;
+            if (i + 1 < raw.size() && raw[i + 1] == '\n')
+                ++i;
+        } else if (rewrite == Rewrite::Attribute && (c == '\n' || c == '\t')) {
+            value += ' ';
+        } else {
+            value += c;
+        }
+    }
+    return value;
 }
 
 QString parserReason(pugi::xml_parse_status status)
@@ -72,20 +127,26 @@ QString parserReason(pugi::xml_parse_status status)
     }
 }
 
-// Closes the gaps that pugixml leaves in well-formedness, and decodes the references it was told
-// to leave alone. Positions are worked out from the text the parser was given: a node's name or
-// value still points into that buffer until its value is replaced.
-class ParsedTreeChecker {
+// Closes the gaps that pugixml leaves in well-formedness, and does what it was told to leave to the
+// checks: decoding references, normalising line breaks and attribute white space. The tree is
+// checked first, on the values as the file spells them, so that a fault's position is read from the
+// parsed text; only a tree without faults is rewritten, in place, as every value is at most as long
+// as the file spelled it.
+class ParsedTreeChecker : private pugi::xml_tree_walker {
 public:
-    ParsedTreeChecker(QByteArrayView text, const char* buffer) : m_text(text), m_buffer(buffer) {}
+    ParsedTreeChecker(char* text, qsizetype size, const LineIndex& lines) : m_text(text), m_size(size), m_lines(lines)
+    {
+    }
 
-    // Checks the whole document and returns the declaration's values, removing its node, or the
-    // first fault.
+    // Checks the whole document and rewrites its values, and returns the declaration's values,
+    // removing its node; or the first fault.
     LoadResult<DeclarationValues> check(pugi::xml_document& document)
     {
-        if (!checkDocumentLevel(document) ||
-            !forEachDescendant(document, [this](pugi::xml_node node) { return checkNode(node); }))
+        // pugixml's own walk: it follows the links without a call per step, and without recursion.
+        if (!checkDocumentLevel(document) || !document.traverse(*this))
             return *m_fault;
+        for (const auto& [offset, rewrite] : m_rewrites)
+            rewriteValue(m_text + offset, rewrite);
         DeclarationValues values;
         pugi::xml_node declaration = document.first_child();
         if (declaration.type() == pugi::node_declaration) {
@@ -101,34 +162,27 @@ private:
     // Records the fault; false, so that a check can return it.
     bool fail(const QString& reason, qsizetype offset)
     {
-        m_fault = LoadError::notWellFormed(reason, positionAtUtf8(m_text, offset < 0 ? 0 : offset));
+        m_fault = LoadError::notWellFormed(reason,
+                                           m_lines.positionOf(QByteArrayView(m_text, m_size), offset < 0 ? 0 : offset));
         return false;
     }
 
-    // The offset in the parsed text of a string pugixml points into it, or -1 (strings set later,
-    // and the shared empty string, live elsewhere).
+    // The offset in the parsed text of a string pugixml points into it, or -1 (the shared empty
+    // string lives elsewhere).
     qsizetype offsetOf(const char* p) const
     {
         const auto address = reinterpret_cast<quintptr>(p);
-        const auto begin = reinterpret_cast<quintptr>(m_buffer);
-        if (address < begin || address >= begin + quintptr(m_text.size()))
+        const auto begin = reinterpret_cast<quintptr>(m_text);
+        if (address < begin || address >= begin + quintptr(m_size))
             return -1;
         return qsizetype(address - begin);
     }
 
-    // The offset in the parsed text of byte `index` of a value that starts at `valueOffset`. The
-    // parser shortens CR LF to one character (LF in text, a blank in attribute values) and changes
-    // nothing else in length, as references are left as they are.
-    qsizetype offsetInValue(qsizetype valueOffset, qsizetype index) const
+    // The value at `offset` is rewritten once the whole tree has passed.
+    void rewriteLater(qsizetype offset, Rewrite rewrite)
     {
-        if (valueOffset < 0)
-            return -1;
-        qsizetype offset = valueOffset;
-        for (qsizetype i = 0; i < index && offset < m_text.size(); ++i) {
-            const bool crLf = m_text[offset] == '\r' && offset + 1 < m_text.size() && m_text[offset + 1] == '\n';
-            offset += crLf ? 2 : 1;
-        }
-        return offset;
+        if (offset >= 0)
+            m_rewrites.push_back({offset, rewrite});
     }
 
     // Where the node's markup begins, as near as it can be told.
@@ -201,7 +255,7 @@ private:
             }
         }
         if (elements == 0)
-            return fail(QStringLiteral("die Datei enthält kein Element"), m_text.size());
+            return fail(QStringLiteral("die Datei enthält kein Element"), m_size);
         return true;
     }
 
@@ -248,6 +302,8 @@ private:
         return true;
     }
 
+    bool for_each(pugi::xml_node& node) override { return checkNode(node); }
+
     bool checkNode(pugi::xml_node node)
     {
         switch (node.type()) {
@@ -257,6 +313,8 @@ private:
             return checkText(node);
         case pugi::node_comment:
             return checkComment(node);
+        case pugi::node_cdata:
+            return checkLineBreaks(node);
         case pugi::node_pi:
             return checkProcessingInstruction(node);
         default:
@@ -266,36 +324,61 @@ private:
 
     bool checkElement(pugi::xml_node element)
     {
-        if (!isXmlName(element.name()))
+        if (!isParsedName(element.name()))
             return fail(QStringLiteral("\"%1\" ist kein gültiger Elementname").arg(excerpt(element.name())),
                         offsetOfNode(element));
-        if (!checkAttributeNames(element))
+        const pugi::xml_attribute first = element.first_attribute();
+        if (!first)
+            return true;
+        if (!checkAttributeNames(element, first))
             return false;
         // Attributes are walked by their links: cheaper than the range pugixml builds for each element.
-        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-             attribute = attribute.next_attribute()) {
-            const char* const value = attribute.value();
-            const char* const lessThan = std::strchr(value, '<');
-            if (lessThan) {
-                return fail(QStringLiteral("ein \"<\" im Wert des Attributs \"%1\"").arg(excerpt(attribute.name())),
-                            offsetInValue(offsetOf(value), qsizetype(lessThan - value)));
-            }
-            if (std::strchr(value, '&') && !replaceReferences(attribute, offsetOf(value)))
+        for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute()) {
+            if (!checkAttributeValue(attribute))
                 return false;
         }
         return true;
     }
 
-    bool checkAttributeNames(pugi::xml_node element)
+    bool checkAttributeValue(pugi::xml_attribute attribute)
+    {
+        const std::string_view value = attribute.value();
+        const qsizetype valueOffset = offsetOf(value.data());
+        qsizetype lessThan = -1;
+        qsizetype ampersand = -1;
+        bool spaced = false;
+        const qsizetype size = qsizetype(value.size());
+        for (qsizetype i = ByteScan::findFlagged(value.data(), 0, size, attributeFlags); i < size;
+             i = ByteScan::findFlagged(value.data(), i + 1, size, attributeFlags)) {
+            if (value[i] == '<') {
+                lessThan = i;
+                break;
+            }
+            if (value[i] == '&' && ampersand < 0)
+                ampersand = i;
+            else if (value[i] != '&')
+                spaced = true;
+        }
+        if (lessThan >= 0) {
+            return fail(QStringLiteral("ein \"<\" im Wert des Attributs \"%1\"").arg(excerpt(attribute.name())),
+                        valueOffset + lessThan);
+        }
+        if (ampersand >= 0 && !checkReferences(value, size_t(ampersand), valueOffset, Rewrite::Attribute))
+            return false;
+        if (ampersand >= 0 || spaced)
+            rewriteLater(valueOffset, Rewrite::Attribute);
+        return true;
+    }
+
+    bool checkAttributeNames(pugi::xml_node element, pugi::xml_attribute first)
     {
         // A name is compared with the names before it; a long list is sorted once instead.
         constexpr int comparedOneByOne = 16;
-        const pugi::xml_attribute first = element.first_attribute();
         const char* firstRepeated = nullptr;
         int index = 0;
         for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute(), ++index) {
             const char* const name = attribute.name();
-            if (!isXmlName(name))
+            if (!isParsedName(name))
                 return fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(excerpt(name)), offsetOf(name));
             bool duplicate = false;
             if (index < comparedOneByOne) {
@@ -343,29 +426,55 @@ private:
 
     bool checkText(pugi::xml_node text)
     {
-        // One scan for the two bytes that matter; "]]>" anywhere is reported before any reference.
-        const char* const value = text.value();
-        bool hasReference = false;
-        for (const char* p = value + std::strcspn(value, "]&"); *p != 0; p += 1 + std::strcspn(p + 1, "]&")) {
-            if (*p == '&')
-                hasReference = true;
-            else if (p[1] == ']' && p[2] == '>')
-                return fail(QStringLiteral("\"]]>\" im Text"), offsetInValue(offsetOf(value), qsizetype(p - value)));
+        // One scan for the bytes that matter; "]]>" anywhere is reported before any reference.
+        const std::string_view value = text.value();
+        const qsizetype valueOffset = offsetOf(value.data());
+        const qsizetype size = qsizetype(value.size());
+        qsizetype ampersand = -1;
+        bool lineBreaks = false;
+        // After the first line break only "]]>" and references are looked for.
+        const auto next = [&](qsizetype from) {
+            return lineBreaks ? ByteScan::findFlagged(value.data(), from, size, textFlagsAfterLineBreak)
+                              : ByteScan::findFlagged(value.data(), from, size, textFlags);
+        };
+        for (qsizetype i = next(0); i < size; i = next(i + 1)) {
+            const char c = value[i];
+            if (c == ']') {
+                if (value.substr(size_t(i), 3) == "]]>")
+                    return fail(QStringLiteral("\"]]>\" im Text"), valueOffset + i);
+            } else if (c == '&') {
+                if (ampersand < 0)
+                    ampersand = i;
+            } else {
+                lineBreaks = true;
+            }
         }
-        return !hasReference || replaceReferences(text, offsetOf(value));
+        if (ampersand >= 0 && !checkReferences(value, size_t(ampersand), valueOffset, Rewrite::Text))
+            return false;
+        if (ampersand >= 0 || lineBreaks)
+            rewriteLater(valueOffset, Rewrite::Text);
+        return true;
     }
 
     bool checkComment(pugi::xml_node comment)
     {
         const std::string_view value = comment.value();
-        const qsizetype valueOffset = offsetOf(comment.value());
+        const qsizetype valueOffset = offsetOf(value.data());
         const size_t doubleHyphen = value.find("--");
         if (doubleHyphen != std::string_view::npos)
-            return fail(QStringLiteral("\"--\" in einem Kommentar"),
-                        offsetInValue(valueOffset, qsizetype(doubleHyphen)));
+            return fail(QStringLiteral("\"--\" in einem Kommentar"), valueOffset + qsizetype(doubleHyphen));
         if (!value.empty() && value.back() == '-')
             return fail(QStringLiteral("ein Kommentar, der mit \"-\" endet"),
-                        offsetInValue(valueOffset, qsizetype(value.size() - 1)));
+                        valueOffset + qsizetype(value.size() - 1));
+        return checkLineBreaks(comment);
+    }
+
+    // Comments and CDATA sections hold nothing to check, but their line breaks become LF.
+    bool checkLineBreaks(pugi::xml_node node)
+    {
+        const std::string_view value = node.value();
+        if (value.find('\r') != std::string_view::npos)
+            rewriteLater(offsetOf(value.data()), Rewrite::LineBreaks);
         return true;
     }
 
@@ -380,39 +489,66 @@ private:
         return true;
     }
 
-    // Replaces the references in the value of `holder` (a text or an attribute) by the characters
-    // they stand for. Only the five predefined entities and character references to characters XML
-    // allows are read; entities a DTD declares are never expanded.
-    template <typename Holder> bool replaceReferences(Holder holder, qsizetype valueOffset)
+    // Checks the references in `raw`, the value of a text or an attribute at `valueOffset`, from the
+    // first one at `ampersand` on. Only the five predefined entities and character references to
+    // characters XML allows are read; entities a DTD declares are never expanded.
+    bool checkReferences(std::string_view raw, size_t ampersand, qsizetype valueOffset, Rewrite rewrite)
     {
-        const std::string_view raw = holder.value();
-        size_t ampersand = raw.find('&');
-        if (ampersand == std::string_view::npos)
-            return true;
-        std::string decoded;
-        decoded.reserve(raw.size());
-        size_t copied = 0;
         while (ampersand != std::string_view::npos) {
-            decoded.append(raw.substr(copied, ampersand - copied));
             const size_t semicolon = raw.find(';', ampersand);
             const std::string_view body = semicolon == std::string_view::npos
                                               ? std::string_view()
                                               : raw.substr(ampersand + 1, semicolon - ampersand - 1);
             QString reason;
-            const char32_t c = resolveReference(body, &reason);
+            resolveReference(body, rewrite, &reason);
             if (!reason.isEmpty())
-                return fail(reason, offsetInValue(valueOffset, qsizetype(ampersand)));
-            appendUtf8(decoded, c);
-            copied = semicolon + 1;
-            ampersand = raw.find('&', copied);
+                return fail(reason, valueOffset + qsizetype(ampersand));
+            ampersand = raw.find('&', semicolon + 1);
         }
-        decoded.append(raw.substr(copied));
-        holder.set_value(decoded.data(), decoded.size());
         return true;
     }
 
-    // The character a reference "&body;" stands for; `reason` says why when it stands for none.
-    static char32_t resolveReference(std::string_view body, QString* reason)
+    // Gives the value at `value`, which passed its checks, its parsed form in place.
+    static void rewriteValue(char* value, Rewrite rewrite)
+    {
+        const qsizetype size = qsizetype(std::strlen(value));
+        const auto next = [&](qsizetype from) {
+            return rewrite == Rewrite::Attribute ? ByteScan::findFlagged(value, from, size, attributeFlags)
+                   : rewrite == Rewrite::Text    ? ByteScan::findFlagged(value, from, size, textRewriteFlags)
+                                                 : ByteScan::findFlagged(value, from, size, carriageReturnFlags);
+        };
+        const char lineBreak = rewrite == Rewrite::Attribute ? ' ' : '\n';
+        char* out = value;
+        qsizetype in = 0;
+        while (in < size) {
+            const qsizetype special = next(in);
+            if (out != value + in)
+                std::memmove(out, value + in, size_t(special - in));
+            out += special - in;
+            in = special;
+            if (in == size)
+                break;
+            const char c = value[in];
+            if (c == '\r') {
+                *out++ = lineBreak;
+                in += in + 1 < size && value[in + 1] == '\n' ? 2 : 1;
+            } else if (c == '&') {
+                const char* const semicolon = static_cast<const char*>(std::memchr(value + in, ';', size_t(size - in)));
+                const std::string_view body(value + in + 1, size_t(semicolon - (value + in + 1)));
+                QString reason;
+                out = writeUtf8(out, resolveReference(body, rewrite, &reason));
+                in = semicolon + 1 - value;
+            } else {
+                *out++ = ' ';
+                ++in;
+            }
+        }
+        *out = 0;
+    }
+
+    // The character a reference "&body;" stands for; `reason` says why when it stands for none,
+    // quoting the reference as the value of that kind reads.
+    static char32_t resolveReference(std::string_view body, Rewrite rewrite, QString* reason)
     {
         static const std::pair<std::string_view, char32_t> predefined[] = {
             {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
@@ -420,13 +556,13 @@ private:
             if (body == name)
                 return c;
         }
-        const QString shown = QStringLiteral("&%1;").arg(excerpt(body));
+        const auto shown = [&] { return QStringLiteral("&%1;").arg(excerpt(asNormalised(body, rewrite))); };
         if (!body.empty() && body[0] == '#') {
             const bool hex = body.size() > 1 && body[1] == 'x';
             const std::string_view digits = body.substr(hex ? 2 : 1);
             const std::string_view allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
             if (digits.empty() || digits.find_first_not_of(allowed) != std::string_view::npos) {
-                *reason = QStringLiteral("der Zeichenverweis \"%1\" ist fehlerhaft").arg(shown);
+                *reason = QStringLiteral("der Zeichenverweis \"%1\" ist fehlerhaft").arg(shown());
                 return 0;
             }
             char32_t value = 0;
@@ -438,79 +574,170 @@ private:
             }
             if (!isXmlChar(value))
                 *reason =
-                    QStringLiteral("der Zeichenverweis \"%1\" steht für kein in XML erlaubtes Zeichen").arg(shown);
+                    QStringLiteral("der Zeichenverweis \"%1\" steht für kein in XML erlaubtes Zeichen").arg(shown());
             return value;
         }
         if (!body.empty() && isXmlName(fromUtf8(body.data(), qsizetype(body.size())))) {
             *reason = QStringLiteral("der Verweis \"%1\" wird nicht aufgelöst; erlaubt sind nur &lt; &gt; &amp; "
                                      "&apos; &quot; und Zeichenverweise")
-                          .arg(shown);
+                          .arg(shown());
             return 0;
         }
         *reason = QStringLiteral("ein \"&\", das keinen Verweis beginnt (ein \"&\" im Text wird &amp; geschrieben)");
         return 0;
     }
 
-    QByteArrayView m_text;
-    const char* m_buffer;
+    char* m_text;
+    qsizetype m_size;
+    const LineIndex& m_lines;
+    std::vector<std::pair<qsizetype, Rewrite>> m_rewrites;
     std::optional<LoadError> m_fault;
 };
 
-// Which of sixteen bytes the character check looks at: control characters and the lead byte 0xEF.
-auto needALook(ByteScan::Sixteen sixteen)
+// Which of sixteen bytes the character check looks at: the control characters but the tab, and
+// every byte of a character beyond ASCII.
+constexpr auto needALook = [](ByteScan::Sixteen sixteen) {
+    return ((sixteen < 0x20) & (sixteen != '\t')) | (sixteen >= 0x80);
+};
+
+bool needsALook(uchar c)
 {
-    return (sixteen < 0x20) | (sixteen == 0xEF);
+    return (c < 0x20 && c != '\t') || c >= 0x80;
+}
+
+// The one look at every byte of the text before it is parsed: whether it is valid UTF-8, whether it
+// holds a character that XML refuses, and where its lines begin.
+class CharacterCheck {
+public:
+    explicit CharacterCheck(QByteArrayView utf8) : m_utf8(utf8) {}
+
+    std::optional<LoadError> run(LineIndex& lines)
+    {
+        // pugixml skips a byte-order mark at the start of its buffer; a second one would vanish unseen.
+        if (m_utf8.startsWith("\xEF\xBB\xBF"))
+            return refused(QStringLiteral("ein zweites Byte-Order-Zeichen U+FEFF am Anfang"), 0);
+        const char* const text = m_utf8.data();
+        const qsizetype size = m_utf8.size();
+        qsizetype i = 0;
+        // Sixteen bytes at a time; the bytes among them that need a look are taken one by one from
+        // their bits, and a character that runs into the next sixteen moves the next block on.
+        while (i + 16 <= size) {
+            qsizetype next = i + 16;
+            for (unsigned flagged = ByteScan::mask(needALook(ByteScan::load(text + i))); flagged != 0;) {
+                const qsizetype after = look(i + std::countr_zero(flagged));
+                if (after < 0)
+                    return m_fault;
+                if (after > next) {
+                    next = after;
+                    break;
+                }
+                flagged &= ~0u << (after - i);
+            }
+            i = next;
+        }
+        while (i < size) {
+            i = needsALook(uchar(text[i])) ? look(i) : i + 1;
+            if (i < 0)
+                return m_fault;
+        }
+        lines = LineIndex(std::move(m_lineStarts));
+        return std::nullopt;
+    }
+
+private:
+    // Looks at the byte at `i`, one that needALook() flags; the index after its character, or -1 at
+    // a fault.
+    qsizetype look(qsizetype i)
+    {
+        const auto c = uchar(m_utf8[i]);
+        if (c == '\n' || c == '\r') {
+            // The line after a CR LF begins at its LF (see LineIndex).
+            if (c == '\r' || i == 0 || m_utf8[i - 1] != '\r')
+                m_lineStarts.push_back(quint32(i + 1));
+            return i + 1;
+        }
+        if (c < 0x80)
+            return refusedCharacter(c, i);
+        const qsizetype length = TextEncoding::utf8SequenceLength(m_utf8, i);
+        if (length == 0) {
+            m_fault = invalidUtf8(m_utf8, i);
+            return -1;
+        }
+        // Valid UTF-8 holds no surrogate and nothing above U+10FFFF, so of the characters from
+        // U+0080 on, XML refuses only U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+        if (c == 0xEF && uchar(m_utf8[i + 1]) == 0xBF && uchar(m_utf8[i + 2]) >= 0xBE)
+            return refusedCharacter(0xFFFE + (uchar(m_utf8[i + 2]) - 0xBE), i);
+        return i + length;
+    }
+
+    qsizetype refusedCharacter(char32_t c, qsizetype offset)
+    {
+        m_fault = refused(QStringLiteral("das Zeichen %1 ist in XML nicht erlaubt").arg(MessageText::codePointLabel(c)),
+                          offset);
+        return -1;
+    }
+
+    // A fault in the encoding is reported first, wherever it is; then a refused character.
+    LoadError refused(const QString& reason, qsizetype offset) const
+    {
+        const qsizetype invalid = TextEncoding::firstInvalidUtf8(m_utf8.sliced(offset));
+        if (invalid >= 0)
+            return invalidUtf8(m_utf8, offset + invalid);
+        return LoadError::notWellFormed(reason, positionAtUtf8(m_utf8, offset));
+    }
+
+    QByteArrayView m_utf8;
+    std::vector<quint32> m_lineStarts;
+    std::optional<LoadError> m_fault;
+};
+
+// pugixml, reading values as they are, reports a comment or CDATA section that is still open where
+// the text ends at that end; the place to show is where its content begins, where pugixml reports it
+// when it normalises line breaks. Such a section is the last node parsed, and it runs to the end.
+std::optional<qsizetype> unclosedSectionStart(const pugi::xml_document& document, pugi::xml_node_type type,
+                                              QByteArrayView text)
+{
+    pugi::xml_node last = document;
+    while (last.last_child())
+        last = last.last_child();
+    if (last.type() != type)
+        return std::nullopt;
+    const char* const value = last.value();
+    const auto offset = qsizetype(reinterpret_cast<quintptr>(value) - reinterpret_cast<quintptr>(text.data()));
+    if (offset < 0 || offset > text.size() || offset + qsizetype(std::strlen(value)) != text.size())
+        return std::nullopt;
+    return offset;
 }
 
 } // namespace
 
 std::optional<LoadError> checkCharacters(QByteArrayView utf8, LineIndex& lines)
 {
-    // pugixml skips a byte-order mark at the start of its buffer; a second one would vanish unseen.
-    if (utf8.startsWith("\xEF\xBB\xBF"))
-        return LoadError::notWellFormed(QStringLiteral("ein zweites Byte-Order-Zeichen U+FEFF am Anfang"), {});
-    const auto refused = [&utf8](char32_t c, qsizetype offset) {
-        return LoadError::notWellFormed(
-            QStringLiteral("das Zeichen %1 ist in XML nicht erlaubt").arg(MessageText::codePointLabel(c)),
-            positionAtUtf8(utf8, offset));
-    };
-    std::vector<quint32> lineStarts;
-    const auto* const text = reinterpret_cast<const uchar*>(utf8.data());
-    const qsizetype size = utf8.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        i = ByteScan::skipUnflagged(utf8.data(), i, size, needALook);
-        if (i == size)
-            break;
-        const uchar c = text[i];
-        if (c >= 0x20) {
-            // Valid UTF-8 holds no surrogate and nothing above U+10FFFF, so of the characters from
-            // U+0080 on, XML refuses only U+FFFE and U+FFFF: EF BF BE and EF BF BF.
-            if (c == 0xEF && i + 2 < size && text[i + 1] == 0xBF && text[i + 2] >= 0xBE)
-                return refused(0xFFFE + (text[i + 2] - 0xBE), i);
-            continue;
-        }
-        if (c == '\n' || (c == '\r' && (i + 1 == size || text[i + 1] != '\n')))
-            lineStarts.push_back(quint32(i + 1));
-        else if (c != '\t' && c != '\r')
-            return refused(c, i);
-    }
-    lines = LineIndex(std::move(lineStarts));
-    return std::nullopt;
+    return CharacterCheck(utf8).run(lines);
 }
 
-LoadError parseFailure(const pugi::xml_parse_result& result, QByteArrayView utf8)
+LoadError parseFailure(const pugi::xml_parse_result& result, const pugi::xml_document& document, QByteArrayView text,
+                       const LineIndex& lines)
 {
     // pugixml reports an element left open at the end of the text as a mismatch at its last
     // character; the file simply ends too early.
-    const bool endsEarly = result.status == pugi::status_end_element_mismatch && result.offset >= utf8.size() - 1;
+    const bool endsEarly = result.status == pugi::status_end_element_mismatch && result.offset >= text.size() - 1;
+    qsizetype offset = endsEarly ? text.size() : qsizetype(result.offset);
+    if (result.status == pugi::status_bad_comment || result.status == pugi::status_bad_cdata) {
+        const auto type = result.status == pugi::status_bad_comment ? pugi::node_comment : pugi::node_cdata;
+        // pugixml moves an offset on its closing NUL back to the last character.
+        if (const std::optional<qsizetype> start = unclosedSectionStart(document, type, text))
+            offset = *start == text.size() && *start > 0 ? *start - 1 : *start;
+    }
     return LoadError::notWellFormed(endsEarly ? QStringLiteral("die Datei endet, bevor alle Elemente geschlossen sind")
                                               : parserReason(result.status),
-                                    positionAtUtf8(utf8, endsEarly ? utf8.size() : qsizetype(result.offset)));
+                                    lines.positionOf(text, offset));
 }
 
-LoadResult<DeclarationValues> checkParsedTree(pugi::xml_document& document, QByteArrayView text, const char* buffer)
+LoadResult<DeclarationValues> checkParsedTree(pugi::xml_document& document, char* text, qsizetype size,
+                                              const LineIndex& lines)
 {
-    return ParsedTreeChecker(text, buffer).check(document);
+    return ParsedTreeChecker(text, size, lines).check(document);
 }
 
 } // namespace Xml

@@ -696,6 +696,40 @@ private slots:
         QVERIFY(window.CheckBox2->geometry().right() < window.AdvEdit17->label()->geometry().left());
     }
 
+    // Every control of the window is in the window font, the parts Qt makes inside the controls and
+    // the menus and pop-ups (windows of their own) too, with or without the style sheet, which keeps
+    // a control from taking its parent's font by itself.
+    void everyControlIsInTheWindowFont_data()
+    {
+        QTest::addColumn<bool>("sky");
+        QTest::newRow("plain look") << false;
+        QTest::newRow("Sky look") << true;
+    }
+
+    void everyControlIsInTheWindowFont()
+    {
+        QFETCH(bool, sky);
+        FakeDialogs styleDialogs;
+        const auto plainLookAgain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        if (sky)
+            QVERIFY(applyStyle(*qApp, u"Sky"_s, styleDialogs));
+
+        Form form;
+        TForm1& window = form.show();
+        const QFont windowFont = window.font();
+        QCOMPARE(QFontInfo(windowFont).family(), u"Tahoma"_s);
+        for (const QWidget* widget : window.findChildren<QWidget*>()) {
+            // The menus are all named; the unnamed one is the menu bar's extension menu, Qt's own,
+            // which the window's fixed width never needs.
+            if (qobject_cast<const QMenu*>(widget) && widget->objectName().isEmpty())
+                continue;
+            QVERIFY2(widget->font() == windowFont,
+                     qPrintable(u"%1 (%2) is in %3"_s.arg(widget->objectName(),
+                                                          QString::fromLatin1(widget->metaObject()->className()),
+                                                          widget->font().toString())));
+        }
+    }
+
     // The labels of the lists take the width of their text and keep the edge they are aligned to:
     // the right one beside the list for Label4 and Label6, the left one for Label5.
     void listLabelsFollowTheirText()

@@ -524,15 +524,15 @@ private slots:
         QVERIFY(session.form().isEnabled());
     }
 
-    // Without its data folder the program still starts: one error, all three windows, and the
-    // commands report what is missing.
+    // Without its data folder the program still starts: one error, the main window alone (the
+    // others are made by their commands), and the commands report what is missing.
     void startWithoutTheDataFolder()
     {
         Session session{Session::WithoutData{}};
         const QStringList errors = session.dialogs.errors();
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.at(0).contains("GER.bmp"), qPrintable(errors.at(0)));
-        QVERIFY(session.program->Form2 && session.program->Form3);
+        QVERIFY(!session.program->Form2.made() && !session.program->Form3.made() && !session.program->Form4.made());
         QVERIFY(session.form().isVisible());
         QCOMPARE(session.form().currentFileName(), QString());
 
@@ -589,7 +589,6 @@ private slots:
         QFETCH(QString, expectedClose);
 
         Session session(startLanguage);
-        TForm3& preview = session.preview();
         if (opened) {
             const QString path = session.copySample(gearboxSample);
             session.dialogs.fileAnswers = {path};
@@ -605,6 +604,8 @@ private slots:
         typeInto(session.form().AdvEdit1, "Ann");
         session.press(Qt::Key_F5);
 
+        // Made by that command unless an earlier preview made it.
+        TForm3& preview = session.preview();
         QCOMPARE(session.dialogs.errors(), QStringList());
         QVERIFY(preview.isVisible());
         QVERIFY(!session.form().isEnabled());
@@ -646,13 +647,14 @@ private slots:
         QFETCH(QString, expectedClose);
 
         Session session(startLanguage);
-        TForm2& about = session.about();
         if (!switchTo.isEmpty()) {
             session.press(Qt::Key_F1);
             session.closeAbout();
             session.switchLanguage(switchTo);
         }
         session.press(Qt::Key_F1);
+
+        TForm2& about = session.about();
 
         QVERIFY(about.isVisible());
         QVERIFY(!session.form().isEnabled());

@@ -432,6 +432,20 @@ private slots:
         QCOMPARE(fields.value("functions").toArray().first().toString(), QString("$l10n_function_sprayer"));
     }
 
+    // A description of megabytes is printed whole by read, though it goes out in pieces.
+    void readPrintsALongDescriptionWhole()
+    {
+        QString text;
+        while (text.size() < 2'000'000)
+            text += QStringLiteral("Größe \"Ballen\" \\ Heu\n\tΩ 日本 \U0001F600 ");
+        QTemporaryDir folder;
+        const QByteArray descriptor = "<?xml version=\"1.0\" encoding=\"utf-8\"?><modDesc><description><en>" +
+                                      text.toUtf8() + "</en></description></modDesc>";
+        const Run run = runCli({"read", writeFile(folder, "modDesc.xml", descriptor)});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QJsonDocument::fromJson(run.out).object().value("descriptionEn").toString(), text);
+    }
+
     // Every published descriptor that loads: the tool prints exactly what Save would write after
     // Open, keeping or removing what the form does not show, and without --keep lists on standard
     // error what that removes.

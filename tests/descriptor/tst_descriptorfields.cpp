@@ -131,6 +131,57 @@ private slots:
         QCOMPARE(index < 0 ? QString() : fields.ListBox2.item(index), found);
     }
 
+    // The look-up by a name's exact UTF-8 is a short cut for the look-up without regard to case: it
+    // finds a name only where that one finds the same item, and misses every other spelling.
+    void lookUpBySpellingAgreesWithLookUpIgnoringCase_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("bySpelling");
+
+        const QStringList functions{"$l10n_function_baler", "$l10n_function_sprayer", "Kältemaschine", "kelvinPump"};
+        QTest::newRow("spelled as listed") << functions << QStringList{} << "$l10n_function_sprayer" << 1 << true;
+        QTest::newRow("other case") << functions << QStringList{} << "$L10N_FUNCTION_SPRAYER" << 1 << false;
+        QTest::newRow("non-ASCII letter spelled as listed")
+            << functions << QStringList{} << "Kältemaschine" << 2 << true;
+        QTest::newRow("non-ASCII letter in other case") << functions << QStringList{} << "KÄLTEMASCHINE" << 2 << false;
+        QTest::newRow("Kelvin sign folds to k") << functions << QStringList{} << "\u212AelvinPump" << 3 << false;
+        QTest::newRow("long s folds to s") << functions << QStringList{} << "$l10n_function_\u017Fprayer" << 1 << false;
+        QTest::newRow("decomposed umlaut is another text")
+            << functions << QStringList{} << "Ka\u0308ltemaschine" << -1 << false;
+        QTest::newRow("an item of the replaced items") << functions << QStringList{} << "stale" << -1 << false;
+        QTest::newRow("two items alike but for case: the first, by either spelling")
+            << QStringList{"Baler", "baler"} << QStringList{} << "baler" << 0 << true;
+        QTest::newRow("added item") << functions << QStringList{"ownKey"} << "ownKey" << 4 << true;
+        QTest::newRow("added item alike but for case: the first listed")
+            << functions << QStringList{"KELVINPUMP"} << "KELVINPUMP" << 3 << true;
+        QTest::newRow("empty item, found ignoring case only")
+            << QStringList{"", "a"} << QStringList{} << "" << 0 << false;
+        // Such an item has no UTF-8 of its own: a file's text spelling its stand-in is not it.
+        const QStringList loneSurrogate{QStringLiteral("a") + QChar(0xD800)};
+        QTest::newRow("lone surrogate, replacement character")
+            << loneSurrogate << QStringList{} << "a\uFFFD" << -1 << false;
+        QTest::newRow("lone surrogate, question mark") << loneSurrogate << QStringList{} << "a?" << -1 << false;
+    }
+
+    void lookUpBySpellingAgreesWithLookUpIgnoringCase()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, added);
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        QFETCH(bool, bySpelling);
+
+        ListField list(false);
+        list.setItems({"stale"});
+        list.setItems(items);
+        list.addItems(added);
+        QCOMPARE(list.indexOf(name), index);
+        QCOMPARE(list.indexOfSpelling(name.toUtf8()), bySpelling ? index : -1);
+    }
+
     void sortedListsSortWithoutRegardToCase()
     {
         ComboField brands(true);

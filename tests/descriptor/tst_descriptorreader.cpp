@@ -309,6 +309,78 @@ private slots:
         QCOMPARE(fields.ListBox1.selectedItems(), selectedFunctions);
     }
 
+    // A function spelled as the list spells it is found by its bytes, any other spelling by its
+    // case-folded text; both ways select the same item, and only a name the list lacks is added.
+    void functionsFoundBySpellingOrIgnoringCaseReadAlike_data()
+    {
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QByteArray>("functions");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("error");
+
+        const QStringList listed{"$l10n_function_baler", "$l10n_function_sprayer", "Kältemaschine", "kelvinPump"};
+        QTest::newRow("spelled as listed, in other case, with Kelvin sign and long s")
+            << listed
+            << QByteArray("<function>$l10n_function_baler</function><function>KÄLTEMASCHINE</function>"
+                          "<function>\u212AelvinPump</function><function>$l10n_function_\u017Fprayer</function>")
+            << QStringList{} << listed << QString();
+        QTest::newRow("references, CDATA and comments spelled as listed")
+            << listed
+            << QByteArray("<function>K&#xE4;ltemaschine</function><function><![CDATA[kelvinPump]]></function>"
+                          "<!--$l10n_function_baler-->")
+            << QStringList{} << QStringList{"$l10n_function_baler", "Kältemaschine", "kelvinPump"} << QString();
+        QTest::newRow("many names of one length, named again in another order")
+            << QStringList{"aa", "bb", "cc", "dd", "ee", "ff", "gg", "hh"}
+            << QByteArray("<function>aa</function><function>bb</function><function>cc</function><function>dd</function>"
+                          "<function>ee</function><function>aa</function><function>ff</function><function>cc</function>"
+                          "<function>GG</function><function>ee</function><function>bb</function>")
+            << QStringList{} << QStringList{"aa", "bb", "cc", "dd", "ee", "ff", "gg"} << QString();
+        QTest::newRow("an empty item: an empty comment names it, an empty function names nothing")
+            << QStringList{"", "a"} << QByteArray("<function>a</function><function/><!---->") << QStringList{}
+            << QStringList{"", "a"} << QString();
+        QTest::newRow("items alike but for case: the first is selected, by either spelling")
+            << QStringList{"Baler", "baler"} << QByteArray("<function>baler</function><function>BALER</function>")
+            << QStringList{} << QStringList{"Baler"} << QString();
+        QTest::newRow("a name the list lacks is added once, as first spelled; a comment adds nothing")
+            << listed
+            << QByteArray("<!--ownComment--><function>ownKey</function><function>OWNKEY</function>"
+                          "<function>ownKey</function><function>Ka\u0308ltemaschine</function>")
+            << QStringList{"ownKey", "Ka\u0308ltemaschine"} << QStringList{"ownKey", "Ka\u0308ltemaschine"}
+            << QString();
+        QTest::newRow("a function holding no single text stops the reader; those before are kept")
+            << listed
+            << QByteArray("<function>kelvinPump</function><function>own</function>\n"
+                          "<function>$l10n_function_baler<!--c--></function><function>Kältemaschine</function>")
+            << QStringList{"own"} << QStringList{"kelvinPump", "own"} << singleTextError("function", 5);
+    }
+
+    void functionsFoundBySpellingOrIgnoringCaseReadAlike()
+    {
+        QFETCH(QStringList, listed);
+        QFETCH(QByteArray, functions);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, selected);
+        QFETCH(QString, error);
+
+        DescriptorFields fields;
+        fields.ListBox1.setItems(listed);
+        XmlDocument document;
+        QString currentFile;
+        QString message;
+        try {
+            Extra::readDescriptorBytes("modDesc.xml",
+                                       descriptor("<storeItems><storeItem><functions>\n" + functions +
+                                                  "</functions></storeItem></storeItems>"),
+                                       "modDesc.xml", fields, document, currentFile);
+        } catch (const Error& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QString(error).replace("{file}", "modDesc.xml"));
+        QCOMPARE(fields.ListBox1.items(), listed + added);
+        QCOMPARE(fields.ListBox1.selectedItems(), selected);
+    }
+
     // The functions are walked once, so a descriptor with very many of them opens at once; asking
     // the child list for its count and each item by position took minutes here.
     void manyFunctionsAreReadInOneWalk()

@@ -24,6 +24,13 @@ void fillLists(DescriptorFields& fields)
     fields.ListBox1.setItems({u"$l10n_function_baler"_s, u"$l10n_function_sprayer"_s});
 }
 
+// A text as a JSON string the way QJsonDocument writes it, but with U+FEFF as an escape.
+QByteArray asQtWritesIt(const QString& text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2).replace("\xEF\xBB\xBF", "\\ufeff");
+}
+
 } // namespace
 
 class TstFormjson : public QObject {
@@ -202,6 +209,81 @@ private slots:
         FormJson::apply(FormJson::parse(json).object(), fields);
         QCOMPARE(fields.AdvEdit1.text(), u"\uFEFFA"_s);
         QCOMPARE(FormJson::parse(FormJson::toJson(fields)).object().value("author").toString(), u"\uFEFFA"_s);
+    }
+
+    // Each character that is more than one plain byte, at every place in texts of every length
+    // around the blocks the writer copies at a time: written as Qt writes it, but U+FEFF as an
+    // escape.
+    void everyCharacterAtEveryPlace()
+    {
+        const QList<QString> characters = {
+            u"\""_s,
+            u"\\"_s,
+            u"\n"_s,
+            u"\x01"_s,
+            u"\x1f"_s,
+            u" "_s,
+            u"\x7f"_s,
+            QString(QChar(0x80)),
+            QString(QChar(0xFF)),
+            QString(QChar(0x100)),
+            QString(QChar(0x7FF)),
+            QString(QChar(0x800)),
+            QString(QChar(0x7FFF)),
+            QString(QChar(0x8000)),
+            QString(QChar(0xFEFF)),
+            QString(QChar(0xFFFF)),
+            u"\U0001F600"_s,
+            QString(QChar(0xD800)),
+            QString(QChar(0xDC00)),
+        };
+        DescriptorFields fields;
+        for (const QString& character : characters) {
+            for (int length = 0; length <= 34; ++length) {
+                for (int at = 0; at <= length; ++at) {
+                    const QString text = QString(at, u'a') + character + QString(length - at, u'b');
+                    fields.AdvEdit1.setText(text);
+                    const QByteArray json = FormJson::toJson(fields);
+                    const QByteArray expected = "\"author\": " + asQtWritesIt(text) + ",\n";
+                    QVERIFY2(json.contains(expected),
+                             qPrintable(u"U+%1 at %2 of %3"_s.arg(QString::number(character.at(0).unicode(), 16))
+                                            .arg(at)
+                                            .arg(length)));
+                }
+            }
+        }
+    }
+
+    // A text of megabytes, with surrogate pairs across the ends of the pieces the writer works
+    // in, comes out whole and as Qt writes it.
+    void aLongTextComesOutWhole()
+    {
+        const QString mixed = u"Größe \"a\"\\b\n\t\x01\x7f\uFEFF \U0001F600 日本 "_s + QChar(0xD800) + u"x"_s;
+        QString text;
+        for (int i = 0; text.size() < 3'000'000; ++i)
+            text += QString(4095 + i % 3, u'a') + u"\U0001F600"_s + mixed;
+        DescriptorFields fields;
+        fields.AdvEdit6.setText(text);
+        const QByteArray json = FormJson::toJson(fields);
+        QVERIFY(json.contains("\"descriptionEn\": " + asQtWritesIt(text) + ",\n"));
+        QCOMPARE(object(json).value("descriptionEn").toString(), text);
+    }
+
+    // Items of a list are escaped as texts are, U+FEFF included, and read back.
+    void listItemsAreEscapedAsTexts()
+    {
+        DescriptorFields fields;
+        const QString item = u"\uFEFF$l10n_function_\"a\"\n"_s;
+        fields.ListBox1.setItems({item, u"$l10n_function_baler"_s});
+        fields.ListBox1.select(0);
+        fields.ListBox1.select(1);
+        const QByteArray json = FormJson::toJson(fields);
+        QVERIFY2(json.contains("\"functions\": [\"\\ufeff$l10n_function_\\\"a\\\"\\n\",\"$l10n_function_baler\"]\n"),
+                 json.constData());
+        DescriptorFields again;
+        again.ListBox1.setItems(fields.ListBox1.items());
+        FormJson::apply(FormJson::parse(json).object(), again);
+        QCOMPARE(again.ListBox1.selectedItems(), fields.ListBox1.selectedItems());
     }
 };
 

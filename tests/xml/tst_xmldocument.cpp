@@ -876,20 +876,29 @@ void TstXmldocument::textOfElement_data()
     QTest::newRow("child element") << QByteArray("<a><b>x</b></a>") << QString() << notSingle;
     QTest::newRow("text beside a comment") << QByteArray("<a>x<!--c--></a>") << QString() << notSingle;
     QTest::newRow("only a comment") << QByteArray("<a><!--c--></a>") << QString() << notSingle;
+    QTest::newRow("non-ASCII text and a reference")
+        << QByteArray("<a>K\xC3\xA4&#x212A;</a>") << u"K\u00E4\u212A"_s << QString();
 }
 
+// Text(), its UTF-8 form and holdsText() tell the same of each element.
 void TstXmldocument::textOfElement()
 {
     QFETCH(QByteArray, input);
     QFETCH(QString, text);
     QFETCH(QString, error);
     XmlDocument document;
-    try {
-        QCOMPARE(loaded(document, input).DocumentElement().Text(), text);
-        QVERIFY2(error.isEmpty(), "no error");
-    } catch (const Error& e) {
-        QCOMPARE(e.message(), error);
-    }
+    const XmlNode a = loaded(document, input).DocumentElement();
+    QCOMPARE(a.holdsText(), error.isEmpty());
+    const auto textOrError = [](const auto& take) {
+        try {
+            return take();
+        } catch (const XmlNodeError& e) {
+            return u"error at "_s + e.node().NodeName() + u": "_s + e.message();
+        }
+    };
+    const QString expected = error.isEmpty() ? text : u"error at a: "_s + error;
+    QCOMPARE(textOrError([&] { return a.Text(); }), expected);
+    QCOMPARE(textOrError([&] { return QString::fromUtf8(a.utf8Text()); }), expected);
 }
 
 void TstXmldocument::setTextReplacesChildren()
@@ -909,6 +918,7 @@ void TstXmldocument::setTextReplacesChildren()
     QCOMPARE(children.item(0).Text(), u"c"_s);
     QCOMPARE(children.item(1).NodeName(), u"p"_s);
     QCOMPARE(children.item(1).Text(), u"d"_s);
+    QCOMPARE(children.item(1).utf8Text(), "d");
     QCOMPARE(children.item(2).NodeName(), u"#text"_s);
     QVERIFY(children.item(3).isNull());
 }
@@ -1063,6 +1073,7 @@ void TstXmldocument::findNodeAndIndexOfLookAtElementsOnly()
     QCOMPARE(children.IndexOf(u"X"_s), -1);
     QVERIFY(children.FindNode(u"missing"_s).isNull());
     QVERIFY_THROWS_EXCEPTION(Error, children.FindNode(u"missing"_s).Text());
+    QVERIFY_THROWS_EXCEPTION(Error, children.FindNode(u"missing"_s).utf8Text());
     QCOMPARE(children.FindNode(u"y"_s).ParentNode().NodeName(), u"r"_s);
     QCOMPARE(document.DocumentElement().ParentNode().NodeName(), u"#document"_s);
 }
