@@ -68,11 +68,6 @@ void appendLineBreakAndTabs(pugi::xml_node parent, int tabs)
     setLineBreakAndTabs(parent.append_child(pugi::node_pcdata), tabs);
 }
 
-bool isTextNode(pugi::xml_node node)
-{
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
-}
-
 // Whether an element's text can be taken: it has no children, or one text or character-data node.
 // `text` is set to that node, or to a null node for no children, whose value is the empty text.
 bool holdsSingleText(pugi::xml_node element, pugi::xml_node& text)
