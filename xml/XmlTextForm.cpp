@@ -5,9 +5,11 @@
 #include "xml/XmlCharacters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Xml {
@@ -109,6 +111,11 @@ auto needALook(ByteScan::Sixteen sixteen)
     return (sixteen == '\n') | (sixteen == '&') | (sixteen == '<') | (sixteen == '>') | (sixteen == '\r');
 }
 
+bool needsALook(char c)
+{
+    return c == '\n' || c == '&' || c == '<' || c == '>' || c == '\r';
+}
+
 // Text is escaped so that it reads back as it was, with one exception. Blanks and tabs right before
 // a line break are left out, as the saved file trims them from the ends of its lines: the game does
 // not see them, and an author reading the file sees plain text. A text that is only white space
@@ -133,6 +140,9 @@ void appendEscapedText(TextOut& out, std::string_view text, bool endsBeforeLineB
     const size_t size = text.size();
     for (size_t i = 0; i < size; ++i) {
         i = size_t(ByteScan::skipUnflagged(text.data(), qsizetype(i), qsizetype(size), needALook));
+        // Fewer than sixteen bytes are left, or one needs a look.
+        while (i < size && !needsALook(text[i]))
+            ++i;
         if (i == size)
             break;
         const char c = text[i];
@@ -272,6 +282,31 @@ void appendNodeStart(TextOut& out, pugi::xml_node node, pugi::xml_node_type type
 // The node with everything below it, walked without recursion. Each node is asked for its links
 // once: every question is a call into the library. With `laidOut`, the elements are laid out as in
 // a copy, the subtree being the one a stand-in `indent` elements deep stands for.
+// pugixml's handles hold one pointer, as its header declares, and are copied as bytes; its own
+// tests and comparisons of them are calls into the library, which the walk below makes for every
+// node.
+static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
+
+bool isNull(pugi::xml_node node)
+{
+    return std::bit_cast<const void*>(node) == nullptr;
+}
+
+bool same(pugi::xml_node a, pugi::xml_node b)
+{
+    return std::bit_cast<const void*>(a) == std::bit_cast<const void*>(b);
+}
+
+// Whether the children from `first` on are all markup, no text.
+bool onlyMarkupFrom(pugi::xml_node first)
+{
+    for (pugi::xml_node child = first; !isNull(child); child = child.next_sibling()) {
+        if (const pugi::xml_node_type type = child.type(); type == pugi::node_pcdata || type == pugi::node_cdata)
+            return false;
+    }
+    return true;
+}
+
 template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, const StandIns& standIns, int indent)
 {
     // Whether each open element is laid out, from `top` down.
@@ -288,10 +323,10 @@ template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, con
             appendSubtree<true>(out, standsFor->second, standIns, indentOf(node));
             child = {};
         } else {
-            appendNodeStart(out, node, type, bool(child), next);
+            appendNodeStart(out, node, type, !isNull(child), next);
         }
-        if (child) {
-            const bool childrenLaidOut = laidOut && isLaidOutInACopy(node, indent);
+        if (!isNull(child)) {
+            const bool childrenLaidOut = laidOut && indent <= maxLaidOutIndent && onlyMarkupFrom(child);
             if (childrenLaidOut)
                 out += lineBreakAndTabs(indent + 1);
             open.push_back(childrenLaidOut);
@@ -299,8 +334,8 @@ template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, con
             ++indent;
             continue;
         }
-        while (node != top) {
-            if (next) {
+        while (!same(node, top)) {
+            if (!isNull(next)) {
                 if (open.back())
                     out += lineBreakAndTabs(indent);
                 break;
@@ -315,7 +350,7 @@ template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, con
             out += '>';
             next = node.next_sibling();
         }
-        if (node == top)
+        if (same(node, top))
             return;
         node = next;
     }
@@ -338,13 +373,8 @@ int indentOf(pugi::xml_node element)
 
 bool holdsOnlyMarkup(pugi::xml_node element)
 {
-    if (!element.first_child())
-        return false;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            return false;
-    }
-    return true;
+    const pugi::xml_node first = element.first_child();
+    return !isNull(first) && onlyMarkupFrom(first);
 }
 
 bool isLaidOutInACopy(pugi::xml_node element, int indent)
