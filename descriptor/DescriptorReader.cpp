@@ -6,8 +6,6 @@
 #include "xml/XmlDocument.h"
 
 #include <QSet>
-#include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace Extra {
@@ -71,14 +69,10 @@ public:
     // in other letter case, or be one the list lacks: selectNamed() and selectOrAdd() tell.
     bool selectSpelled(QByteArrayView utf8)
     {
-        if (selectedBefore(utf8))
-            return true;
         const int index = m_list.indexOfSpelling(utf8);
         if (index < 0)
             return false;
         m_list.select(index);
-        m_recentSpellings[m_nextRecent] = std::string_view(utf8.data(), size_t(utf8.size()));
-        m_nextRecent = (m_nextRecent + 1) % m_recentSpellings.size();
         return true;
     }
 
@@ -105,16 +99,6 @@ public:
     }
 
 private:
-    // Whether `utf8` is one of the last few spellings selectSpelled() found, and so already selected.
-    // A file with many functions names the same few again and again, and comparing with those costs less
-    // than a look-up in the list's index. No item is spelled empty, so no empty text is kept.
-    bool selectedBefore(QByteArrayView utf8) const
-    {
-        const std::string_view text(utf8.data(), size_t(utf8.size()));
-        return !text.empty() &&
-               std::find(m_recentSpellings.begin(), m_recentSpellings.end(), text) != m_recentSpellings.end();
-    }
-
     void addMissing()
     {
         const int first = m_list.addItems(m_missing);
@@ -124,9 +108,6 @@ private:
     }
 
     ListField& m_list;
-    // They point into the document being read.
-    std::array<std::string_view, 4> m_recentSpellings;
-    size_t m_nextRecent = 0;
     QStringList m_missing;
     QSet<QString> m_missingFolded;
 };
