@@ -189,5 +189,5 @@ echo
 echo "Floors: pugixml load_buffer of the same bytes; pugixml printing the tree of the same file;"
 echo "a minimal pugixml program (read: parse, roundtrip: parse and print); a plain QPlainTextEdit"
 echo "with the same text; the engine's own save; a bare Qt Widgets program with the same controls"
-echo "(${census% }); a plain QLineEdit. Medians of $repetitions repetitions (in process, interleaved)"
+echo "(${census:-not counted in this run}); a plain QLineEdit. Medians of $repetitions repetitions (in process, interleaved)"
 echo "and of $process_runs alternating runs (processes)."
