@@ -53,11 +53,18 @@ template <typename Line> void forEachLine(QByteArrayView utf8, Line line)
 // byte-order mark at the start of a line is a character of that line (U+FEFF), as anywhere else.
 class Utf8Lines {
 public:
+    // What the writer of the text saw to, beyond its being UTF-8.
+    enum class Form {
+        Unknown,
+        TrimmedCrLf, // every line ends in CR LF, the last one too, and none in a blank or control character
+    };
+
     Utf8Lines() = default;
-    explicit Utf8Lines(QByteArray utf8) : m_utf8(std::move(utf8)) {}
+    explicit Utf8Lines(QByteArray utf8, Form form = Form::Unknown) : m_utf8(std::move(utf8)), m_form(form) {}
 
     const QByteArray& utf8() const { return m_utf8; }
     bool isEmpty() const { return m_utf8.isEmpty(); }
+    Form form() const { return m_form; }
 
     QStringList toStringList() const;
 
@@ -65,10 +72,12 @@ public:
     // straight into one string.
     QString joined(QChar separator) const;
 
-    friend bool operator==(const Utf8Lines&, const Utf8Lines&) = default;
+    // Lines are the same when their texts are: the form only says what is known of a text.
+    friend bool operator==(const Utf8Lines& a, const Utf8Lines& b) { return a.m_utf8 == b.m_utf8; }
 
 private:
     QByteArray m_utf8;
+    Form m_form = Form::Unknown;
 };
 
 } // namespace TextLines

@@ -200,7 +200,7 @@ bool isSavedForm(const QByteArray& text)
 QByteArray savedFileBytes(const TextLines::Utf8Lines& lines)
 {
     const QByteArray& text = lines.utf8();
-    if (isSavedForm(text)) {
+    if (lines.form() == TextLines::Utf8Lines::Form::TrimmedCrLf || isSavedForm(text)) {
         refuseWhatCannotBeReopened(text);
         return text;
     }

@@ -10,7 +10,6 @@
 #include "xml/XmlTree.h"
 #include "xml/XmlWellFormedness.h"
 
-#include <QStringEncoder>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -154,59 +153,79 @@ void removeReplaced(pugi::xml_node node)
 }
 
 using EightUnits = unsigned short __attribute__((vector_size(16)));
+using EightBytes = unsigned char __attribute__((vector_size(8)));
 
-// The size in UTF-8 of a text whose characters are all plain: none below U+0020 but tab, line feed
-// and carriage return, no surrogate, nothing above U+FFFD. Nothing when some character is not
-// plain, and so may be one XML cannot carry. Eight characters are looked at at once.
-std::optional<qsizetype> utf8SizeOfPlainText(QStringView text)
+bool noneSet(EightUnits lanes)
+{
+    quint64 halves[2];
+    std::memcpy(halves, &lanes, 16);
+    return (halves[0] | halves[1]) == 0;
+}
+
+// Writes one plain character (none below U+0020 but tab, line feed and carriage return, no
+// surrogate, nothing above U+FFFD) in UTF-8 at `end`; false for any other.
+bool appendPlainCharacter(char16_t unit, char*& end)
+{
+    if (unit < 0x80) {
+        if (unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r')
+            return false;
+        *end++ = char(unit);
+    } else if (unit < 0x800) {
+        *end++ = char(0xC0 | (unit >> 6));
+        *end++ = char(0x80 | (unit & 0x3F));
+    } else {
+        if ((unit & 0xF800) == 0xD800 || unit >= 0xFFFE)
+            return false;
+        *end++ = char(0xE0 | (unit >> 12));
+        *end++ = char(0x80 | ((unit >> 6) & 0x3F));
+        *end++ = char(0x80 | (unit & 0x3F));
+    }
+    return true;
+}
+
+// The UTF-8 of a text whose characters are all plain, checked and encoded in one pass: a long
+// text is read from memory once. Eight characters that are all ASCII, the most of a text, are
+// checked and narrowed at once. Nothing when some character is not plain, and so may be one XML
+// cannot carry.
+std::optional<QByteArray> utf8OfPlainText(QStringView text)
 {
     const char16_t* units = text.utf16();
     const qsizetype count = text.size();
-    // Each character takes one byte, one more from U+0080 on, and one more from U+0800 on.
-    qsizetype size = count;
-    EightUnits notPlain = {};
-    qsizetype i = 0;
-    while (i + 8 <= count) {
-        // Up to two more bytes a character in each of eight lanes of 16 bits: 8192 rounds fit.
-        EightUnits more = {};
-        for (const qsizetype end = std::min(count, i + 8 * 8192); i + 8 <= end; i += 8) {
-            EightUnits eight;
-            std::memcpy(&eight, units + i, 16);
-            // Printable ASCII, the most of a text, needs no more look.
-            const EightUnits printable = (eight - 0x20) < 0x60;
-            quint64 halves[2];
-            std::memcpy(halves, &printable, 16);
-            if ((halves[0] & halves[1]) == ~quint64(0))
-                continue;
-            const EightUnits control = (eight < 0x20) & (eight != '\t') & (eight != '\n') & (eight != '\r');
-            notPlain |= control | ((eight & 0xF800) == 0xD800) | (eight >= 0xFFFE);
-            more -= (eight >= 0x80) + (eight >= 0x800);
+    // Room for a byte and a half a character, about what German and English take, grown when
+    // eight more characters of three bytes might not fit. Room for three bytes for each would be
+    // so large that the memory would be the system's fresh pages at every save.
+    QByteArray utf8(count + count / 2 + 32, Qt::Uninitialized);
+    char* end = utf8.data();
+    const auto makeRoom = [&] {
+        const qsizetype written = end - utf8.constData();
+        if (utf8.size() - written < 24) {
+            utf8.resize(2 * utf8.size());
+            end = utf8.data() + written;
         }
-        for (int lane = 0; lane < 8; ++lane)
-            size += more[lane];
+    };
+    qsizetype i = 0;
+    for (; i + 8 <= count; i += 8) {
+        makeRoom();
+        EightUnits eight;
+        std::memcpy(&eight, units + i, 16);
+        const EightUnits control = (eight < 0x20) & (eight != '\t') & (eight != '\n') & (eight != '\r');
+        if (noneSet(control | (eight >= 0x80))) {
+            const EightBytes narrowed = __builtin_convertvector(eight, EightBytes);
+            std::memcpy(end, &narrowed, 8);
+            end += 8;
+            continue;
+        }
+        for (int lane = 0; lane < 8; ++lane) {
+            if (!appendPlainCharacter(units[i + lane], end))
+                return std::nullopt;
+        }
     }
-    for (int lane = 0; lane < 8; ++lane) {
-        if (notPlain[lane])
-            return std::nullopt;
-    }
+    makeRoom();
     for (; i < count; ++i) {
-        const char16_t unit = units[i];
-        if ((unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r') || (unit & 0xF800) == 0xD800 ||
-            unit >= 0xFFFE)
+        if (!appendPlainCharacter(units[i], end))
             return std::nullopt;
-        size += qsizetype(unit >= 0x80) + qsizetype(unit >= 0x800);
     }
-    return size;
-}
-
-// The UTF-8 of a text, in an array of just its size when its characters are plain: QString::toUtf8()
-// takes room for three bytes a character, which for a long text is fresh memory at every save.
-QByteArray utf8Of(QStringView text, qsizetype size)
-{
-    QByteArray utf8(size, Qt::Uninitialized);
-    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    [[maybe_unused]] const char* end = encoder.appendToBuffer(utf8.data(), text);
-    Q_ASSERT(end == utf8.constData() + size);
+    utf8.truncate(end - utf8.constData());
     return utf8;
 }
 
@@ -320,15 +339,16 @@ void XmlNode::setText(const QString& text)
     if (!isElement())
         throwNotAnElement(*this);
     // Almost every text is plain; one that is not is looked at character by character.
-    const std::optional<qsizetype> plainSize = utf8SizeOfPlainText(text);
+    std::optional<QByteArray> utf8 = utf8OfPlainText(text);
     char32_t found = 0;
-    if (!plainSize && Xml::firstNonXmlChar(text, &found) >= 0) {
+    if (!utf8 && Xml::firstNonXmlChar(text, &found) >= 0) {
         throw Error(QStringLiteral("Das Element \"%1\" kann das Zeichen %2 nicht enthalten.")
                         .arg(MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
     }
     Xml::removeAllChildren(m_node);
-    const QByteArray utf8 = plainSize ? utf8Of(text, *plainSize) : text.toUtf8();
-    appendText(m_node, std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (!utf8)
+        utf8 = text.toUtf8();
+    appendText(m_node, std::string_view(utf8->constData(), size_t(utf8->size())));
 }
 
 std::optional<QString> XmlNode::attribute(const QString& name) const

@@ -57,6 +57,34 @@ public:
         return *this;
     }
 
+    // Where a line ends: a line break, then what begins the next line (tabs, no line break). The
+    // line is noted as trimmed or not.
+    void appendLineBreak(std::string_view breakAndNext)
+    {
+        noteLineEndAt(m_size);
+        *this += breakAndNext;
+    }
+
+    // Text written as it is, which may hold line breaks of any kind: each is looked at.
+    void appendVerbatim(std::string_view text)
+    {
+        const qsizetype from = m_size;
+        *this += text;
+        for (qsizetype i = from; i < m_size; ++i) {
+            if (m_data[i] == '\r') {
+                noteLineEndAt(i);
+                m_trimmedCrLf = m_trimmedCrLf && i + 1 < m_size && m_data[i + 1] == '\n';
+            } else if (m_data[i] == '\n' && (i == from || m_data[i - 1] != '\r')) {
+                m_trimmedCrLf = false;
+            }
+        }
+    }
+
+    // Whether every line break written is CR LF and no line ends in a blank or control character.
+    // Every CR and LF the text holds comes through appendLineBreak() or appendVerbatim(); the other
+    // appends are of text without line breaks.
+    bool linesAreTrimmedCrLf() const { return m_trimmedCrLf; }
+
     QByteArray take()
     {
         m_bytes.truncate(m_size);
@@ -70,9 +98,18 @@ private:
         m_data = m_bytes.data();
     }
 
+    // The line ending at `end` (its CR) is trimmed when it is empty or ends in a character above
+    // the blank.
+    void noteLineEndAt(qsizetype end)
+    {
+        const auto last = static_cast<unsigned char>(end > 0 ? m_data[end - 1] : '\n');
+        m_trimmedCrLf = m_trimmedCrLf && (last == '\n' || last > 32);
+    }
+
     QByteArray m_bytes;
     char* m_data = nullptr;
     qsizetype m_size = 0;
+    bool m_trimmedCrLf = true;
 };
 
 bool isWhiteSpace(char c)
@@ -150,7 +187,7 @@ void appendEscapedText(TextOut& out, std::string_view text, bool endsBeforeLineB
         switch (c) {
         case '\n':
             appendPlainUpTo(i, true);
-            out += "\r\n";
+            out.appendLineBreak("\r\n");
             plain = i + 1;
             continue;
         case '&':
@@ -233,7 +270,7 @@ void appendTextNode(TextOut& out, pugi::xml_node text, pugi::xml_node next)
 {
     const std::string_view value = text.value();
     if (isLayoutText(text, value, next))
-        out += value;
+        out.appendVerbatim(value);
     else
         appendEscapedText(out, value, startsWithLineBreak(next));
 }
@@ -250,12 +287,12 @@ void appendNodeStart(TextOut& out, pugi::xml_node node, pugi::xml_node_type type
         break;
     case pugi::node_cdata:
         out += "<![CDATA[";
-        out += node.value();
+        out.appendVerbatim(node.value());
         out += "]]>";
         break;
     case pugi::node_comment:
         out += "<!--";
-        out += node.value();
+        out.appendVerbatim(node.value());
         out += "-->";
         break;
     case pugi::node_pi: {
@@ -264,14 +301,14 @@ void appendNodeStart(TextOut& out, pugi::xml_node node, pugi::xml_node_type type
         out += node.name();
         if (!value.empty()) {
             out += ' ';
-            out += value;
+            out.appendVerbatim(value);
         }
         out += "?>";
         break;
     }
     case pugi::node_doctype:
         out += "<!DOCTYPE ";
-        out += node.value();
+        out.appendVerbatim(node.value());
         out += '>';
         break;
     default:
@@ -328,7 +365,7 @@ template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, con
         if (!isNull(child)) {
             const bool childrenLaidOut = laidOut && indent <= maxLaidOutIndent && onlyMarkupFrom(child);
             if (childrenLaidOut)
-                out += lineBreakAndTabs(indent + 1);
+                out.appendLineBreak(lineBreakAndTabs(indent + 1));
             open.push_back(childrenLaidOut);
             node = child;
             ++indent;
@@ -337,12 +374,12 @@ template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, con
         while (!same(node, top)) {
             if (!isNull(next)) {
                 if (open.back())
-                    out += lineBreakAndTabs(indent);
+                    out.appendLineBreak(lineBreakAndTabs(indent));
                 break;
             }
             --indent;
             if (open.back())
-                out += lineBreakAndTabs(indent);
+                out.appendLineBreak(lineBreakAndTabs(indent));
             open.pop_back();
             node = node.parent();
             out += "</";
@@ -410,13 +447,15 @@ TextLines::Utf8Lines textLines(const pugi::xml_document& document, std::initiali
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
         if (std::find(leftOut.begin(), leftOut.end(), node) != leftOut.end())
             continue;
-        text += "\r\n";
+        text.appendLineBreak("\r\n");
         appendNode(text, node, standIns);
     }
     // Every line ends in CR LF, as in the saved file, the last one too: a break after the last
     // line begins no other.
-    text += "\r\n";
-    return TextLines::Utf8Lines(text.take());
+    text.appendLineBreak("\r\n");
+    const auto form =
+        text.linesAreTrimmedCrLf() ? TextLines::Utf8Lines::Form::TrimmedCrLf : TextLines::Utf8Lines::Form::Unknown;
+    return TextLines::Utf8Lines(text.take(), form);
 }
 
 } // namespace Xml

@@ -35,7 +35,9 @@ using StandIns = std::unordered_map<size_t, pugi::xml_node>;
 // the blanks and tabs right before a line break, which are left out; line breaks inside text split
 // lines. The nodes `leftOut`, outside the document element, are not written (null ones stand for
 // none); `standIns` are written as the elements they stand for. `sizeHint` is the size in bytes
-// the text is likely to have, room made for it up front.
+// the text is likely to have, room made for it up front. The lines are of the form TrimmedCrLf when
+// every line of the text ends in CR LF and none in a blank or control character, as noted while
+// writing; of the form Unknown otherwise.
 TextLines::Utf8Lines textLines(const pugi::xml_document& document, std::initializer_list<pugi::xml_node> leftOut,
                                const StandIns& standIns, const QString& version, const QString& encoding,
                                const QString& standalone, qsizetype sizeHint);
