@@ -104,6 +104,8 @@ private slots:
     void keptPartsReadAsCopiesOfThem();
     void textOfElement_data();
     void textOfElement();
+    void textKnowsWhenItsLinesAreTheSavedForm_data();
+    void textKnowsWhenItsLinesAreTheSavedForm();
     void setTextReplacesChildren();
     void setTextHoldsEveryCharacterXmlCarries();
     void refusesWhatXmlCannotCarry_data();
@@ -953,6 +955,54 @@ void TstXmldocument::textOfElement()
     QCOMPARE(textOrError([&] { return QString::fromUtf8(a.utf8Text()); }), expected);
 }
 
+// Whether every line of the text ends in CR LF, the last one too, and none in a blank or control
+// character: what a save needs not change.
+bool linesAreTrimmedCrLf(const QByteArray& text)
+{
+    if (!text.endsWith("\r\n"))
+        return false;
+    for (const TextLines::LineSpan& line : TextLines::lineSpans(QByteArrayView(text))) {
+        if (line.next - line.end != 2 || text[line.end] != '\r')
+            return false;
+        if (line.end > line.start && static_cast<unsigned char>(text[line.end - 1]) <= 32)
+            return false;
+    }
+    return true;
+}
+
+// The text says it is in that form exactly when it is: a save then takes it as it is.
+void TstXmldocument::textKnowsWhenItsLinesAreTheSavedForm_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("addedText"); // of a child added to the document element; null for none
+    QTest::addColumn<bool>("trimmedCrLf");
+    QTest::newRow("elements") << QByteArray("<a><b v='x'>y</b></a>") << QString() << true;
+    QTest::newRow("nodes outside the document element") << QByteArray("<!--c -->\n<a/>\n<?p v?>") << QString() << true;
+    QTest::newRow("added child, laid out") << QByteArray("<a><b/></a>") << u"x"_s << true;
+    QTest::newRow("blanks before line breaks in a text") << QByteArray("<a/>") << u"x  \n\ty\t\n \nz \t"_s << true;
+    QTest::newRow("text ending in a line break") << QByteArray("<a/>") << u"x \n"_s << true;
+    QTest::newRow("comment with a line break") << QByteArray("<a><!--x\ny--></a>") << QString() << false;
+    QTest::newRow("comment with a blank before its line break")
+        << QByteArray("<a><!--x \r\ny--></a>") << QString() << false;
+    QTest::newRow("character data with a line break") << QByteArray("<a><![CDATA[x\n]]></a>") << QString() << false;
+    QTest::newRow("line break at the end of character data")
+        << QByteArray("<a><b><![CDATA[x\n]]></b><c/></a>") << u"y"_s << false;
+}
+
+void TstXmldocument::textKnowsWhenItsLinesAreTheSavedForm()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, addedText);
+    QFETCH(bool, trimmedCrLf);
+    XmlDocument document;
+    loaded(document, bytes);
+    if (!addedText.isNull())
+        document.DocumentElement().AddChild(u"c"_s).setText(addedText);
+    const TextLines::Utf8Lines lines = document.XML();
+    QCOMPARE(linesAreTrimmedCrLf(lines.utf8()), trimmedCrLf);
+    QCOMPARE(lines.form() == TextLines::Utf8Lines::Form::TrimmedCrLf, trimmedCrLf);
+}
+
 void TstXmldocument::setTextReplacesChildren()
 {
     XmlDocument document;
@@ -1012,14 +1062,19 @@ void TstXmldocument::refusesWhatXmlCannotCarry_data()
 // the middle and at the end of texts long and short, is held as it was given.
 void TstXmldocument::setTextHoldsEveryCharacterXmlCarries()
 {
+    // Texts without a surrogate pair are checked and encoded eight characters at a time, with room
+    // made as they turn out longer in UTF-8; the others character by character.
     const QString characters = u"a\tb\nc\rd ä € \U0001F69C \uE000\uFFFD"_s;
+    const QString plain = u"Ballen aus Stroh\r\n\tä € \uE000\uFFFD\u07FF\u0800"_s;
     for (const QString& text :
-         {characters, characters.repeated(7), u"x"_s.repeated(13) + characters, characters + u"\U0001F69C"_s}) {
+         {characters, characters.repeated(7), u"x"_s.repeated(13) + characters, characters + u"\U0001F69C"_s, plain,
+          plain.repeated(9), u"x"_s.repeated(5) + plain, u"€"_s.repeated(1000), u"abcdefg€"_s.repeated(300)}) {
         XmlDocument document;
         loaded(document, "<a/>");
         XmlNode a = document.DocumentElement();
         a.setText(text);
         QCOMPARE(a.Text(), text);
+        QCOMPARE(a.utf8Text(), text.toUtf8());
     }
 }
 
