@@ -476,8 +476,10 @@ void TForm1::FormCreate()
     loadFlag(m_englishFlag, m_data.englishFlag());
     ImageList1.append(listImage(m_germanFlag));
     ImageList1.append(listImage(m_englishFlag));
-    Deutsch1->setIcon(flagIcon(ImageList1.at(0)));
-    English1->setIcon(flagIcon(ImageList1.at(1)));
+    for (const QPixmap& flag : ImageList1)
+        m_flagIcons.append(flagIcon(flag));
+    Deutsch1->setIcon(m_flagIcons.at(0));
+    English1->setIcon(m_flagIcons.at(1));
 
     // The stored language, before any list is filled. A text other than the two languages shows
     // on the button as it stands, without a flag and without texts.
@@ -589,8 +591,8 @@ void TForm1::setButton2Caption(const QString& language)
 void TForm1::setButton2ImageIndex(int index)
 {
     m_button2ImageIndex = index;
-    const bool held = index >= 0 && index < ImageList1.size();
-    Button2->setIcon(held ? flagIcon(ImageList1.at(index)) : QIcon());
+    const bool held = index >= 0 && index < m_flagIcons.size();
+    Button2->setIcon(held ? m_flagIcons.at(index) : QIcon());
 }
 
 // The frame centred on the screen's available area. Along a side where the frame is larger than the

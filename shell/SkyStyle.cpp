@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -64,6 +67,62 @@ QString skyStyleSheet()
     return QString::fromUtf8(sheet.readAll());
 }
 
+// An icon of picture files that keeps none of them decoded. The program's icon lives as long as the
+// program and is rarely drawn, while its largest picture alone takes 256 KiB decoded. A picture asked
+// for at a size one of the files has is decoded from that file for the request; any other request
+// goes to an icon of all the files, made for it and dropped again. So every answer is the one a
+// QIcon of the files gives.
+class FileIconEngine final : public QIconEngine {
+public:
+    explicit FileIconEngine(QStringList files) : m_files(std::move(files))
+    {
+        for (const QString& file : m_files)
+            m_sizes.append(QImageReader(file).size());
+    }
+
+    QIconEngine* clone() const override { return new FileIconEngine(*this); }
+
+    bool isNull() override { return m_files.isEmpty(); }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return mode == QIcon::Normal && state == QIcon::Off ? m_sizes : QList<QSize>();
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return decodedIcon().actualSize(size, mode, state);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qsizetype file = m_sizes.indexOf(size);
+        if (mode == QIcon::Normal && state == QIcon::Off && file >= 0)
+            return QPixmap::fromImage(QImageReader(m_files.at(file)).read());
+        return decodedIcon().pixmap(size, 1.0, mode, state);
+    }
+
+    // As a QIcon of pixmaps paints: its picture for the rectangle in the device's pixels.
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPaintDevice* device = painter->device();
+        const qreal ratio = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
+    }
+
+private:
+    QIcon decodedIcon() const
+    {
+        QIcon icon;
+        for (const QString& file : m_files)
+            icon.addFile(file);
+        return icon;
+    }
+
+    QStringList m_files;
+    QList<QSize> m_sizes;
+};
+
 } // namespace
 
 QStringList carriedStyles()
@@ -116,10 +175,8 @@ bool loadDesignTypeface()
 QIcon programIcon()
 {
     loadProgramResources();
-    QIcon icon;
-    for (const char* file : {":/furrowquill.png", ":/furrowquill-48.png", ":/furrowquill-32.png"})
-        icon.addFile(QString::fromLatin1(file));
-    return icon;
+    return QIcon(new FileIconEngine({QStringLiteral(":/furrowquill.png"), QStringLiteral(":/furrowquill-48.png"),
+                                     QStringLiteral(":/furrowquill-32.png")}));
 }
 
 QFont designFont(int pixelSize, bool bold)
