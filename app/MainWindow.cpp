@@ -14,6 +14,7 @@
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
 #include "shell/ErrorReport.h"
+#include "shell/IconOnRequest.h"
 #include "shell/SkyStyle.h"
 #include "shell/UserDialogs.h"
 
@@ -214,13 +215,27 @@ void loadFlag(QPixmap& flag, const QString& path)
 }
 
 // A flag as an icon that stays sharp at any scale factor: the list's picture and its enlargements
-// for the usual factors, each pixel repeated rather than blended with its neighbours.
+// for the usual factors, each pixel repeated rather than blended with its neighbours. The
+// enlargements are made when they are asked for, not kept beside the flag.
 QIcon flagIcon(const QPixmap& flag)
 {
-    QIcon icon(flag);
-    for (const qreal scale : {1.25, 1.5, 1.75, 2.0, 2.5, 3.0})
-        icon.addPixmap(flag.scaled(flag.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    return icon;
+    static constexpr qreal scales[] = {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
+    const auto picture = [flag](qsizetype scale) {
+        return scale == 0 ? flag
+                          : flag.scaled(flag.size() * scales[scale], Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    };
+    const auto makeIcon = [picture] {
+        QIcon icon;
+        for (qsizetype scale = 0; scale < qsizetype(std::size(scales)); ++scale)
+            icon.addPixmap(picture(scale));
+        return icon;
+    };
+    if (flag.isNull())
+        return makeIcon();
+    QList<QSize> sizes;
+    for (const qreal scale : scales)
+        sizes.append(flag.size() * scale);
+    return iconOnRequest(makeIcon, sizes, picture);
 }
 
 // The descriptor file a drag carries: the path of its one local file when that is a file named

@@ -1,14 +1,13 @@
 #include "shell/SkyStyle.h"
 
+#include "shell/IconOnRequest.h"
 #include "shell/UserDialogs.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QIconEngine>
 #include <QImageReader>
-#include <QPainter>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -67,62 +66,6 @@ QString skyStyleSheet()
     return QString::fromUtf8(sheet.readAll());
 }
 
-// An icon of picture files that keeps none of them decoded. The program's icon lives as long as the
-// program and is rarely drawn, while its largest picture alone takes 256 KiB decoded. A picture asked
-// for at a size one of the files has is decoded from that file for the request; any other request
-// goes to an icon of all the files, made for it and dropped again. So every answer is the one a
-// QIcon of the files gives.
-class FileIconEngine final : public QIconEngine {
-public:
-    explicit FileIconEngine(QStringList files) : m_files(std::move(files))
-    {
-        for (const QString& file : m_files)
-            m_sizes.append(QImageReader(file).size());
-    }
-
-    QIconEngine* clone() const override { return new FileIconEngine(*this); }
-
-    bool isNull() override { return m_files.isEmpty(); }
-
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return mode == QIcon::Normal && state == QIcon::Off ? m_sizes : QList<QSize>();
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return decodedIcon().actualSize(size, mode, state);
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        const qsizetype file = m_sizes.indexOf(size);
-        if (mode == QIcon::Normal && state == QIcon::Off && file >= 0)
-            return QPixmap::fromImage(QImageReader(m_files.at(file)).read());
-        return decodedIcon().pixmap(size, 1.0, mode, state);
-    }
-
-    // As a QIcon of pixmaps paints: its picture for the rectangle in the device's pixels.
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        const QPaintDevice* device = painter->device();
-        const qreal ratio = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
-        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
-    }
-
-private:
-    QIcon decodedIcon() const
-    {
-        QIcon icon;
-        for (const QString& file : m_files)
-            icon.addFile(file);
-        return icon;
-    }
-
-    QStringList m_files;
-    QList<QSize> m_sizes;
-};
-
 } // namespace
 
 QStringList carriedStyles()
@@ -175,8 +118,21 @@ bool loadDesignTypeface()
 QIcon programIcon()
 {
     loadProgramResources();
-    return QIcon(new FileIconEngine({QStringLiteral(":/furrowquill.png"), QStringLiteral(":/furrowquill-48.png"),
-                                     QStringLiteral(":/furrowquill-32.png")}));
+    // Kept for the program's life and rarely drawn, while the largest picture alone takes 256 KiB
+    // decoded: each picture is decoded from its file when it is asked for.
+    static const QStringList files{QStringLiteral(":/furrowquill.png"), QStringLiteral(":/furrowquill-48.png"),
+                                   QStringLiteral(":/furrowquill-32.png")};
+    QList<QSize> sizes;
+    for (const QString& file : files)
+        sizes.append(QImageReader(file).size());
+    return iconOnRequest(
+        [] {
+            QIcon icon;
+            for (const QString& file : files)
+                icon.addFile(file);
+            return icon;
+        },
+        sizes, [](qsizetype file) { return QPixmap::fromImage(QImageReader(files.at(file)).read()); });
 }
 
 QFont designFont(int pixelSize, bool bold)
