@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
+#include <mutex>
 
 namespace {
 
@@ -24,10 +25,10 @@ public:
         // reads left to right, which is what any answer but "RTL" means, so it needs no catalogue.
         if (qstrcmp(sourceText, "QT_LAYOUT_DIRECTION") == 0)
             return {};
-        if (!m_read) {
-            m_read = true;
+        // Qt asks from other threads too, such as the file dialog's folder reader.
+        std::call_once(m_read, [this] {
             (void)m_catalogue.load(catalogueName, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-        }
+        });
         return m_catalogue.translate(context, sourceText, disambiguation, n);
     }
 
@@ -35,7 +36,7 @@ public:
     bool isEmpty() const override { return false; }
 
 private:
-    mutable bool m_read = false;
+    mutable std::once_flag m_read;
     mutable QTranslator m_catalogue;
 };
 
