@@ -14,6 +14,7 @@
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
 #include "shell/ErrorReport.h"
+#include "shell/IconOnRequest.h"
 #include "shell/SkyStyle.h"
 #include "shell/UserDialogs.h"
 
@@ -214,13 +215,27 @@ void loadFlag(QPixmap& flag, const QString& path)
 }
 
 // A flag as an icon that stays sharp at any scale factor: the list's picture and its enlargements
-// for the usual factors, each pixel repeated rather than blended with its neighbours.
+// for the usual factors, each pixel repeated rather than blended with its neighbours. The
+// enlargements are made when they are asked for, not kept beside the flag.
 QIcon flagIcon(const QPixmap& flag)
 {
-    QIcon icon(flag);
-    for (const qreal scale : {1.25, 1.5, 1.75, 2.0, 2.5, 3.0})
-        icon.addPixmap(flag.scaled(flag.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    return icon;
+    static constexpr qreal scales[] = {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
+    const auto picture = [flag](qsizetype scale) {
+        return scale == 0 ? flag
+                          : flag.scaled(flag.size() * scales[scale], Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    };
+    const auto makeIcon = [picture] {
+        QIcon icon;
+        for (qsizetype scale = 0; scale < qsizetype(std::size(scales)); ++scale)
+            icon.addPixmap(picture(scale));
+        return icon;
+    };
+    if (flag.isNull())
+        return makeIcon();
+    QList<QSize> sizes;
+    for (const qreal scale : scales)
+        sizes.append(flag.size() * scale);
+    return iconOnRequest(makeIcon, sizes, picture);
 }
 
 // The descriptor file a drag carries: the path of its one local file when that is a file named
@@ -476,8 +491,10 @@ void TForm1::FormCreate()
     loadFlag(m_englishFlag, m_data.englishFlag());
     ImageList1.append(listImage(m_germanFlag));
     ImageList1.append(listImage(m_englishFlag));
-    Deutsch1->setIcon(flagIcon(ImageList1.at(0)));
-    English1->setIcon(flagIcon(ImageList1.at(1)));
+    for (const QPixmap& flag : ImageList1)
+        m_flagIcons.append(flagIcon(flag));
+    Deutsch1->setIcon(m_flagIcons.at(0));
+    English1->setIcon(m_flagIcons.at(1));
 
     // The stored language, before any list is filled. A text other than the two languages shows
     // on the button as it stands, without a flag and without texts.
@@ -589,8 +606,8 @@ void TForm1::setButton2Caption(const QString& language)
 void TForm1::setButton2ImageIndex(int index)
 {
     m_button2ImageIndex = index;
-    const bool held = index >= 0 && index < ImageList1.size();
-    Button2->setIcon(held ? flagIcon(ImageList1.at(index)) : QIcon());
+    const bool held = index >= 0 && index < m_flagIcons.size();
+    Button2->setIcon(held ? m_flagIcons.at(index) : QIcon());
 }
 
 // The frame centred on the screen's available area. Along a side where the frame is larger than the

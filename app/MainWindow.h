@@ -18,6 +18,7 @@
 #include "shell/AuxiliaryWindow.h"
 #include "shell/FileDialog.h"
 
+#include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
@@ -164,5 +165,7 @@ private:
     OnDemand<TForm3>* Form3 = nullptr;
     OnDemand<TForm4>* Form4 = nullptr;
     int m_button2ImageIndex = -1;
+    // The image list's flags as icons, made once: the language menu's items and Button2 share them.
+    QList<QIcon> m_flagIcons;
     bool m_placedWhenShown = false;
 };

@@ -8,8 +8,9 @@
 namespace PlatformTranslation {
 
 // Makes Qt's texts speak `language`: German for "Deutsch", Qt's English for any other text. Returns
-// false when the German catalogue cannot be loaded; Qt's texts are English then. Needs a
-// QCoreApplication; what is shown already follows at once.
+// false when the German catalogue is missing or cannot be read; Qt's texts are English then. The
+// catalogue itself is read when Qt first asks for one of its texts. Needs a QCoreApplication; what
+// is shown already follows at once.
 bool use(const QString& language);
 
 } // namespace PlatformTranslation

@@ -1,11 +1,13 @@
 #include "shell/SkyStyle.h"
 
+#include "shell/IconOnRequest.h"
 #include "shell/UserDialogs.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -116,10 +118,21 @@ bool loadDesignTypeface()
 QIcon programIcon()
 {
     loadProgramResources();
-    QIcon icon;
-    for (const char* file : {":/furrowquill.png", ":/furrowquill-48.png", ":/furrowquill-32.png"})
-        icon.addFile(QString::fromLatin1(file));
-    return icon;
+    // Kept for the program's life and rarely drawn, while the largest picture alone takes 256 KiB
+    // decoded: each picture is decoded from its file when it is asked for.
+    static const QStringList files{QStringLiteral(":/furrowquill.png"), QStringLiteral(":/furrowquill-48.png"),
+                                   QStringLiteral(":/furrowquill-32.png")};
+    QList<QSize> sizes;
+    for (const QString& file : files)
+        sizes.append(QImageReader(file).size());
+    return iconOnRequest(
+        [] {
+            QIcon icon;
+            for (const QString& file : files)
+                icon.addFile(file);
+            return icon;
+        },
+        sizes, [](qsizetype file) { return QPixmap::fromImage(QImageReader(files.at(file)).read()); });
 }
 
 QFont designFont(int pixelSize, bool bold)

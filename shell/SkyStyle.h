@@ -33,7 +33,7 @@ bool loadDesignTypeface();
 // Whether Tahoma is available, loading it as loadDesignTypeface() does when it is not yet.
 bool isDesignTypefaceInstalled();
 
-// The program's icon, in the sizes its resources carry.
+// The program's icon, in the sizes its resources carry, each decoded when it is asked for.
 QIcon programIcon();
 
 // The font the windows are laid out for: Tahoma at `pixelSize` where it is installed, else the

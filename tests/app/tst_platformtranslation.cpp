@@ -83,6 +83,7 @@ private slots:
         FormFixture form;
         TForm1& window = form.start();
         compareTexts(shownQtTexts(window.AdvEdit1), german);
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
 
         window.English1->trigger();
         compareTexts(shownQtTexts(window.AdvEdit1), english);

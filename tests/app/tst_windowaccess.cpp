@@ -403,8 +403,10 @@ private slots:
         QTest::addColumn<qreal>("scale");
         QTest::addColumn<QSize>("pixels");
         QTest::newRow("1") << 1.0 << QSize(20, 12);
+        QTest::newRow("1.25") << 1.25 << QSize(25, 15);
         QTest::newRow("1.5") << 1.5 << QSize(30, 18);
         QTest::newRow("2") << 2.0 << QSize(40, 24);
+        QTest::newRow("3") << 3.0 << QSize(60, 36);
     }
 
     void flagsStaySharpWhenScaled()

@@ -6,9 +6,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -216,6 +218,60 @@ private slots:
         // The corners are see-through: the alpha channel is used, not merely present.
         QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);
         QCOMPARE(picture.pixelColor(size - 1, size - 1).alpha(), 0);
+    }
+
+    // The program's icon keeps no picture decoded, yet answers every request as an icon of its
+    // files does: at the files' own sizes, between and beyond them, on high-density screens, in
+    // the other modes, and when painted.
+    void programIconAnswersAsItsFiles_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QIcon::Mode>("mode");
+
+        QTest::newRow("32, a file's size") << QSize(32, 32) << 1.0 << QIcon::Normal;
+        QTest::newRow("48, a file's size") << QSize(48, 48) << 1.0 << QIcon::Normal;
+        QTest::newRow("256, a file's size") << QSize(256, 256) << 1.0 << QIcon::Normal;
+        QTest::newRow("16, below every file") << QSize(16, 16) << 1.0 << QIcon::Normal;
+        QTest::newRow("40, between files") << QSize(40, 40) << 1.0 << QIcon::Normal;
+        QTest::newRow("512, beyond every file") << QSize(512, 512) << 1.0 << QIcon::Normal;
+        QTest::newRow("not square") << QSize(64, 20) << 1.0 << QIcon::Normal;
+        QTest::newRow("24 at twice the density") << QSize(24, 24) << 2.0 << QIcon::Normal;
+        QTest::newRow("32 at 1.5 times the density") << QSize(32, 32) << 1.5 << QIcon::Normal;
+        QTest::newRow("48, disabled") << QSize(48, 48) << 1.0 << QIcon::Disabled;
+        QTest::newRow("32, active") << QSize(32, 32) << 1.0 << QIcon::Active;
+        QTest::newRow("32, selected") << QSize(32, 32) << 1.0 << QIcon::Selected;
+    }
+
+    void programIconAnswersAsItsFiles()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, ratio);
+        QFETCH(QIcon::Mode, mode);
+
+        const QIcon icon = programIcon();
+        QIcon files;
+        for (const char* file : {":/furrowquill.png", ":/furrowquill-48.png", ":/furrowquill-32.png"})
+            files.addFile(QString::fromLatin1(file));
+
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.availableSizes(), files.availableSizes());
+        QCOMPARE(icon.availableSizes(QIcon::Disabled), files.availableSizes(QIcon::Disabled));
+        QCOMPARE(icon.actualSize(size, mode), files.actualSize(size, mode));
+        const QPixmap shown = icon.pixmap(size, ratio, mode);
+        const QPixmap expected = files.pixmap(size, ratio, mode);
+        QCOMPARE(shown.devicePixelRatio(), expected.devicePixelRatio());
+        QCOMPARE(shown.toImage(), expected.toImage());
+
+        const auto painted = [&](const QIcon& drawn) {
+            QImage canvas(size * ratio, QImage::Format_ARGB32_Premultiplied);
+            canvas.setDevicePixelRatio(ratio);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            drawn.paint(&painter, QRect(QPoint(0, 0), size), Qt::AlignCenter, mode);
+            return canvas;
+        };
+        QCOMPARE(painted(icon), painted(files));
     }
 };
 
