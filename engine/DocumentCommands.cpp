@@ -183,24 +183,10 @@ QString location(const Workspace& workspace)
     return ModArchive::displayName(file, ModArchive::descriptorName);
 }
 
-// Whether the text already is the saved file: every line ends in CR LF, the last one too, and none
-// in a blank or control character. The writer's text mostly is.
-bool isSavedForm(const QByteArray& text)
-{
-    const char* bytes = text.constData();
-    const qsizetype size = text.size();
-    bool saved = text.endsWith("\r\n");
-    TextLines::forEachLine(text, [&](qsizetype start, qsizetype end) {
-        saved = saved && end + 1 < size && bytes[end] == '\r' && bytes[end + 1] == '\n' &&
-                (end == start || static_cast<unsigned char>(bytes[end - 1]) > 32);
-    });
-    return saved;
-}
-
 QByteArray savedFileBytes(const TextLines::Utf8Lines& lines)
 {
     const QByteArray& text = lines.utf8();
-    if (lines.form() == TextLines::Utf8Lines::Form::TrimmedCrLf || isSavedForm(text)) {
+    if (lines.form() == TextLines::Utf8Lines::Form::TrimmedCrLf) {
         refuseWhatCannotBeReopened(text);
         return text;
     }
