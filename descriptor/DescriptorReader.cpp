@@ -24,7 +24,7 @@ void readText(XmlNode parent, const char* name, EditField& field)
 {
     const XmlNode element = child(parent, name);
     if (!element.isNull())
-        field.setText(element.Text());
+        field.setText(element.xmlText());
 }
 
 void readText(XmlNode parent, const char* name, ComboField& field)

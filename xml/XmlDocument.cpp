@@ -334,6 +334,20 @@ QByteArrayView XmlNode::utf8Text() const
     throwNoSingleText(*this);
 }
 
+XmlText XmlNode::xmlText() const
+{
+    const QByteArrayView text = utf8Text();
+    return XmlText(QByteArray(text.data(), text.size()));
+}
+
+void XmlNode::setText(const XmlText& text)
+{
+    if (!isElement())
+        throwNotAnElement(*this);
+    Xml::removeAllChildren(m_node);
+    appendText(m_node, std::string_view(text.utf8().data(), size_t(text.utf8().size())));
+}
+
 void XmlNode::setText(const QString& text)
 {
     if (!isElement())

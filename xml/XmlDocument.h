@@ -4,6 +4,7 @@
 #include "base/FileRead.h"
 #include "base/TextLines.h"
 #include "xml/XmlLoadError.h"
+#include "xml/XmlText.h"
 #include "xml/XmlTextForm.h"
 
 #include <QByteArray>
@@ -76,6 +77,10 @@ public:
     // no conversion, for a reader that looks many texts up. Valid as long as the node is unchanged.
     QByteArrayView utf8Text() const;
 
+    // The same text again, as a copy that outlives the node, for a value that is read now and may
+    // be written back later. Same errors as Text().
+    XmlText xmlText() const;
+
     // Whether Text() can take the element's content: it holds nothing, or one text or
     // character-data node.
     bool holdsText() const;
@@ -85,6 +90,10 @@ public:
     // the element when `text` holds a character that XML 1.0 cannot carry, leaving the element as
     // it was, and when this node is not an element.
     void setText(const QString& text);
+
+    // The same with a text taken from a document: it needs no check, so this throws only when this
+    // node is not an element.
+    void setText(const XmlText& text);
 
     // The attribute's value, or nothing when the element has no attribute of that name.
     std::optional<QString> attribute(const QString& name) const;
