@@ -4,5 +4,5 @@
 
 QString XmlText::toString() const
 {
-    return Xml::fromUtf8(m_utf8.constData(), m_utf8.size());
+    return Xml::fromUtf8(m_utf8.data(), m_utf8.size());
 }

@@ -5,9 +5,9 @@
 #include <QString>
 
 // The text of an element as a document holds it, in UTF-8, taken from the document with
-// XmlNode::xmlText(). Every character in it is one XML allows, as the document checked each text
+// XmlDocument::textOf(). Every character in it is one XML allows, as the document checked each text
 // on its way in (by loading or by XmlNode::setText()), so it goes into a document again without a
-// second check or a conversion. It holds its own bytes and outlives the document.
+// second check or a conversion. It keeps its bytes alive and outlives the document.
 class XmlText {
 public:
     XmlText() = default;
@@ -20,8 +20,10 @@ public:
     friend bool operator==(const XmlText& a, const XmlText& b) { return a.m_utf8 == b.m_utf8; }
 
 private:
-    friend class XmlNode;
-    explicit XmlText(QByteArray utf8) : m_utf8(std::move(utf8)) {}
+    friend class XmlDocument;
+    XmlText(QByteArray owner, QByteArrayView utf8) : m_owner(std::move(owner)), m_utf8(utf8) {}
 
-    QByteArray m_utf8;
+    // What keeps the bytes of m_utf8: a copy of them, or the whole text of the document.
+    QByteArray m_owner;
+    QByteArrayView m_utf8;
 };

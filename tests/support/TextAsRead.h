@@ -11,5 +11,5 @@ inline XmlText textAsRead(const QString& text)
     document.LoadFromBytes("<a/>", QStringLiteral("text.xml"));
     XmlNode element = document.DocumentElement();
     element.setText(text);
-    return element.xmlText();
+    return document.textOf(element);
 }
