@@ -29,12 +29,59 @@ EditField::EditField(Kind kind, QString prefix, QString suffix)
 {
 }
 
+const QString& EditField::text() const
+{
+    if (!m_textIsMade) {
+        m_text = m_xmlText->toString();
+        m_textIsMade = true;
+    }
+    return m_text;
+}
+
+bool EditField::isEmpty() const
+{
+    return m_xmlText ? m_xmlText->isEmpty() : m_text.isEmpty();
+}
+
+// Whether the field holds `text`; the text as read is made only when both are not empty.
+bool EditField::holds(const QString& text) const
+{
+    if (isEmpty() || text.isEmpty())
+        return isEmpty() && text.isEmpty();
+    return this->text() == text;
+}
+
+bool EditField::holds(const XmlText& text) const
+{
+    if (m_xmlText)
+        return *m_xmlText == text;
+    if (m_text.isEmpty() || text.isEmpty())
+        return m_text.isEmpty() && text.isEmpty();
+    return m_text == text.toString();
+}
+
 void EditField::setText(const QString& text)
 {
     const QString value = (m_kind == Kind::WholeNumber && text.isEmpty()) ? QStringLiteral("0") : text;
-    if (value == m_text)
+    if (holds(value))
         return;
+    m_xmlText.reset();
     m_text = value;
+    m_textIsMade = true;
+    emit changed();
+}
+
+void EditField::setText(const XmlText& text)
+{
+    if (text.isEmpty()) {
+        setText(QString());
+        return;
+    }
+    if (holds(text))
+        return;
+    m_xmlText = text;
+    m_text.clear();
+    m_textIsMade = false;
     emit changed();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "xml/XmlText.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The values the descriptor is made from: the twenty-six input fields of the descriptor form,
 // each with its kind and value rules. The writer reads them, the reader and New set them, and the
@@ -26,11 +29,18 @@ public:
     explicit EditField(Kind kind = Kind::Text, QString prefix = {}, QString suffix = {});
 
     Kind kind() const { return m_kind; }
-    const QString& text() const { return m_text; }
+    const QString& text() const;
+    bool isEmpty() const;
 
     // Sets the value as a program operation does: no typing check, so an opened descriptor's text
     // is kept as it stands; a whole-number field given the empty text holds "0".
     void setText(const QString& text);
+    // The same with a text read from a descriptor. The field keeps it as read and makes text()
+    // from it when first asked, so that a long text that is only read and written back is never
+    // converted.
+    void setText(const XmlText& text);
+    // The text as read, while the field still holds it; null once another text was set.
+    const XmlText* heldXmlText() const { return m_xmlText ? &*m_xmlText : nullptr; }
 
     // Whether typing `character` is taken (the editing keys aside).
     bool acceptsTypedCharacter(QChar character) const;
@@ -47,8 +57,15 @@ signals:
     void changed();
 
 private:
+    bool holds(const QString& text) const;
+    bool holds(const XmlText& text) const;
+
     Kind m_kind;
-    QString m_text;
+    // The value: m_xmlText when the field holds a text as read, m_text made from it on demand;
+    // otherwise m_text alone.
+    std::optional<XmlText> m_xmlText;
+    mutable QString m_text;
+    mutable bool m_textIsMade = true;
     QString m_prefix;
     QString m_suffix;
 };

@@ -20,11 +20,11 @@ XmlNode child(XmlNode parent, const char* name)
     return parent.ChildNodes().FindNode(QString::fromLatin1(name));
 }
 
-void readText(XmlNode parent, const char* name, EditField& field)
+void readText(const XmlDocument& document, XmlNode parent, const char* name, EditField& field)
 {
     const XmlNode element = child(parent, name);
     if (!element.isNull())
-        field.setText(element.Text());
+        field.setText(document.textOf(element));
 }
 
 void readText(XmlNode parent, const char* name, ComboField& field)
@@ -34,11 +34,12 @@ void readText(XmlNode parent, const char* name, ComboField& field)
         field.setText(element.Text());
 }
 
-void readLanguagePair(XmlNode parent, const char* name, EditField& german, EditField& english)
+void readLanguagePair(const XmlDocument& document, XmlNode parent, const char* name, EditField& german,
+                      EditField& english)
 {
     const XmlNode pair = child(parent, name);
-    readText(pair, F::German, german);
-    readText(pair, F::English, english);
+    readText(document, pair, F::German, german);
+    readText(document, pair, F::English, english);
 }
 
 void readMultiplayer(XmlNode root, DescriptorFields& fields)
@@ -130,24 +131,24 @@ bool has(XmlNode parent, const char* name)
     return parent.ChildNodes().IndexOf(QString::fromLatin1(name)) >= 0;
 }
 
-void readSpecializations(XmlNode specs, DescriptorFields& fields)
+void readSpecializations(const XmlDocument& document, XmlNode specs, DescriptorFields& fields)
 {
     if (specs.isNull())
         return;
     if (has(specs, F::Capacity))
-        readText(specs, F::Capacity, fields.AdvEdit15);
+        readText(document, specs, F::Capacity, fields.AdvEdit15);
     if (has(specs, F::Combination))
-        readText(specs, F::Combination, fields.AdvEdit16);
+        readText(document, specs, F::Combination, fields.AdvEdit16);
     if (has(specs, F::NeededPower)) {
-        readText(specs, F::NeededPower, fields.AdvEdit17);
+        readText(document, specs, F::NeededPower, fields.AdvEdit17);
         fields.CheckBox2.setChecked(true);
     }
     if (has(specs, F::Power)) {
-        readText(specs, F::Power, fields.AdvEdit17);
+        readText(document, specs, F::Power, fields.AdvEdit17);
         fields.CheckBox2.setChecked(false);
     }
     if (has(specs, F::WorkingWidth))
-        readText(specs, F::WorkingWidth, fields.AdvEdit18);
+        readText(document, specs, F::WorkingWidth, fields.AdvEdit18);
     if (has(specs, F::FillTypes))
         selectFillTypes(child(specs, F::FillTypes).Text(), fields.ListBox2);
 }
@@ -172,45 +173,46 @@ void readFunctions(XmlNode functions, ListField& list)
     }
 }
 
-void readStoreItem(XmlNode root, DescriptorFields& fields)
+void readStoreItem(const XmlDocument& document, XmlNode root, DescriptorFields& fields)
 {
     const XmlNode storeItem = child(child(root, F::StoreItems), F::StoreItem);
     if (storeItem.isNull())
         return;
-    readLanguagePair(storeItem, F::Name, fields.AdvEdit8, fields.AdvEdit9);
-    readText(storeItem, F::Rotation, fields.AdvEdit10);
+    readLanguagePair(document, storeItem, F::Name, fields.AdvEdit8, fields.AdvEdit9);
+    readText(document, storeItem, F::Rotation, fields.AdvEdit10);
     const XmlNode image = child(storeItem, F::Image);
     if (!image.isNull()) {
         if (const auto brandImage = image.attribute(F::Brand))
             fields.ComboBox1.setText(*brandImage);
     }
-    readText(storeItem, F::Price, fields.AdvEdit11);
-    readText(storeItem, F::DailyUpkeep, fields.AdvEdit12);
-    readText(storeItem, F::XmlFilename, fields.AdvEdit13);
-    readText(storeItem, F::Brand, fields.AdvEdit14);
+    readText(document, storeItem, F::Price, fields.AdvEdit11);
+    readText(document, storeItem, F::DailyUpkeep, fields.AdvEdit12);
+    readText(document, storeItem, F::XmlFilename, fields.AdvEdit13);
+    readText(document, storeItem, F::Brand, fields.AdvEdit14);
     readText(storeItem, F::Category, fields.ComboBox2);
-    readSpecializations(child(storeItem, F::Specs), fields);
+    readSpecializations(document, child(storeItem, F::Specs), fields);
     readFunctions(child(storeItem, F::Functions), fields.ListBox1);
 }
 
-void readFields(XmlNode root, DescriptorFields& fields)
+void readFields(const XmlDocument& document, DescriptorFields& fields)
 {
+    const XmlNode root = document.DocumentElement();
     // The shop switch follows the file before anything else is read, so that Save neither invents
     // a shop item nor drops one, also when reading stops early.
     fields.CheckBox1.setChecked(!child(child(root, F::StoreItems), F::StoreItem).isNull());
-    readText(root, F::Author, fields.AdvEdit1);
-    readText(root, F::Version, fields.AdvEdit2);
-    readLanguagePair(root, F::Title, fields.AdvEdit3, fields.AdvEdit4);
-    readLanguagePair(root, F::Description, fields.AdvEdit5, fields.AdvEdit6);
-    readText(root, F::IconFilename, fields.AdvEdit7);
+    readText(document, root, F::Author, fields.AdvEdit1);
+    readText(document, root, F::Version, fields.AdvEdit2);
+    readLanguagePair(document, root, F::Title, fields.AdvEdit3, fields.AdvEdit4);
+    readLanguagePair(document, root, F::Description, fields.AdvEdit5, fields.AdvEdit6);
+    readText(document, root, F::IconFilename, fields.AdvEdit7);
     readMultiplayer(root, fields);
-    readStoreItem(root, fields);
+    readStoreItem(document, root, fields);
 }
 
 void readLoadedDocument(const XmlDocument& document, const QString& sourceName, DescriptorFields& fields)
 {
     try {
-        readFields(document.DocumentElement(), fields);
+        readFields(document, fields);
     } catch (const XmlNodeError& error) {
         // The message says what is wrong; the place in the file lets the author find it.
         throw Error(QStringLiteral("%1 (Datei %2, Zeile %3)")

@@ -22,17 +22,32 @@ XmlNode appendText(XmlNode parent, const char* name, const QString& text)
     return element;
 }
 
+// A field's text as read is written as it was read, with no conversion.
+void setText(XmlNode& element, const EditField& field)
+{
+    if (const XmlText* asRead = field.heldXmlText())
+        element.setText(*asRead);
+    else
+        element.setText(field.text());
+}
+
+void appendText(XmlNode parent, const char* name, const EditField& field)
+{
+    XmlNode element = parent.AddChild(QString::fromLatin1(name));
+    setText(element, field);
+}
+
 void appendLanguagePair(XmlNode parent, const char* name, const EditField& german, const EditField& english)
 {
     XmlNode pair = parent.AddChild(QString::fromLatin1(name));
-    appendText(pair, F::German, german.text());
-    appendText(pair, F::English, english.text());
+    appendText(pair, F::German, german);
+    appendText(pair, F::English, english);
 }
 
 void appendOptionalText(XmlNode parent, const char* name, const EditField& field)
 {
-    if (!field.text().isEmpty())
-        appendText(parent, name, field.text());
+    if (!field.isEmpty())
+        appendText(parent, name, field);
 }
 
 // A fill type as the reader takes it back. The reader turns blanks into commas and splits the text
@@ -59,10 +74,10 @@ QString fillTypeText(const ListField& fillTypes)
 void appendSpecializations(XmlNode storeItem, const DescriptorFields& fields)
 {
     XmlNode specs = storeItem.AddChild(F::Specs);
-    if (!fields.AdvEdit15.text().isEmpty()) {
+    if (!fields.AdvEdit15.isEmpty()) {
         XmlNode capacity = specs.AddChild(F::Capacity);
         capacity.setAttribute(F::Unit, F::LiterUnit);
-        capacity.setText(fields.AdvEdit15.text());
+        setText(capacity, fields.AdvEdit15);
     }
     appendOptionalText(specs, F::Combination, fields.AdvEdit16);
     if (!fields.ListBox2.selectedItems().isEmpty())
@@ -86,14 +101,14 @@ void appendStoreItem(XmlNode root, const DescriptorFields& fields)
     XmlNode storeItem = storeItems.ChildNodes().FindNode(F::StoreItem);
 
     appendLanguagePair(storeItem, F::Name, fields.AdvEdit8, fields.AdvEdit9);
-    appendText(storeItem, F::Rotation, fields.AdvEdit10.text());
+    appendText(storeItem, F::Rotation, fields.AdvEdit10);
     XmlNode image = storeItem.AddChild(F::Image);
     image.setAttribute(F::Active, fields.AdvEdit7.text());
     image.setAttribute(F::Brand, fields.ComboBox1.text());
-    appendText(storeItem, F::Price, fields.AdvEdit11.text());
-    appendText(storeItem, F::DailyUpkeep, fields.AdvEdit12.text());
-    appendText(storeItem, F::XmlFilename, fields.AdvEdit13.text());
-    appendText(storeItem, F::Brand, fields.AdvEdit14.text());
+    appendText(storeItem, F::Price, fields.AdvEdit11);
+    appendText(storeItem, F::DailyUpkeep, fields.AdvEdit12);
+    appendText(storeItem, F::XmlFilename, fields.AdvEdit13);
+    appendText(storeItem, F::Brand, fields.AdvEdit14);
     appendText(storeItem, F::Category, fields.ComboBox2.text());
     appendSpecializations(storeItem, fields);
     appendFunctions(storeItem, fields.ListBox1);
@@ -102,11 +117,11 @@ void appendStoreItem(XmlNode root, const DescriptorFields& fields)
 // The descriptor's elements from the fields, appended to the emptied document element.
 void appendDescriptor(XmlNode root, const DescriptorFields& fields)
 {
-    appendText(root, F::Author, fields.AdvEdit1.text());
-    appendText(root, F::Version, fields.AdvEdit2.text());
+    appendText(root, F::Author, fields.AdvEdit1);
+    appendText(root, F::Version, fields.AdvEdit2);
     appendLanguagePair(root, F::Title, fields.AdvEdit3, fields.AdvEdit4);
     appendLanguagePair(root, F::Description, fields.AdvEdit5, fields.AdvEdit6);
-    appendText(root, F::IconFilename, fields.AdvEdit7.text());
+    appendText(root, F::IconFilename, fields.AdvEdit7);
     XmlNode multiplayer = root.AddChild(F::Multiplayer);
     multiplayer.setAttribute(F::Supported, fields.RadioButton1.isChecked() ? F::True : F::False);
     if (fields.CheckBox1.isChecked())

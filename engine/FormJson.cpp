@@ -1,5 +1,6 @@
 #include "engine/FormJson.h"
 
+#include "base/ByteScan.h"
 #include "base/Error.h"
 #include "base/MessageText.h"
 #include "base/Overloaded.h"
@@ -161,20 +162,10 @@ char* writeUtf8(char* out, char32_t code)
 // The most bytes one character that is not plain ASCII takes: an escape \uXXXX.
 constexpr qsizetype longestCharacter = 6;
 
-// Writes the character at `from`, which is not plain ASCII, as QJsonDocument writes it: the short
-// escapes, \u for other control characters and for unpaired surrogates, everything else as UTF-8.
-// Moves `from` past it, two units for a surrogate pair.
-char* writeCharacter(char* out, const char16_t*& from, const char16_t* end)
+// Writes an ASCII character that is not plain as QJsonDocument writes it: the short escapes, and
+// \u for the other control characters.
+char* writeAsciiEscape(char* out, char16_t c)
 {
-    const char16_t c = *from++;
-    if (c >= 0x80) {
-        if (QChar::isHighSurrogate(c) && from < end && QChar::isLowSurrogate(*from))
-            return writeUtf8(out, QChar::surrogateToUcs4(c, *from++));
-        // Qt's JSON reader drops a U+FEFF that begins a string; as an escape it reads back.
-        if (QChar::isSurrogate(c) || c == 0xFEFF)
-            return writeEscape(out, c);
-        return writeUtf8(out, c);
-    }
     const auto shortEscape = [out](char letter) {
         out[0] = '\\';
         out[1] = letter;
@@ -198,6 +189,48 @@ char* writeCharacter(char* out, const char16_t*& from, const char16_t* end)
     default:
         return writeEscape(out, c);
     }
+}
+
+// Qt's JSON reader drops a U+FEFF that begins a string; as an escape it reads back.
+constexpr char16_t byteOrderMark = 0xFEFF;
+
+// Writes the character at `from`, which is not plain ASCII, as QJsonDocument writes it: the short
+// escapes, \u for other control characters and for unpaired surrogates, everything else as UTF-8.
+// Moves `from` past it, two units for a surrogate pair.
+char* writeCharacter(char* out, const char16_t*& from, const char16_t* end)
+{
+    const char16_t c = *from++;
+    if (c < 0x80)
+        return writeAsciiEscape(out, c);
+    if (QChar::isHighSurrogate(c) && from < end && QChar::isLowSurrogate(*from))
+        return writeUtf8(out, QChar::surrogateToUcs4(c, *from++));
+    if (QChar::isSurrogate(c) || c == byteOrderMark)
+        return writeEscape(out, c);
+    return writeUtf8(out, c);
+}
+
+// The same for UTF-8 that XmlText holds, which has no surrogates: its bytes from 0x80 on are the
+// UTF-8 QJsonDocument writes, and are copied, but for U+FEFF.
+auto notPlainUtf8(ByteScan::Sixteen sixteen)
+{
+    return (sixteen < 0x20) | (sixteen == '"') | (sixteen == '\\') | (sixteen == 0xEF);
+}
+
+constexpr std::string_view byteOrderMarkUtf8 = "\xEF\xBB\xBF";
+
+char* writeUtf8Character(char* out, const char*& from, const char* end)
+{
+    const auto c = static_cast<unsigned char>(*from);
+    if (c == 0xEF && std::string_view(from, size_t(std::min<qsizetype>(end - from, 3))) == byteOrderMarkUtf8) {
+        from += byteOrderMarkUtf8.size();
+        return writeEscape(out, byteOrderMark);
+    }
+    ++from;
+    if (c >= 0x80 || isPlainAscii(c)) {
+        *out++ = char(c);
+        return out;
+    }
+    return writeAsciiEscape(out, c);
 }
 
 // The JSON text as it is written, handed on to `write` a buffer at a time. A field may hold a
@@ -243,6 +276,39 @@ public:
         append("\"");
     }
 
+    // The same for a text's UTF-8, with the same result.
+    void appendString(const XmlText& text)
+    {
+        append("\"");
+        const char* from = text.utf8().data();
+        const char* const end = from + text.utf8().size();
+        while (from < end) {
+            const char* const chunkEnd = from + std::min<qsizetype>(chunk, end - from);
+            char* out = room(longestCharacter * (chunkEnd - from));
+            while (from < chunkEnd) {
+                if (chunkEnd - from >= block) {
+                    std::memcpy(out, from, block);
+                    const qsizetype plain = ByteScan::firstSet(notPlainUtf8(ByteScan::load(from)));
+                    from += plain;
+                    out += plain;
+                    if (plain == block)
+                        continue;
+                }
+                out = writeUtf8Character(out, from, end);
+            }
+            used = out - buffer.get();
+        }
+        append("\"");
+    }
+
+    void appendString(const EditField& field)
+    {
+        if (const XmlText* asRead = field.heldXmlText())
+            appendString(*asRead);
+        else
+            appendString(field.text());
+    }
+
     void flush()
     {
         if (used > 0)
@@ -276,7 +342,7 @@ void appendValue(JsonText& json, const FieldTable::Field& field, const Descripto
     using D = DescriptorFields;
     const auto appendBool = [&json](bool value) { json.append(value ? "true" : "false"); };
     std::visit(Overloaded{
-                   [&](EditField D::*member) { json.appendString((f.*member).text()); },
+                   [&](EditField D::*member) { json.appendString(f.*member); },
                    [&](ComboField D::*member) { json.appendString((f.*member).text()); },
                    [&](SwitchField D::*member) { appendBool((f.*member).isChecked()); },
                    [&](RadioField D::*member) { appendBool((f.*member).isChecked()); },

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -422,6 +423,14 @@ QByteArrayView XmlNode::utf8Text() const
     throwNoSingleText(*this);
 }
 
+void XmlNode::setText(const XmlText& text)
+{
+    if (!isElement())
+        throwNotAnElement(*this);
+    Xml::removeAllChildren(m_node);
+    appendText(m_node, std::string_view(text.utf8().data(), size_t(text.utf8().size())));
+}
+
 void XmlNode::setText(const QString& text)
 {
     if (!isElement())
@@ -673,6 +682,21 @@ XmlNode XmlDocument::standFor(pugi::xml_node standIn, const XmlNode& source)
     standIn.set_name(source.m_node.name());
     m_standIns[standIn.hash_value()] = source.m_node;
     return XmlNode(standIn);
+}
+
+XmlText XmlDocument::textOf(const XmlNode& element) const
+{
+    // Below this size a copy costs less than the file it would keep in memory.
+    constexpr qsizetype sharedFrom = 64 * 1024;
+    const QByteArrayView text = element.utf8Text();
+    const std::less_equal<const char*> notAfter;
+    const bool inBuffer = notAfter(m_buffer.constData(), text.data()) &&
+                          notAfter(text.data() + text.size(), m_buffer.constData() + m_buffer.size());
+    if (text.size() >= sharedFrom && inBuffer)
+        return XmlText(m_buffer, text);
+    QByteArray copy(text.data(), text.size());
+    const QByteArrayView copied(copy.constData(), copy.size());
+    return XmlText(std::move(copy), copied);
 }
 
 XmlNode XmlDocument::loadedDocumentElement() const

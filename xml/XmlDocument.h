@@ -4,6 +4,7 @@
 #include "base/FileRead.h"
 #include "base/TextLines.h"
 #include "xml/XmlLoadError.h"
+#include "xml/XmlText.h"
 #include "xml/XmlTextForm.h"
 
 #include <QByteArray>
@@ -85,6 +86,10 @@ public:
     // the element when `text` holds a character that XML 1.0 cannot carry, leaving the element as
     // it was, and when this node is not an element.
     void setText(const QString& text);
+
+    // The same with a text taken from a document: it needs no check, so this throws only when this
+    // node is not an element.
+    void setText(const XmlText& text);
 
     // The attribute's value, or nothing when the element has no attribute of that name.
     std::optional<QString> attribute(const QString& name) const;
@@ -202,6 +207,12 @@ public:
     // The line of the file where the node's markup begins, or 0 for a node the file did not hold.
     qsizetype lineOf(XmlNode node) const;
 
+    // An element's text as Text() gives it, as an XmlText that outlives the node, for a value that
+    // is read now and may be written back later; the same errors as XmlNode::Text(). A long text of
+    // the file shares the bytes the document was loaded from, and keeps them in memory while it is
+    // held; a short one is copied, so that it does not keep a whole file alive.
+    XmlText textOf(const XmlNode& element) const;
+
     // Sets the values of the XML declaration written as the text's first line.
     void setDeclaration(const QString& version, const QString& encoding, const QString& standalone);
 
@@ -221,7 +232,8 @@ private:
 
     // The text pugixml parsed in place, from m_textStart on (after a UTF-8 byte-order mark), with the
     // closing NUL every QByteArray has; the document's unchanged names and values point into it, so
-    // it lives as long as the document's content.
+    // it lives as long as the document's content. Nothing writes to it after loading, as texts taken
+    // by textOf() may share it.
     QByteArray m_buffer;
     qsizetype m_textStart = 0;
     pugi::xml_document m_document;

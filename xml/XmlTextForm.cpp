@@ -161,13 +161,6 @@ bool isBlankOrTab(char c)
     return c == ' ' || c == '\t';
 }
 
-// White space beside other nodes of its element is the line breaks and indentation that AddChild
-// puts in; it is written as it is. A loaded file holds no such text, as loading drops it.
-bool isLayoutText(pugi::xml_node text, std::string_view value, pugi::xml_node next)
-{
-    return isWhiteSpaceOnly(value) && (next || text.previous_sibling());
-}
-
 void appendCharacterReference(TextOut& out, char c)
 {
     out += "&#";
@@ -279,10 +272,13 @@ void appendEscapedAttribute(TextOut& out, std::string_view value)
     out += value.substr(plain);
 }
 
-void appendStartTag(TextOut& out, pugi::xml_node element, bool hasChildren)
+// Writes the start tag, or the empty-element tag when the element has no children; gives the
+// element's name, for its end tag.
+const char* appendStartTag(TextOut& out, pugi::xml_node element, bool hasChildren)
 {
+    const char* const name = element.name();
     out += '<';
-    out.appendName(element.name());
+    out.appendName(name);
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         out += ' ';
         out.appendName(attribute.name());
@@ -291,31 +287,33 @@ void appendStartTag(TextOut& out, pugi::xml_node element, bool hasChildren)
         out += '"';
     }
     out += hasChildren ? ">" : "/>";
+    return name;
 }
 
-bool startsWithLineBreak(pugi::xml_node node)
-{
-    return node.type() == pugi::node_pcdata && (node.value()[0] == '\r' || node.value()[0] == '\n');
-}
+// What a text node needs to know of the nodes beside it.
+struct Neighbours {
+    bool any = false;
+    // The next node is a text that begins with a line break.
+    bool nextStartsWithLineBreak = false;
+};
 
-void appendTextNode(TextOut& out, pugi::xml_node text, pugi::xml_node next)
+// White space beside other nodes of its element is the line breaks and indentation that AddChild
+// puts in; it is written as it is. A loaded file holds no such text, as loading drops it.
+void appendTextNode(TextOut& out, pugi::xml_node text, Neighbours neighbours)
 {
     const std::string_view value = text.value();
-    if (isLayoutText(text, value, next))
+    if (neighbours.any && isWhiteSpaceOnly(value))
         out.appendVerbatim(value);
     else
-        appendEscapedText(out, value, startsWithLineBreak(next));
+        appendEscapedText(out, value, neighbours.nextStartsWithLineBreak);
 }
 
-// Everything of a node but an element's children and end tag; `next` is its next sibling.
-void appendNodeStart(TextOut& out, pugi::xml_node node, pugi::xml_node_type type, bool hasChildren, pugi::xml_node next)
+// A node that is not an element.
+void appendOtherNode(TextOut& out, pugi::xml_node node, pugi::xml_node_type type, Neighbours neighbours)
 {
     switch (type) {
-    case pugi::node_element:
-        appendStartTag(out, node, hasChildren);
-        break;
     case pugi::node_pcdata:
-        appendTextNode(out, node, next);
+        appendTextNode(out, node, neighbours);
         break;
     case pugi::node_cdata:
         out += "<![CDATA[";
@@ -348,9 +346,6 @@ void appendNodeStart(TextOut& out, pugi::xml_node node, pugi::xml_node_type type
     }
 }
 
-// The node with everything below it, walked without recursion. Each node is asked for its links
-// once: every question is a call into the library. With `laidOut`, the elements are laid out as in
-// a copy, the subtree being the one a stand-in `indent` elements deep stands for.
 // pugixml's handles hold one pointer, as its header declares, and are copied as bytes; its own
 // tests and comparisons of them are calls into the library, which the walk below makes for every
 // node.
@@ -359,11 +354,6 @@ static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially
 bool isNull(pugi::xml_node node)
 {
     return std::bit_cast<const void*>(node) == nullptr;
-}
-
-bool same(pugi::xml_node a, pugi::xml_node b)
-{
-    return std::bit_cast<const void*>(a) == std::bit_cast<const void*>(b);
 }
 
 // Whether the children from `first` on are all markup, no text.
@@ -376,52 +366,88 @@ bool onlyMarkupFrom(pugi::xml_node first)
     return true;
 }
 
+// A node of the walk with its type. Every question to pugixml is a call into the library, so each
+// node is asked for its type and its next sibling once, when its parent's children are gathered.
+struct WalkNode {
+    pugi::xml_node node;
+    pugi::xml_node_type type;
+};
+
+bool isText(pugi::xml_node_type type)
+{
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
+}
+
+// An element whose children are being written: they stand in the walk's list from `first` to
+// `end`, and `next` is the one to write next.
+struct OpenElement {
+    const char* name;
+    size_t first;
+    size_t next;
+    size_t end;
+    bool laidOut;
+};
+
+// The node with everything below it, walked without recursion. With `laidOut`, the elements are
+// laid out as in a copy, the subtree being the one a stand-in `indent` elements deep stands for.
 template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, const StandIns& standIns, int indent)
 {
-    // Whether each open element is laid out, from `top` down.
-    std::vector<bool> open;
-    pugi::xml_node node = top;
+    // The children of each open element, the deepest last; `top` alone stands for the level above.
+    std::vector<WalkNode> nodes{{top, top.type()}};
+    std::vector<OpenElement> open{{nullptr, 0, 0, 1, false}};
     while (true) {
-        pugi::xml_node child = node.first_child();
-        pugi::xml_node next = node.next_sibling();
-        const pugi::xml_node_type type = node.type();
-        const auto standsFor = type == pugi::node_element && !laidOut && !standIns.empty()
-                                   ? standIns.find(node.hash_value())
-                                   : standIns.end();
-        if (standsFor != standIns.end()) {
-            appendSubtree<true>(out, standsFor->second, standIns, indentOf(node));
-            child = {};
-        } else {
-            appendNodeStart(out, node, type, !isNull(child), next);
-        }
-        if (!isNull(child)) {
-            const bool childrenLaidOut = laidOut && indent <= maxLaidOutIndent && onlyMarkupFrom(child);
-            if (childrenLaidOut)
-                out.appendLineBreak(lineBreakAndTabs(indent + 1));
-            open.push_back(childrenLaidOut);
-            node = child;
-            ++indent;
+        OpenElement& parent = open.back();
+        if (parent.next == parent.end) {
+            if (open.size() == 1)
+                return;
+            const OpenElement closed = parent;
+            open.pop_back();
+            nodes.resize(closed.first);
+            --indent;
+            if (closed.laidOut)
+                out.appendLineBreak(lineBreakAndTabs(indent));
+            out += "</";
+            out.appendName(closed.name);
+            out += '>';
             continue;
         }
-        while (!same(node, top)) {
-            if (!isNull(next)) {
-                if (open.back())
-                    out.appendLineBreak(lineBreakAndTabs(indent));
-                break;
+        const size_t index = parent.next++;
+        const WalkNode node = nodes[index];
+        if (parent.laidOut)
+            out.appendLineBreak(lineBreakAndTabs(indent));
+        if (node.type != pugi::node_element) {
+            Neighbours neighbours;
+            if (node.type == pugi::node_pcdata) {
+                const bool inElement = open.size() > 1;
+                const WalkNode next = inElement ? (parent.next < parent.end ? nodes[parent.next] : WalkNode{})
+                                                : WalkNode{top.next_sibling(), pugi::node_null};
+                const pugi::xml_node_type nextType = inElement ? next.type : next.node.type();
+                neighbours.any =
+                    !isNull(next.node) || index > parent.first || (!inElement && !isNull(top.previous_sibling()));
+                neighbours.nextStartsWithLineBreak =
+                    nextType == pugi::node_pcdata && (next.node.value()[0] == '\r' || next.node.value()[0] == '\n');
             }
-            --indent;
-            if (open.back())
-                out.appendLineBreak(lineBreakAndTabs(indent));
-            open.pop_back();
-            node = node.parent();
-            out += "</";
-            out.appendName(node.name());
-            out += '>';
-            next = node.next_sibling();
+            appendOtherNode(out, node.node, node.type, neighbours);
+            continue;
         }
-        if (same(node, top))
-            return;
-        node = next;
+        if (!laidOut && !standIns.empty()) {
+            if (const auto standsFor = standIns.find(node.node.hash_value()); standsFor != standIns.end()) {
+                appendSubtree<true>(out, standsFor->second, standIns, indentOf(node.node));
+                continue;
+            }
+        }
+        const size_t first = nodes.size();
+        for (pugi::xml_node child = node.node.first_child(); !isNull(child); child = child.next_sibling())
+            nodes.push_back({child, child.type()});
+        const bool hasChildren = nodes.size() > first;
+        const char* const name = appendStartTag(out, node.node, hasChildren);
+        if (!hasChildren)
+            continue;
+        const bool childrenLaidOut = laidOut && indent <= maxLaidOutIndent &&
+                                     std::none_of(nodes.begin() + qsizetype(first), nodes.end(),
+                                                  [](const WalkNode& child) { return isText(child.type); });
+        open.push_back({name, first, first, nodes.size(), childrenLaidOut});
+        ++indent;
     }
 }
 

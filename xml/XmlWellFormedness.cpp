@@ -147,8 +147,8 @@ public:
         // pugixml's own walk: it follows the links without a call per step, and without recursion.
         if (!checkDocumentLevel(document) || !document.traverse(*this))
             return *m_fault;
-        for (const auto& [offset, rewrite] : m_rewrites)
-            rewriteValue(m_text + offset, rewrite);
+        for (const PendingRewrite& pending : m_rewrites)
+            rewriteValue(m_text + pending.offset, pending.size, pending.rewrite);
         DeclarationValues values;
         pugi::xml_node declaration = document.first_child();
         if (declaration.type() == pugi::node_declaration) {
@@ -196,11 +196,11 @@ private:
         return ascii || isXmlName(name);
     }
 
-    // The value at `offset` is rewritten once the whole tree has passed.
-    void rewriteLater(qsizetype offset, Rewrite rewrite)
+    // The value of `size` bytes at `offset` is rewritten once the whole tree has passed.
+    void rewriteLater(qsizetype offset, qsizetype size, Rewrite rewrite)
     {
         if (offset >= 0)
-            m_rewrites.push_back({offset, rewrite});
+            m_rewrites.push_back({offset, size, rewrite});
     }
 
     // Where the node's markup begins, as near as it can be told.
@@ -385,7 +385,7 @@ private:
         if (ampersand >= 0 && !checkReferences(value, size_t(ampersand), valueOffset, Rewrite::Attribute))
             return false;
         if (ampersand >= 0 || spaced)
-            rewriteLater(valueOffset, Rewrite::Attribute);
+            rewriteLater(valueOffset, qsizetype(value.size()), Rewrite::Attribute);
         return true;
     }
 
@@ -465,7 +465,7 @@ private:
         if (ampersand >= 0 && !checkReferences(value, size_t(ampersand), valueOffset, Rewrite::Text))
             return false;
         if (ampersand >= 0 || lineBreaks)
-            rewriteLater(valueOffset, Rewrite::Text);
+            rewriteLater(valueOffset, qsizetype(value.size()), Rewrite::Text);
         return true;
     }
 
@@ -511,7 +511,7 @@ private:
     {
         const std::string_view value = node.value();
         if (value.find('\r') != std::string_view::npos)
-            rewriteLater(offsetOf(value.data()), Rewrite::LineBreaks);
+            rewriteLater(offsetOf(value.data()), qsizetype(value.size()), Rewrite::LineBreaks);
         return true;
     }
 
@@ -545,10 +545,9 @@ private:
         return true;
     }
 
-    // Gives the value at `value`, which passed its checks, its parsed form in place.
-    static void rewriteValue(char* value, Rewrite rewrite)
+    // Gives the `size` bytes at `value`, which passed their checks, their parsed form in place.
+    static void rewriteValue(char* value, qsizetype size, Rewrite rewrite)
     {
-        const qsizetype size = qsizetype(std::strlen(value));
         const char lineBreak = rewrite == Rewrite::Attribute ? ' ' : '\n';
         char* out = value;
         qsizetype copied = 0;
@@ -635,7 +634,12 @@ private:
     qsizetype m_size;
     const LineIndex& m_lines;
     std::vector<Attribute> m_attributes;
-    std::vector<std::pair<qsizetype, Rewrite>> m_rewrites;
+    struct PendingRewrite {
+        qsizetype offset;
+        qsizetype size;
+        Rewrite rewrite;
+    };
+    std::vector<PendingRewrite> m_rewrites;
     std::optional<LoadError> m_fault;
 };
 

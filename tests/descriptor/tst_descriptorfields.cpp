@@ -1,5 +1,6 @@
 #include "descriptor/DescriptorFields.h"
 #include "tests/support/GameFillTypes.h"
+#include "tests/support/TextAsRead.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -82,6 +83,67 @@ private slots:
         // A value set by a program operation is kept as it stands.
         fields.AdvEdit12.setText("12.5");
         QCOMPARE(fields.AdvEdit12.text(), QString("12.5"));
+    }
+
+    // A text as read and the same text typed are one value: setting one after the other is no
+    // change, and the text as read is kept until another text is set.
+    void aTextAsReadIsTheTextItSpells_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("firstAsRead");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("secondAsRead");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("heldAsRead");
+
+        QTest::newRow("read, then read again")
+            << Kind::Text << "Jörg" << true << "Jörg" << true << "Jörg" << false << true;
+        QTest::newRow("read, then typed the same")
+            << Kind::Text << "Jörg" << true << "Jörg" << false << "Jörg" << false << true;
+        QTest::newRow("typed, then read the same")
+            << Kind::Text << "Jörg" << false << "Jörg" << true << "Jörg" << false << false;
+        QTest::newRow("read, then typed another")
+            << Kind::Text << "Jörg" << true << "Jörn" << false << "Jörn" << true << false;
+        QTest::newRow("typed, then read another")
+            << Kind::Text << "" << false << "Größe 😀" << true << "Größe 😀" << true << true;
+        QTest::newRow("read, then read another") << Kind::Text << "a" << true << "b" << true << "b" << true << true;
+        QTest::newRow("read, then emptied") << Kind::Text << "a" << true << "" << false << "" << true << false;
+        QTest::newRow("read empty") << Kind::Text << "a" << false << "" << true << "" << true << false;
+        QTest::newRow("whole number read empty")
+            << Kind::WholeNumber << "5" << false << "" << true << "0" << true << false;
+        QTest::newRow("whole number read") << Kind::WholeNumber << "0" << false << "12" << true << "12" << true << true;
+    }
+
+    void aTextAsReadIsTheTextItSpells()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, first);
+        QFETCH(bool, firstAsRead);
+        QFETCH(QString, second);
+        QFETCH(bool, secondAsRead);
+        QFETCH(QString, text);
+        QFETCH(bool, changed);
+        QFETCH(bool, heldAsRead);
+
+        EditField field(kind);
+        const auto set = [&field](const QString& value, bool asRead) {
+            if (asRead)
+                field.setText(textAsRead(value));
+            else
+                field.setText(value);
+        };
+        set(first, firstAsRead);
+        QSignalSpy changes(&field, &EditField::changed);
+        set(second, secondAsRead);
+
+        QCOMPARE(changes.count(), changed ? 1 : 0);
+        QCOMPARE(field.isEmpty(), text.isEmpty());
+        QCOMPARE(field.heldXmlText() != nullptr, heldAsRead);
+        QCOMPARE(field.text(), text);
+        if (heldAsRead)
+            QCOMPARE(field.heldXmlText()->toString(), text);
     }
 
     void suffixIsNeverPartOfTheValue()

@@ -1,6 +1,8 @@
 #include "base/Error.h"
 #include "descriptor/DescriptorFields.h"
 #include "engine/FormJson.h"
+#include "tests/support/TextAsRead.h"
+#include "xml/XmlCharacters.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -213,7 +215,7 @@ private slots:
 
     // Each character that is more than one plain byte, at every place in texts of every length
     // around the blocks the writer copies at a time: written as Qt writes it, but U+FEFF as an
-    // escape.
+    // escape, and the same whether the field holds the text as typed or as read from a descriptor.
     void everyCharacterAtEveryPlace()
     {
         const QList<QString> characters = {
@@ -245,10 +247,16 @@ private slots:
                     fields.AdvEdit1.setText(text);
                     const QByteArray json = FormJson::toJson(fields);
                     const QByteArray expected = "\"author\": " + asQtWritesIt(text) + ",\n";
-                    QVERIFY2(json.contains(expected),
-                             qPrintable(u"U+%1 at %2 of %3"_s.arg(QString::number(character.at(0).unicode(), 16))
-                                            .arg(at)
-                                            .arg(length)));
+                    const QString place =
+                        u"U+%1 at %2 of %3"_s.arg(QString::number(character.at(0).unicode(), 16)).arg(at).arg(length);
+                    QVERIFY2(json.contains(expected), qPrintable(place));
+                    char32_t notXml = 0;
+                    if (Xml::firstNonXmlChar(text, &notXml) < 0) {
+                        DescriptorFields read;
+                        read.AdvEdit1.setText(textAsRead(text));
+                        QVERIFY2(read.AdvEdit1.heldXmlText(), qPrintable(place));
+                        QVERIFY2(FormJson::toJson(read) == json, qPrintable(place));
+                    }
                 }
             }
         }
@@ -267,6 +275,22 @@ private slots:
         const QByteArray json = FormJson::toJson(fields);
         QVERIFY(json.contains("\"descriptionEn\": " + asQtWritesIt(text) + ",\n"));
         QCOMPARE(object(json).value("descriptionEn").toString(), text);
+    }
+
+    // The same for a text as read: a U+FEFF and characters of four bytes across the ends of the
+    // pieces, which are counted in bytes here.
+    void aLongTextAsReadComesOutAsTyped()
+    {
+        const QString mixed = u"Größe \"a\"\\b\r\n\t\x7f\uFEFF \U0001F600 日本\uFEFF"_s;
+        QString text;
+        for (int i = 0; text.size() < 1'000'000; ++i)
+            text += QString(4090 + i % 13, u'a') + mixed;
+        DescriptorFields typed;
+        typed.AdvEdit6.setText(text);
+        DescriptorFields read;
+        read.AdvEdit6.setText(textAsRead(text));
+        QVERIFY(read.AdvEdit6.heldXmlText());
+        QVERIFY(FormJson::toJson(read) == FormJson::toJson(typed));
     }
 
     // Items of a list are escaped as texts are, U+FEFF included, and read back.

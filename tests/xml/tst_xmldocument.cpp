@@ -106,6 +106,8 @@ private slots:
     void keptPartsReadAsCopiesOfThem();
     void textOfElement_data();
     void textOfElement();
+    void aTextTakenOutlivesItsDocument_data();
+    void aTextTakenOutlivesItsDocument();
     void textKnowsWhenItsLinesAreTheSavedForm_data();
     void textKnowsWhenItsLinesAreTheSavedForm();
     void setTextReplacesChildren();
@@ -998,6 +1000,48 @@ void TstXmldocument::textOfElement()
     const QString expected = error.isEmpty() ? text : u"error at a: "_s + error;
     QCOMPARE(textOrError([&] { return a.Text(); }), expected);
     QCOMPARE(textOrError([&] { return QString::fromUtf8(a.utf8Text()); }), expected);
+    QCOMPARE(textOrError([&] { return document.textOf(a).toString(); }), expected);
+}
+
+// A text taken from a document, short or long, loaded or set, reads the same after the document
+// is emptied and loaded anew, and goes into another document as it was.
+void TstXmldocument::aTextTakenOutlivesItsDocument_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("setText"); // set on the element after loading; null for none
+    QTest::addColumn<QString>("text");
+
+    const QString longText = QString(100'000, u'x') + u"\u00E4\U0001F600"_s;
+    const QByteArray longUtf8 = "<a>" + longText.toUtf8() + "</a>";
+    QTest::newRow("short, loaded") << QByteArray("<a>K\xC3\xA4se</a>") << QString() << u"K\u00E4se"_s;
+    QTest::newRow("long, loaded") << longUtf8 << QString() << longText;
+    QTest::newRow("long, after a byte-order mark") << "\xEF\xBB\xBF" + longUtf8 << QString() << longText;
+    QTest::newRow("long, loaded from UTF-16")
+        << utf16(u"<a>"_s + longText + u"</a>"_s, false, true) << QString() << longText;
+    QTest::newRow("long, with references") << "<a>&amp;" + longUtf8.mid(3) << QString() << u"&"_s + longText;
+    QTest::newRow("long, set") << QByteArray("<a/>") << longText << longText;
+}
+
+void TstXmldocument::aTextTakenOutlivesItsDocument()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, setText);
+    QFETCH(QString, text);
+    XmlText taken;
+    {
+        XmlDocument document;
+        XmlNode a = loaded(document, input).DocumentElement();
+        if (!setText.isNull())
+            a.setText(setText);
+        taken = document.textOf(a);
+        document.clear();
+        loaded(document, "<b>" + QByteArray(200'000, 'y') + "</b>");
+    }
+    QCOMPARE(taken.toString(), text);
+    XmlDocument other;
+    XmlNode b = loaded(other, "<b/>").DocumentElement();
+    b.setText(taken);
+    QCOMPARE(b.Text(), text);
 }
 
 // Whether every line of the text ends in CR LF, the last one too, and none in a blank or control

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// The text of an element as a document holds it, in UTF-8, taken from the document with
+// XmlDocument::textOf(). Every character in it is one XML allows, as the document checked each text
+// on its way in (by loading or by XmlNode::setText()), so it goes into a document again without a
+// second check or a conversion. It keeps its bytes alive and outlives the document.
+class XmlText {
+public:
+    XmlText() = default;
+
+    QByteArrayView utf8() const { return m_utf8; }
+    bool isEmpty() const { return m_utf8.isEmpty(); }
+    // The text as XmlNode::Text() gives it.
+    QString toString() const;
+
+    friend bool operator==(const XmlText& a, const XmlText& b) { return a.m_utf8 == b.m_utf8; }
+
+private:
+    friend class XmlDocument;
+    XmlText(QByteArray owner, QByteArrayView utf8) : m_owner(std::move(owner)), m_utf8(utf8) {}
+
+    // What keeps the bytes of m_utf8: a copy of them, or the whole text of the document.
+    QByteArray m_owner;
+    QByteArrayView m_utf8;
+};
