@@ -174,6 +174,12 @@ const auto needALook = [](ByteScan::Sixteen sixteen) {
     return (sixteen == '\n') | (sixteen == '&') | (sixteen == '<') | (sixteen == '>') | (sixteen == '\r');
 };
 
+// The same for one byte.
+bool needsALook(char c)
+{
+    return c == '\n' || c == '&' || c == '<' || c == '>' || c == '\r';
+}
+
 // The escaped form of a byte that needs one in text, padded to eight bytes so that it is copied
 // whole, with its length.
 struct Escape {
@@ -200,8 +206,8 @@ Escape escapeOf(char c)
 // not see them, and an author reading the file sees plain text. A text that is only white space
 // would be dropped by loading, so it is written as character references, and so is CR, which
 // loading would turn into LF. `endsBeforeLineBreak` is set when a line break follows the text.
-// The bytes that need a look are found sixty-four at a time; the plain run before each is copied
-// whole, with room made once for it and what replaces the byte.
+// The plain run before each byte that needs a look is copied whole, with room made once for it and
+// what replaces the byte.
 void appendEscapedText(TextOut& out, std::string_view text, bool endsBeforeLineBreak)
 {
     if (isWhiteSpaceOnly(text)) {
@@ -218,7 +224,7 @@ void appendEscapedText(TextOut& out, std::string_view text, bool endsBeforeLineB
             --end;
         return end;
     };
-    ByteScan::forEachFlagged(data, 0, size, needALook, [&](qsizetype at) {
+    const auto look = [&](qsizetype at) {
         if (data[at] == '\n') {
             const qsizetype end = trimmedEnd(at);
             out.reserve(size_t(end - plain) + 16);
@@ -232,7 +238,21 @@ void appendEscapedText(TextOut& out, std::string_view text, bool endsBeforeLineB
         }
         plain = at + 1;
         return at + 1;
-    });
+    };
+    // Most texts are short, such as names and numbers: they are passed over sixteen bytes at a time
+    // and the rest one by one, as finding their bytes sixty-four at a time would first copy them.
+    if (size < 64) {
+        for (qsizetype at = 0; at < size; ++at) {
+            at = ByteScan::skipUnflagged(data, at, size, needALook);
+            while (at < size && !needsALook(data[at]))
+                ++at;
+            if (at == size)
+                break;
+            look(at);
+        }
+    } else {
+        ByteScan::forEachFlagged(data, 0, size, needALook, look);
+    }
     const qsizetype end = endsBeforeLineBreak ? trimmedEnd(size) : size;
     out.append(data + plain, size_t(end - plain));
 }
