@@ -77,7 +77,8 @@ template <typename Flags> qsizetype skipUnflagged(const char* text, qsizetype fr
 }
 
 // The bytes of `flags` for the sixty-four bytes from `text`, as bits: bit i for byte i.
-template <typename Flags> quint64 mask64(const char* text, Flags flags)
+// Inlined, so that the tests are compiled into the loop that calls it, with their constants at hand.
+template <typename Flags> [[gnu::always_inline]] inline quint64 mask64(const char* text, Flags flags)
 {
     return quint64(mask(flags(load(text)))) | quint64(mask(flags(load(text + 16)))) << 16 |
            quint64(mask(flags(load(text + 32)))) << 32 | quint64(mask(flags(load(text + 48)))) << 48;

@@ -1,5 +1,6 @@
 #include "xml/XmlDocument.h"
 
+#include "base/ByteScan.h"
 #include "base/Error.h"
 #include "base/FileRead.h"
 #include "base/MessageText.h"
@@ -10,6 +11,8 @@
 #include "xml/XmlTree.h"
 #include "xml/XmlWellFormedness.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -156,6 +159,38 @@ void removeReplaced(pugi::xml_node node)
 using EightUnits = unsigned short __attribute__((vector_size(16)));
 using EightBytes = unsigned char __attribute__((vector_size(8)));
 
+// Sixteen characters as bytes: an ASCII one as itself, any other as a byte that is not ASCII, or
+// as NUL (the packing saturates units taken as signed, so that those from U+8000 on become 0).
+ByteScan::Sixteen narrowed(const char16_t* units)
+{
+    ByteScan::Sixteen bytes;
+#if defined(__SSE2__)
+    __m128i low;
+    __m128i high;
+    std::memcpy(&low, units, 16);
+    std::memcpy(&high, units + 8, 16);
+    const __m128i packed = _mm_packus_epi16(low, high);
+    std::memcpy(&bytes, &packed, 16);
+#else
+    for (int half = 0; half < 2; ++half) {
+        EightUnits eight;
+        std::memcpy(&eight, units + 8 * half, 16);
+        const EightBytes marked = __builtin_convertvector(eight | ((eight >= 0x80) & 0x80), EightBytes);
+        std::memcpy(reinterpret_cast<char*>(&bytes) + 8 * half, &marked, 8);
+    }
+#endif
+    return bytes;
+}
+
+// Which of sixteen characters, as narrowed() gives them, are not plain ASCII, as bits (bit i for
+// character i): those from U+0080 on and the control characters but tab, line feed and carriage
+// return.
+unsigned notPlainAscii(ByteScan::Sixteen sixteen)
+{
+    const auto controlOrNotAscii = (ByteScan::SignedSixteen)sixteen < 0x20;
+    return ByteScan::mask(controlOrNotAscii & (sixteen != '\t') & (sixteen != '\n') & (sixteen != '\r'));
+}
+
 bool noneSet(EightUnits lanes)
 {
     quint64 halves[2];
@@ -164,8 +199,9 @@ bool noneSet(EightUnits lanes)
 }
 
 // Writes one plain character (none below U+0020 but tab, line feed and carriage return, no
-// surrogate, nothing above U+FFFD) in UTF-8 at `end`; false for any other.
-bool appendPlainCharacter(char16_t unit, char*& end)
+// surrogate, nothing above U+FFFD) in UTF-8 at `end`; false for any other. Inlined into each loop
+// that writes characters one at a time, which would otherwise keep `end` in memory.
+[[gnu::always_inline]] inline bool appendPlainCharacter(char16_t unit, char*& end)
 {
     if (unit < 0x80) {
         if (unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r')
@@ -184,48 +220,100 @@ bool appendPlainCharacter(char16_t unit, char*& end)
     return true;
 }
 
+// Writes the characters from `units` to `stop`, a multiple of eight of them, in UTF-8 at `end`,
+// eight at a time: when all eight are plain ASCII, narrowed at once, else one by one. The end of
+// what was written, or null when some character is not plain.
+char* appendEights(const char16_t* units, const char16_t* stop, char* end)
+{
+    for (; units < stop; units += 8) {
+        EightUnits eight;
+        std::memcpy(&eight, units, 16);
+        const EightUnits control = (eight < 0x20) & (eight != '\t') & (eight != '\n') & (eight != '\r');
+        if (noneSet(control | (eight >= 0x80))) {
+            const EightBytes bytes = __builtin_convertvector(eight, EightBytes);
+            std::memcpy(end, &bytes, 8);
+            end += 8;
+            continue;
+        }
+#pragma GCC unroll 8
+        for (int lane = 0; lane < 8; ++lane) {
+            if (!appendPlainCharacter(units[lane], end))
+                return nullptr;
+        }
+    }
+    return end;
+}
+
+// Writes the characters from `units` to `stop` in UTF-8 at `end`, one by one. The end of what was
+// written, or null when some character is not plain.
+char* appendOneByOne(const char16_t* units, const char16_t* stop, char* end)
+{
+    for (; units < stop; ++units) {
+        if (!appendPlainCharacter(*units, end))
+            return nullptr;
+    }
+    return end;
+}
+
 // The UTF-8 of a text whose characters are all plain, checked and encoded in one pass: a long
-// text is read from memory once. Eight characters that are all ASCII, the most of a text, are
-// checked and narrowed at once. Nothing when some character is not plain, and so may be one XML
-// cannot carry.
+// text is read from memory once. Sixteen characters are looked at at once. Those up to the first
+// one that is not plain ASCII are narrowed and written at once; when the others among the sixteen
+// are one run, its characters are written one by one and the next sixteen begin after it, so that
+// a German text, with a letter that is not ASCII every few words, goes mostly the fast way. When
+// there are more, the text is likely to go on so, as one in another script does: the next
+// characters are written eight at a time, as fast as that is for them. Nothing when some
+// character is not plain, and so may be one XML cannot carry.
 std::optional<QByteArray> utf8OfPlainText(QStringView text)
 {
     const char16_t* units = text.utf16();
     const qsizetype count = text.size();
-    // Room for a byte and a half a character, about what German and English take, grown when
-    // eight more characters of three bytes might not fit. Room for three bytes for each would be
-    // so large that the memory would be the system's fresh pages at every save.
-    QByteArray utf8(count + count / 2 + 32, Qt::Uninitialized);
+    // Room for a byte and a half a character, about what German and English take, grown when the
+    // next step might not fit: up to sixty-four characters of three bytes each. Room for three
+    // bytes for each character would be so large that the memory would be the system's fresh
+    // pages at every save.
+    constexpr qsizetype denseStretch = 64;
+    constexpr qsizetype roomForAStep = 16 + 3 * denseStretch;
+    QByteArray utf8(count + count / 2 + roomForAStep, Qt::Uninitialized);
     char* end = utf8.data();
+    const char* stepsEnd = utf8.constData() + utf8.size() - roomForAStep;
     const auto makeRoom = [&] {
-        const qsizetype written = end - utf8.constData();
-        if (utf8.size() - written < 24) {
+        if (end > stepsEnd) {
+            const qsizetype written = end - utf8.constData();
             utf8.resize(2 * utf8.size());
             end = utf8.data() + written;
+            stepsEnd = utf8.constData() + utf8.size() - roomForAStep;
         }
     };
     qsizetype i = 0;
-    for (; i + 8 <= count; i += 8) {
+    while (i + 16 <= count) {
         makeRoom();
-        EightUnits eight;
-        std::memcpy(&eight, units + i, 16);
-        const EightUnits control = (eight < 0x20) & (eight != '\t') & (eight != '\n') & (eight != '\r');
-        if (noneSet(control | (eight >= 0x80))) {
-            const EightBytes narrowed = __builtin_convertvector(eight, EightBytes);
-            std::memcpy(end, &narrowed, 8);
-            end += 8;
+        const ByteScan::Sixteen sixteen = narrowed(units + i);
+        std::memcpy(end, &sixteen, 16);
+        const unsigned others = notPlainAscii(sixteen);
+        if (others == 0) {
+            end += 16;
+            i += 16;
             continue;
         }
-        for (int lane = 0; lane < 8; ++lane) {
-            if (!appendPlainCharacter(units[i + lane], end))
-                return std::nullopt;
+        const int ascii = std::countr_zero(others);
+        const unsigned fromFirst = others >> ascii;
+        const int run = std::countr_one(fromFirst);
+        if ((fromFirst >> run) == 0 && ascii + run < 16) {
+            end = appendOneByOne(units + i + ascii, units + i + ascii + run, end + ascii);
+            i += ascii + run;
+        } else {
+            const qsizetype eights = std::min(denseStretch, count - i) / 8 * 8;
+            end = appendEights(units + i, units + i + eights, end);
+            i += eights;
         }
-    }
-    makeRoom();
-    for (; i < count; ++i) {
-        if (!appendPlainCharacter(units[i], end))
+        if (!end)
             return std::nullopt;
     }
+    // Fewer than sixteen are left.
+    makeRoom();
+    end = appendOneByOne(units + i, units + count, end);
+    if (!end)
+        return std::nullopt;
     utf8.truncate(end - utf8.constData());
     return utf8;
 }

@@ -65,6 +65,43 @@ public:
         *this += breakAndNext;
     }
 
+    // Room for `size` more bytes, for the puts below, which do not look.
+    void reserve(size_t size)
+    {
+        if (m_size + qsizetype(size) > m_bytes.size())
+            grow(qsizetype(size));
+    }
+    // Bytes from a text that goes on to `readable`: a short run, as a line of prose is, is copied
+    // sixteen bytes at a time when the text has them, which needs room for fifteen more.
+    void put(const char* data, size_t size, const char* readable)
+    {
+        if (size <= 128 && size_t(readable - data) >= 128) {
+            for (size_t i = 0; i < size; i += 16)
+                std::memcpy(m_data + m_size + qsizetype(i), data + i, 16);
+        } else {
+            std::memcpy(m_data + m_size, data, size);
+        }
+        m_size += qsizetype(size);
+    }
+    // The first `size` of eight bytes, which are copied whole: room for eight is needed.
+    void putPadded(const char (&eight)[8], int size)
+    {
+        std::memcpy(m_data + m_size, eight, 8);
+        m_size += size;
+    }
+    // A line break, CR LF, as appendLineBreak() writes it, after a line that ends in `last`, or
+    // in what was written before when `last` is null.
+    void putLineBreak(const char* last)
+    {
+        if (last)
+            noteLineEnd(static_cast<unsigned char>(*last));
+        else
+            noteLineEndAt(m_size);
+        m_data[m_size] = '\r';
+        m_data[m_size + 1] = '\n';
+        m_size += 2;
+    }
+
     // Text written as it is, which may hold line breaks of any kind: each is looked at.
     void appendVerbatim(std::string_view text)
     {
@@ -81,8 +118,8 @@ public:
     }
 
     // Whether every line break written is CR LF and no line ends in a blank or control character.
-    // Every CR and LF the text holds comes through appendLineBreak() or appendVerbatim(); the other
-    // appends are of text without line breaks.
+    // Every CR and LF the text holds comes through appendLineBreak(), putLineBreak() or
+    // appendVerbatim(); the other appends are of text without line breaks.
     bool linesAreTrimmedCrLf() const { return m_trimmedCrLf; }
 
     QByteArray take()
@@ -100,11 +137,8 @@ private:
 
     // The line ending at `end` (its CR) is trimmed when it is empty or ends in a character above
     // the blank.
-    void noteLineEndAt(qsizetype end)
-    {
-        const auto last = static_cast<unsigned char>(end > 0 ? m_data[end - 1] : '\n');
-        m_trimmedCrLf = m_trimmedCrLf && (last == '\n' || last > 32);
-    }
+    void noteLineEndAt(qsizetype end) { noteLineEnd(static_cast<unsigned char>(end > 0 ? m_data[end - 1] : '\n')); }
+    void noteLineEnd(unsigned char last) { m_trimmedCrLf = m_trimmedCrLf && (last == '\n' || last > 32); }
 
     QByteArray m_bytes;
     char* m_data = nullptr;
@@ -136,14 +170,35 @@ void appendCharacterReference(TextOut& out, char c)
 
 // Which of sixteen bytes escaping a text looks at: those appendEscapedText() handles. It copies the
 // others in runs.
-auto needALook(ByteScan::Sixteen sixteen)
-{
+const auto needALook = [](ByteScan::Sixteen sixteen) {
     return (sixteen == '\n') | (sixteen == '&') | (sixteen == '<') | (sixteen == '>') | (sixteen == '\r');
-}
+};
 
+// The same for one byte.
 bool needsALook(char c)
 {
     return c == '\n' || c == '&' || c == '<' || c == '>' || c == '\r';
+}
+
+// The escaped form of a byte that needs one in text, padded to eight bytes so that it is copied
+// whole, with its length.
+struct Escape {
+    char bytes[8];
+    int size;
+};
+
+Escape escapeOf(char c)
+{
+    switch (c) {
+    case '&':
+        return {"&amp;", 5};
+    case '<':
+        return {"&lt;", 4};
+    case '>':
+        return {"&gt;", 4};
+    default: // '\r'
+        return {"&#13;", 5};
+    }
 }
 
 // Text is escaped so that it reads back as it was, with one exception. Blanks and tabs right before
@@ -151,6 +206,8 @@ bool needsALook(char c)
 // not see them, and an author reading the file sees plain text. A text that is only white space
 // would be dropped by loading, so it is written as character references, and so is CR, which
 // loading would turn into LF. `endsBeforeLineBreak` is set when a line break follows the text.
+// The plain run before each byte that needs a look is copied whole, with room made once for it and
+// what replaces the byte.
 void appendEscapedText(TextOut& out, std::string_view text, bool endsBeforeLineBreak)
 {
     if (isWhiteSpaceOnly(text)) {
@@ -158,51 +215,46 @@ void appendEscapedText(TextOut& out, std::string_view text, bool endsBeforeLineB
             appendCharacterReference(out, c);
         return;
     }
+    const char* data = text.data();
+    const qsizetype size = qsizetype(text.size());
     // The bytes from `plain` on are written as they are once the next byte that needs a look comes.
-    size_t plain = 0;
-    const auto appendPlainUpTo = [&](size_t end, bool beforeLineBreak) {
-        if (beforeLineBreak) {
-            while (end > plain && isBlankOrTab(text[end - 1]))
-                --end;
-        }
-        out += text.substr(plain, end - plain);
+    qsizetype plain = 0;
+    const auto trimmedEnd = [&](qsizetype end) {
+        while (end > plain && isBlankOrTab(data[end - 1]))
+            --end;
+        return end;
     };
-    const size_t size = text.size();
-    for (size_t i = 0; i < size; ++i) {
-        i = size_t(ByteScan::skipUnflagged(text.data(), qsizetype(i), qsizetype(size), needALook));
-        // Fewer than sixteen bytes are left, or one needs a look.
-        while (i < size && !needsALook(text[i]))
-            ++i;
-        if (i == size)
-            break;
-        const char c = text[i];
-        const char* escaped = nullptr;
-        switch (c) {
-        case '\n':
-            appendPlainUpTo(i, true);
-            out.appendLineBreak("\r\n");
-            plain = i + 1;
-            continue;
-        case '&':
-            escaped = "&amp;";
-            break;
-        case '<':
-            escaped = "&lt;";
-            break;
-        case '>':
-            escaped = "&gt;";
-            break;
-        case '\r':
-            escaped = "&#13;";
-            break;
-        default:
-            continue;
+    const auto look = [&](qsizetype at) {
+        if (data[at] == '\n') {
+            const qsizetype end = trimmedEnd(at);
+            out.reserve(size_t(end - plain) + 16);
+            out.put(data + plain, size_t(end - plain), data + size);
+            out.putLineBreak(end > plain ? data + end - 1 : nullptr);
+        } else {
+            const Escape escape = escapeOf(data[at]);
+            out.reserve(size_t(at - plain) + 16);
+            out.put(data + plain, size_t(at - plain), data + size);
+            out.putPadded(escape.bytes, escape.size);
         }
-        appendPlainUpTo(i, false);
-        out += escaped;
-        plain = i + 1;
+        plain = at + 1;
+        return at + 1;
+    };
+    // Most texts are short, such as names and numbers: they are passed over sixteen bytes at a time
+    // and the rest one by one, as finding their bytes sixty-four at a time would first copy them.
+    if (size < 64) {
+        for (qsizetype at = 0; at < size; ++at) {
+            at = ByteScan::skipUnflagged(data, at, size, needALook);
+            while (at < size && !needsALook(data[at]))
+                ++at;
+            if (at == size)
+                break;
+            look(at);
+        }
+    } else {
+        ByteScan::forEachFlagged(data, 0, size, needALook, look);
     }
-    appendPlainUpTo(text.size(), endsBeforeLineBreak);
+    const qsizetype end = endsBeforeLineBreak ? trimmedEnd(size) : size;
+    out.append(data + plain, size_t(end - plain));
 }
 
 void appendEscapedAttribute(TextOut& out, std::string_view value)

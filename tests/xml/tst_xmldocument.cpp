@@ -3,6 +3,7 @@
 #include "base/Error.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
@@ -100,6 +101,7 @@ private slots:
     void nodesOutsideTheDocumentElementKeepTheirOrder();
     void textIsEscapedAndReadsBack_data();
     void textIsEscapedAndReadsBack();
+    void escapingFindsWhatItChangesWhereverItFalls();
     void keptPartsReadAsCopiesOfThem_data();
     void keptPartsReadAsCopiesOfThem();
     void textOfElement_data();
@@ -110,6 +112,8 @@ private slots:
     void textKnowsWhenItsLinesAreTheSavedForm();
     void setTextReplacesChildren();
     void setTextHoldsEveryCharacterXmlCarries();
+    void setTextEncodesEveryCharacterWhereverItFalls();
+    void setTextRefusesWhatXmlCannotCarryWhereverItFalls();
     void refusesWhatXmlCannotCarry_data();
     void refusesWhatXmlCannotCarry();
     void leadingFeffIsKept_data();
@@ -917,6 +921,47 @@ void TstXmldocument::textIsEscapedAndReadsBack()
     QCOMPARE(again.DocumentElement().attribute(u"v"_s), value);
 }
 
+// Escaping looks at sixty-four bytes at a time and copies the runs between what it changes in
+// pieces of sixteen: line breaks, blanks before them and reserved characters on both sides of
+// those boundaries, and at the ends of the text, are written as a plain replacement says.
+void TstXmldocument::escapingFindsWhatItChangesWhereverItFalls()
+{
+    const auto expectedLines = [](const QString& value) {
+        QString text = value;
+        text.replace(QRegularExpression(u"[ \t]+\n"_s), u"\n"_s);
+        text.replace(u"&"_s, u"&amp;"_s).replace(u"<"_s, u"&lt;"_s).replace(u">"_s, u"&gt;"_s);
+        text.replace(u"\r"_s, u"&#13;"_s);
+        return (u"<t>"_s + text + u"</t>"_s).split(u'\n');
+    };
+    const QStringList pieces = {u"\n"_s, u" \n"_s, u"\t \t\n"_s, u"&"_s,   u"<"_s,
+                                u">"_s,  u"\r"_s,  u" \r\n"_s,   u"\n\n"_s};
+    QStringList values;
+    for (const QString& piece : pieces) {
+        for (const int at : {0, 1, 14, 15, 16, 17, 47, 48, 60, 61, 62, 63, 64, 65, 66, 127, 128, 129, 190, 200}) {
+            for (const int after : {0, 1, 15, 16, 70, 140}) {
+                const QString value = QString(at, u'x') + piece + QString(after, u'y');
+                if (!value.trimmed().isEmpty())
+                    values << value;
+            }
+        }
+    }
+    // Lines whose blanks before the break cross a boundary, and lines of every length around them.
+    for (const int blanks : {1, 2, 20, 70})
+        values << QString(60, u'x') + QString(blanks, u' ') + u"\ny"_s << u"x"_s + QString(blanks, u'\t') + u"\n"_s;
+    QString lines;
+    for (int length = 0; length < 140; ++length)
+        lines += QString(length, u'a') + (length % 3 == 0 ? u" \n"_s : u"\n"_s);
+    values << lines << lines + u"&<>"_s << u"<"_s + lines;
+
+    for (const QString& value : std::as_const(values)) {
+        XmlDocument document;
+        loaded(document, "<t/>");
+        document.DocumentElement().setText(value);
+        QCOMPARE(bodyLines(document), expectedLines(value));
+        QVERIFY2(document.XML().form() == TextLines::Utf8Lines::Form::TrimmedCrLf, qPrintable(value));
+    }
+}
+
 void TstXmldocument::textOfElement_data()
 {
     QTest::addColumn<QByteArray>("input");
@@ -1119,6 +1164,67 @@ void TstXmldocument::setTextHoldsEveryCharacterXmlCarries()
         a.setText(text);
         QCOMPARE(a.Text(), text);
         QCOMPARE(a.utf8Text(), text.toUtf8());
+    }
+}
+
+// Texts are encoded sixteen characters at a time, the ASCII ones at once, runs of others one by
+// one and denser stretches eight at a time: every kind of character, alone or in runs, at every
+// place within and across those steps, in ASCII text and in text of another script, is held as
+// the general encoding gives it.
+void TstXmldocument::setTextEncodesEveryCharacterWhereverItFalls()
+{
+    const QStringList characters = {u"\u0080"_s,     u"ä"_s,  u"\u07FF"_s, u"\u0800"_s, u"€"_s,  u"\uFFFD"_s,
+                                    u"\U0001F69C"_s, u"\t"_s, u"\n"_s,     u"\r"_s,     u"äö"_s, u"€ä€"_s};
+    const QString cyrillic = u"Пресс формирует тюки из соломы и сена; "_s.repeated(4);
+    QStringList texts;
+    for (const QString& character : characters) {
+        for (int at = 0; at <= 40; ++at) {
+            for (const int after : {0, 1, 7, 8, 15, 16, 17, 40}) {
+                texts << QString(at, u'x') + character + QString(after, u'y');
+                texts << cyrillic.left(at) + character + cyrillic.mid(at, after);
+            }
+        }
+    }
+    // Runs of other letters of every length, then ASCII of every length.
+    for (int run = 1; run <= 70; ++run) {
+        for (const int ascii : {1, 8, 16, 33})
+            texts << (QString(run, u'ä') + QString(ascii, u'a')).repeated(3) + QString(run, u'€');
+    }
+    for (const QString& text : std::as_const(texts)) {
+        XmlDocument document;
+        loaded(document, "<a/>");
+        XmlNode a = document.DocumentElement();
+        a.setText(text);
+        QCOMPARE(a.utf8Text(), text.toUtf8());
+    }
+}
+
+// The same faults wherever they fall: after ASCII, in a run of other letters and in a denser
+// stretch, at the ends of each step and of the text.
+void TstXmldocument::setTextRefusesWhatXmlCannotCarryWhereverItFalls()
+{
+    const QList<std::pair<QChar, QString>> faults = {{QChar(0x0001), u"U+0001"_s}, {QChar(0x001F), u"U+001F"_s},
+                                                     {QChar(0xFFFE), u"U+FFFE"_s}, {QChar(0xFFFF), u"U+FFFF"_s},
+                                                     {QChar(0xD800), u"U+D800"_s}, {QChar(0xDC00), u"U+DC00"_s}};
+    const QStringList befores = {u"x"_s, u"ä"_s, u"Пресс ф"_s, u"压"_s};
+    for (const auto& [fault, label] : faults) {
+        for (const QString& before : befores) {
+            for (int at = 0; at <= 70; at += (at < 20 ? 1 : 7)) {
+                for (const int after : {0, 1, 9, 40}) {
+                    const QString text = before.repeated(at).left(at) + fault + QString(after, u'y');
+                    XmlDocument document;
+                    loaded(document, "<a>old</a>");
+                    try {
+                        document.DocumentElement().setText(text);
+                        QFAIL(qPrintable(u"no error for "_s + label + u" after "_s + QString::number(at)));
+                    } catch (const Error& error) {
+                        QCOMPARE(error.message(),
+                                 u"Das Element \"a\" kann das Zeichen "_s + label + u" nicht enthalten."_s);
+                    }
+                    QCOMPARE(document.DocumentElement().Text(), u"old"_s);
+                }
+            }
+        }
     }
 }
 
