@@ -23,31 +23,32 @@ XmlNode appendText(XmlNode parent, const char* name, const QString& text)
 }
 
 // A field's text as read is written as it was read, with no conversion.
-void setText(XmlNode& element, const EditField& field)
+void setText(XmlDocument& document, XmlNode& element, const EditField& field)
 {
     if (const XmlText* asRead = field.heldXmlText())
-        element.setText(*asRead);
+        document.setText(element, *asRead);
     else
         element.setText(field.text());
 }
 
-void appendText(XmlNode parent, const char* name, const EditField& field)
+void appendText(XmlDocument& document, XmlNode parent, const char* name, const EditField& field)
 {
     XmlNode element = parent.AddChild(QString::fromLatin1(name));
-    setText(element, field);
+    setText(document, element, field);
 }
 
-void appendLanguagePair(XmlNode parent, const char* name, const EditField& german, const EditField& english)
+void appendLanguagePair(XmlDocument& document, XmlNode parent, const char* name, const EditField& german,
+                        const EditField& english)
 {
     XmlNode pair = parent.AddChild(QString::fromLatin1(name));
-    appendText(pair, F::German, german);
-    appendText(pair, F::English, english);
+    appendText(document, pair, F::German, german);
+    appendText(document, pair, F::English, english);
 }
 
-void appendOptionalText(XmlNode parent, const char* name, const EditField& field)
+void appendOptionalText(XmlDocument& document, XmlNode parent, const char* name, const EditField& field)
 {
     if (!field.isEmpty())
-        appendText(parent, name, field);
+        appendText(document, parent, name, field);
 }
 
 // A fill type as the reader takes it back. The reader turns blanks into commas and splits the text
@@ -71,19 +72,19 @@ QString fillTypeText(const ListField& fillTypes)
     return names.join(u' ');
 }
 
-void appendSpecializations(XmlNode storeItem, const DescriptorFields& fields)
+void appendSpecializations(XmlDocument& document, XmlNode storeItem, const DescriptorFields& fields)
 {
     XmlNode specs = storeItem.AddChild(F::Specs);
     if (!fields.AdvEdit15.isEmpty()) {
         XmlNode capacity = specs.AddChild(F::Capacity);
         capacity.setAttribute(F::Unit, F::LiterUnit);
-        setText(capacity, fields.AdvEdit15);
+        setText(document, capacity, fields.AdvEdit15);
     }
-    appendOptionalText(specs, F::Combination, fields.AdvEdit16);
+    appendOptionalText(document, specs, F::Combination, fields.AdvEdit16);
     if (!fields.ListBox2.selectedItems().isEmpty())
         appendText(specs, F::FillTypes, fillTypeText(fields.ListBox2));
-    appendOptionalText(specs, fields.CheckBox2.isChecked() ? F::NeededPower : F::Power, fields.AdvEdit17);
-    appendOptionalText(specs, F::WorkingWidth, fields.AdvEdit18);
+    appendOptionalText(document, specs, fields.CheckBox2.isChecked() ? F::NeededPower : F::Power, fields.AdvEdit17);
+    appendOptionalText(document, specs, F::WorkingWidth, fields.AdvEdit18);
 }
 
 void appendFunctions(XmlNode storeItem, const ListField& functions)
@@ -93,39 +94,39 @@ void appendFunctions(XmlNode storeItem, const ListField& functions)
         appendText(list, F::Function, function);
 }
 
-void appendStoreItem(XmlNode root, const DescriptorFields& fields)
+void appendStoreItem(XmlDocument& document, XmlNode root, const DescriptorFields& fields)
 {
     root.AddChild(F::StoreItems);
     XmlNode storeItems = root.ChildNodes().FindNode(F::StoreItems);
     storeItems.AddChild(F::StoreItem);
     XmlNode storeItem = storeItems.ChildNodes().FindNode(F::StoreItem);
 
-    appendLanguagePair(storeItem, F::Name, fields.AdvEdit8, fields.AdvEdit9);
-    appendText(storeItem, F::Rotation, fields.AdvEdit10);
+    appendLanguagePair(document, storeItem, F::Name, fields.AdvEdit8, fields.AdvEdit9);
+    appendText(document, storeItem, F::Rotation, fields.AdvEdit10);
     XmlNode image = storeItem.AddChild(F::Image);
     image.setAttribute(F::Active, fields.AdvEdit7.text());
     image.setAttribute(F::Brand, fields.ComboBox1.text());
-    appendText(storeItem, F::Price, fields.AdvEdit11);
-    appendText(storeItem, F::DailyUpkeep, fields.AdvEdit12);
-    appendText(storeItem, F::XmlFilename, fields.AdvEdit13);
-    appendText(storeItem, F::Brand, fields.AdvEdit14);
+    appendText(document, storeItem, F::Price, fields.AdvEdit11);
+    appendText(document, storeItem, F::DailyUpkeep, fields.AdvEdit12);
+    appendText(document, storeItem, F::XmlFilename, fields.AdvEdit13);
+    appendText(document, storeItem, F::Brand, fields.AdvEdit14);
     appendText(storeItem, F::Category, fields.ComboBox2.text());
-    appendSpecializations(storeItem, fields);
+    appendSpecializations(document, storeItem, fields);
     appendFunctions(storeItem, fields.ListBox1);
 }
 
 // The descriptor's elements from the fields, appended to the emptied document element.
-void appendDescriptor(XmlNode root, const DescriptorFields& fields)
+void appendDescriptor(XmlDocument& document, XmlNode root, const DescriptorFields& fields)
 {
-    appendText(root, F::Author, fields.AdvEdit1);
-    appendText(root, F::Version, fields.AdvEdit2);
-    appendLanguagePair(root, F::Title, fields.AdvEdit3, fields.AdvEdit4);
-    appendLanguagePair(root, F::Description, fields.AdvEdit5, fields.AdvEdit6);
-    appendText(root, F::IconFilename, fields.AdvEdit7);
+    appendText(document, root, F::Author, fields.AdvEdit1);
+    appendText(document, root, F::Version, fields.AdvEdit2);
+    appendLanguagePair(document, root, F::Title, fields.AdvEdit3, fields.AdvEdit4);
+    appendLanguagePair(document, root, F::Description, fields.AdvEdit5, fields.AdvEdit6);
+    appendText(document, root, F::IconFilename, fields.AdvEdit7);
     XmlNode multiplayer = root.AddChild(F::Multiplayer);
     multiplayer.setAttribute(F::Supported, fields.RadioButton1.isChecked() ? F::True : F::False);
     if (fields.CheckBox1.isChecked())
-        appendStoreItem(root, fields);
+        appendStoreItem(document, root, fields);
 }
 
 // What the form owns of the descriptor, for finding what else an opened descriptor holds. Each
@@ -382,7 +383,7 @@ QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& documen
     XmlNode root = document.beginRebuild();
     const XmlNode others = document.loadedDocumentElement();
     document.setDeclaration(F::XmlVersion, F::XmlEncoding, F::XmlStandalone);
-    appendDescriptor(root, fields);
+    appendDescriptor(document, root, fields);
     OtherElementsWalk walk(document, mode);
     walk.mergeChildren(others, root, descriptorShape, QString());
 
@@ -394,7 +395,7 @@ QStringList elementsLeftOut(const DescriptorFields& fields, XmlNode descriptor)
 {
     XmlDocument written;
     written.LoadFromBytes("<modDesc/>", QStringLiteral("modDesc.xml"));
-    appendDescriptor(written.DocumentElement(), fields);
+    appendDescriptor(written, written.DocumentElement(), fields);
     OtherElementsWalk walk(written, OtherElements::Remove);
     walk.mergeChildren(descriptor, written.DocumentElement(), descriptorShape, QString());
     return walk.leftOut();

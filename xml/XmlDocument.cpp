@@ -693,10 +693,61 @@ XmlText XmlDocument::textOf(const XmlNode& element) const
     const bool inBuffer = notAfter(m_buffer.constData(), text.data()) &&
                           notAfter(text.data() + text.size(), m_buffer.constData() + m_buffer.size());
     if (text.size() >= sharedFrom && inBuffer)
-        return XmlText(m_buffer, text);
+        return XmlText(m_buffer, text, placeInLoadedTree(element.m_node));
     QByteArray copy(text.data(), text.size());
     const QByteArrayView copied(copy.constData(), copy.size());
     return XmlText(std::move(copy), copied);
+}
+
+std::vector<int> XmlDocument::placeInLoadedTree(pugi::xml_node element) const
+{
+    std::vector<int> place;
+    const pugi::xml_node top = loadedDocumentElement().m_node;
+    for (pugi::xml_node node = element; node != top; node = node.parent()) {
+        if (!node.parent())
+            return {};
+        int position = 0;
+        for (pugi::xml_node before = node.previous_sibling(); before; before = before.previous_sibling())
+            ++position;
+        place.push_back(position);
+    }
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+
+pugi::xml_node XmlDocument::loadedTextNode(const XmlText& text) const
+{
+    if (text.m_place.empty())
+        return {};
+    pugi::xml_node element = loadedDocumentElement().m_node;
+    for (const int position : text.m_place) {
+        element = element.first_child();
+        for (int i = 0; i < position && element; ++i)
+            element = element.next_sibling();
+        if (!element)
+            return {};
+    }
+    // The loaded bytes never change, so a text node whose value begins where the text does and
+    // ends where it ends holds that text.
+    const pugi::xml_node child = element.first_child();
+    const QByteArrayView utf8 = text.utf8();
+    if (child.type() != pugi::node_pcdata || child.next_sibling() || child.value() != utf8.data() ||
+        child.value()[utf8.size()] != 0)
+        return {};
+    return child;
+}
+
+void XmlDocument::setText(XmlNode& element, const XmlText& text)
+{
+    const pugi::xml_node loaded = loadedTextNode(text);
+    if (!loaded || !element.isElement()) {
+        element.setText(text);
+        return;
+    }
+    // pugixml shares the strings of a copy made within one document where they lie in the loaded
+    // bytes.
+    Xml::removeAllChildren(element.m_node);
+    element.m_node.append_copy(loaded);
 }
 
 XmlNode XmlDocument::loadedDocumentElement() const

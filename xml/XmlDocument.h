@@ -213,6 +213,11 @@ public:
     // held; a short one is copied, so that it does not keep a whole file alive.
     XmlText textOf(const XmlNode& element) const;
 
+    // Sets the element's text as XmlNode::setText() does. A long text taken by textOf() that the
+    // loaded tree still holds where it was read is copied from there, and so shares the loaded
+    // bytes rather than being copied into the document again.
+    void setText(XmlNode& element, const XmlText& text);
+
     // Sets the values of the XML declaration written as the text's first line.
     void setDeclaration(const QString& version, const QString& encoding, const QString& standalone);
 
@@ -241,6 +246,10 @@ private:
     pugi::xml_node m_loadedElement;
 
     void setLoadedDocumentElementAside();
+    std::vector<int> placeInLoadedTree(pugi::xml_node element) const;
+    // The text node of the loaded tree that holds `text` where textOf() took it; null when there
+    // is none.
+    pugi::xml_node loadedTextNode(const XmlText& text) const;
     XmlNode standFor(pugi::xml_node standIn, const XmlNode& source);
     // The elements of the rebuilt tree that stand in for elements of the loaded one.
     Xml::StandIns m_standIns;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <vector>
 
 // The text of an element as a document holds it, in UTF-8, taken from the document with
 // XmlDocument::textOf(). Every character in it is one XML allows, as the document checked each text
@@ -21,9 +22,15 @@ public:
 
 private:
     friend class XmlDocument;
-    XmlText(QByteArray owner, QByteArrayView utf8) : m_owner(std::move(owner)), m_utf8(utf8) {}
+    XmlText(QByteArray owner, QByteArrayView utf8, std::vector<int> place = {})
+        : m_owner(std::move(owner)), m_utf8(utf8), m_place(std::move(place))
+    {
+    }
 
     // What keeps the bytes of m_utf8: a copy of them, or the whole text of the document.
     QByteArray m_owner;
     QByteArrayView m_utf8;
+    // Where its element stood in the loaded tree, when the text shares the document's bytes: the
+    // position among its parent's children of each element from the document element down.
+    std::vector<int> m_place;
 };

@@ -1,4 +1,5 @@
 #include "base/Error.h"
+#include "descriptor/FieldTable.h"
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
@@ -12,6 +13,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -285,6 +287,84 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"modDesc.xml"});
+    }
+
+    // A long text Save writes back as it was read goes into the written tree without a copy of its
+    // bytes, and the saved file is the one the same text typed into the form gives, in both
+    // modes, at the first save and the next.
+    void aLongTextAsReadIsSavedAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("element"); // where the long text stands in the descriptor
+        QTest::addColumn<bool>("keep");
+
+        // Lines with CR LF, blanks before breaks, references and letters beyond ASCII.
+        QByteArray text;
+        for (int line = 0; text.size() < 100'000; ++line)
+            text += "Zeile " + QByteArray::number(line) +
+                    " f\xC3\xBCr &amp; &lt;gr\xC3\xB6\xC3\x9F"
+                    "er&gt; \r\n";
+        const QByteArray description = "<description><de>kurz</de><en>" + text + "</en></description>";
+        const QByteArray storeItem =
+            "<storeItems><storeItem><name><de>" + text + "</de><en>Baler</en></name></storeItem></storeItems>";
+        for (const bool keep : {false, true}) {
+            const char* mode = keep ? ", kept" : ", removed";
+            QTest::newRow(qPrintable(QString("description") + mode)) << description << keep;
+            QTest::newRow(qPrintable(QString("shop name") + mode)) << storeItem << keep;
+            QTest::newRow(qPrintable(QString("author beside a comment") + mode))
+                << "<!-- by hand --><author>" + text + "</author><l10n><text name=\"a\"/></l10n>" << keep;
+        }
+    }
+
+    void aLongTextAsReadIsSavedAsTyped()
+    {
+        QFETCH(QByteArray, element);
+        QFETCH(bool, keep);
+        const auto mode = keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove;
+        QTemporaryDir folder;
+        const QString path = folder.filePath("modDesc.xml");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<modDesc descVersion=\"23\">" + element +
+                   "</modDesc>\r\n");
+        file.close();
+
+        Program read;
+        QCOMPARE(read.open(path), QString());
+        Program typed;
+        QCOMPARE(typed.open(path), QString());
+        const EditField* longField = nullptr;
+        for (const FieldTable::Field& field : FieldTable::fields()) {
+            const auto* member = std::get_if<EditField DescriptorFields::*>(&field.member);
+            if (!member)
+                continue;
+            EditField& asTyped = typed.workspace.fields.**member;
+            const QString text = asTyped.text();
+            asTyped.setText(QString());
+            asTyped.setText(text);
+            QVERIFY(!asTyped.heldXmlText());
+            const EditField& asRead = read.workspace.fields.**member;
+            if (asRead.heldXmlText() && asRead.heldXmlText()->utf8().size() > 50'000)
+                longField = &asRead;
+        }
+        QVERIFY(longField);
+
+        for (int save = 1; save <= 2; ++save) {
+            DocumentCommands::writeDescriptor(read.workspace, mode);
+            DocumentCommands::writeDescriptor(typed.workspace, mode);
+            QCOMPARE(DocumentCommands::savedFileBytes(read.workspace.descriptorLines),
+                     DocumentCommands::savedFileBytes(typed.workspace.descriptorLines));
+        }
+        // The written tree alone: the document also holds the loaded one, set aside.
+        bool shared = false;
+        const char* const bytes = longField->heldXmlText()->utf8().data();
+        const std::function<void(XmlNode)> look = [&](XmlNode parent) {
+            for (XmlNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling()) {
+                shared = shared || (node.isText() && node.utf8Text().data() == bytes);
+                look(node);
+            }
+        };
+        look(read.workspace.document.DocumentElement());
+        QVERIFY2(shared, "the written text shares the loaded bytes");
     }
 
     void newResetsTheFormButKeepsTheSwitches()

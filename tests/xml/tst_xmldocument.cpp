@@ -107,6 +107,8 @@ private slots:
     void textOfElement_data();
     void textOfElement();
     void aTextTakenOutlivesItsDocument_data();
+    void aTextTakenGoesBackWhereverTheTreeChanged_data();
+    void aTextTakenGoesBackWhereverTheTreeChanged();
     void aTextTakenOutlivesItsDocument();
     void textKnowsWhenItsLinesAreTheSavedForm_data();
     void textKnowsWhenItsLinesAreTheSavedForm();
@@ -1042,6 +1044,45 @@ void TstXmldocument::aTextTakenOutlivesItsDocument()
     XmlNode b = loaded(other, "<b/>").DocumentElement();
     b.setText(taken);
     QCOMPARE(b.Text(), text);
+}
+
+// A long text taken from the loaded tree and set on another element reads as it was taken, also
+// when the loaded tree no longer holds it where it was read, or another document takes it.
+void TstXmldocument::aTextTakenGoesBackWhereverTheTreeChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("unchanged") << u"none"_s << true;
+    QTest::newRow("its element holds another text") << u"text replaced"_s << false;
+    QTest::newRow("another element in its place") << u"tree rebuilt"_s << false;
+    QTest::newRow("set in another document") << u"other document"_s << false;
+}
+
+void TstXmldocument::aTextTakenGoesBackWhereverTheTreeChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, shared);
+    const QString longText = QString(70'000, u'x') + u"\u00E4"_s;
+    XmlDocument document;
+    XmlNode root = loaded(document, "<r><a/><b>" + longText.toUtf8() + "</b><c>kurz</c></r>").DocumentElement();
+    const XmlText taken = document.textOf(root.ChildNodes().FindNode(u"b"_s));
+    if (change == u"text replaced") {
+        root.ChildNodes().FindNode(u"b"_s).setText(u"anders"_s);
+    } else if (change == u"tree rebuilt") {
+        root.ChildNodes().Clear();
+        root.AddChild(u"b"_s).setText(u"anders"_s);
+    }
+
+    XmlDocument other;
+    XmlDocument& target = change == u"other document" ? other : document;
+    if (&target == &other)
+        loaded(other, "<r/>");
+    XmlNode written = target.DocumentElement().AddChild(u"e"_s);
+    target.setText(written, taken);
+    QCOMPARE(written.Text(), longText);
+    QCOMPARE(written.utf8Text().data() == taken.utf8().data(), shared);
+    document.clear();
+    QCOMPARE(taken.toString(), longText);
 }
 
 // Whether every line of the text ends in CR LF, the last one too, and none in a blank or control
