@@ -155,8 +155,13 @@ for figure in Open Save; do
             t_large="${ms[$figure/$kind-$large]:-}"
             growth=""
             [[ -n "$t_small" && -n "$t_large" ]] && growth=$(calc "$t_large / $t_small")
-            row "Growth of $figure, $kind $small → $large (time ×, size ×)" "$growth" \
-                "$(calc "$(size_bytes "$large") / $(size_bytes "$small")")" "" growth
+            # The floor's own growth, for a jump that comes of the caches rather than of the code.
+            f_small="${ms[${figure}Floor/$kind-$small]:-}"
+            f_large="${ms[${figure}Floor/$kind-$large]:-}"
+            floor_growth=""
+            [[ -n "$f_small" && -n "$f_large" ]] && floor_growth=$(printf "%.2f" "$(calc "$f_large / $f_small")")
+            row "Growth of $figure, $kind $small → $large (time ×, size ×; floor's time × ${floor_growth:-?})" \
+                "$growth" "$(calc "$(size_bytes "$large") / $(size_bytes "$small")")" "" growth
         done
     done
 done
