@@ -209,16 +209,25 @@ char* writeCharacter(char* out, const char16_t*& from, const char16_t* end)
     return writeUtf8(out, c);
 }
 
-// The same for UTF-8 that XmlText holds, which has no surrogates: its bytes from 0x80 on are the
-// UTF-8 QJsonDocument writes, and are copied, but for U+FEFF.
-auto notPlainUtf8(ByteScan::Sixteen sixteen)
+// The same for the UTF-8 that XmlText holds, which has no surrogates: its bytes from 0x80 on are
+// the UTF-8 QJsonDocument writes, and are copied, but for U+FEFF.
+constexpr bool isPlainAscii(char c)
 {
-    return (sixteen < 0x20) | (sixteen == '"') | (sixteen == '\\') | (sixteen == 0xEF);
+    return isPlainAscii(char16_t(static_cast<unsigned char>(c)));
+}
+
+qsizetype copyPlainBlock(const char* from, char* out)
+{
+    std::memcpy(out, from, block);
+    const auto notPlain = [](ByteScan::Sixteen sixteen) {
+        return (sixteen < 0x20) | (sixteen == '"') | (sixteen == '\\') | (sixteen == 0xEF);
+    };
+    return ByteScan::firstSet(notPlain(ByteScan::load(from)));
 }
 
 constexpr std::string_view byteOrderMarkUtf8 = "\xEF\xBB\xBF";
 
-char* writeUtf8Character(char* out, const char*& from, const char* end)
+char* writeCharacter(char* out, const char*& from, const char* end)
 {
     const auto c = static_cast<unsigned char>(*from);
     if (c == 0xEF && std::string_view(from, size_t(std::min<qsizetype>(end - from, 3))) == byteOrderMarkUtf8) {
@@ -226,7 +235,7 @@ char* writeUtf8Character(char* out, const char*& from, const char* end)
         return writeEscape(out, byteOrderMark);
     }
     ++from;
-    if (c >= 0x80 || isPlainAscii(c)) {
+    if (c >= 0x80) {
         *out++ = char(c);
         return out;
     }
@@ -250,13 +259,35 @@ public:
     }
 
     // Appends a text as a JSON string, with its quotes.
-    void appendString(QStringView text)
+    void appendString(QStringView text) { appendEscaped(text.utf16(), text.utf16() + text.size()); }
+    // The same for a text's UTF-8, with the same result.
+    void appendString(const XmlText& text)
+    {
+        appendEscaped(text.utf8().data(), text.utf8().data() + text.utf8().size());
+    }
+
+    void appendString(const EditField& field)
+    {
+        if (const XmlText* asRead = field.heldXmlText())
+            appendString(*asRead);
+        else
+            appendString(field.text());
+    }
+
+    void flush()
+    {
+        if (used > 0)
+            write(QByteArrayView(buffer.get(), used));
+        used = 0;
+    }
+
+private:
+    // The units from `from` to `end`, UTF-16 or UTF-8, escaped between quotes.
+    template <typename Unit> void appendEscaped(const Unit* from, const Unit* const end)
     {
         append("\"");
-        const char16_t* from = text.utf16();
-        const char16_t* const end = from + text.size();
         while (from < end) {
-            const char16_t* const chunkEnd = from + std::min<qsizetype>(chunk, end - from);
+            const Unit* const chunkEnd = from + std::min<qsizetype>(chunk, end - from);
             char* out = room(longestCharacter * (chunkEnd - from));
             while (from < chunkEnd) {
                 if (chunkEnd - from >= block) {
@@ -276,47 +307,6 @@ public:
         append("\"");
     }
 
-    // The same for a text's UTF-8, with the same result.
-    void appendString(const XmlText& text)
-    {
-        append("\"");
-        const char* from = text.utf8().data();
-        const char* const end = from + text.utf8().size();
-        while (from < end) {
-            const char* const chunkEnd = from + std::min<qsizetype>(chunk, end - from);
-            char* out = room(longestCharacter * (chunkEnd - from));
-            while (from < chunkEnd) {
-                if (chunkEnd - from >= block) {
-                    std::memcpy(out, from, block);
-                    const qsizetype plain = ByteScan::firstSet(notPlainUtf8(ByteScan::load(from)));
-                    from += plain;
-                    out += plain;
-                    if (plain == block)
-                        continue;
-                }
-                out = writeUtf8Character(out, from, end);
-            }
-            used = out - buffer.get();
-        }
-        append("\"");
-    }
-
-    void appendString(const EditField& field)
-    {
-        if (const XmlText* asRead = field.heldXmlText())
-            appendString(*asRead);
-        else
-            appendString(field.text());
-    }
-
-    void flush()
-    {
-        if (used > 0)
-            write(QByteArrayView(buffer.get(), used));
-        used = 0;
-    }
-
-private:
     static constexpr qsizetype chunk = 4096;
     // Sixteen chunks at their longest: pieces of a few hundred kilobytes for the writer.
     static constexpr qsizetype capacity = 16 * longestCharacter * chunk;
