@@ -408,6 +408,25 @@ struct OpenElement {
     bool laidOut;
 };
 
+bool startsWithLineBreak(WalkNode node)
+{
+    return node.type == pugi::node_pcdata && (node.node.value()[0] == '\r' || node.node.value()[0] == '\n');
+}
+
+// The neighbours of the child at `index` of an open element, among its gathered children.
+Neighbours neighboursAmong(const std::vector<WalkNode>& nodes, const OpenElement& parent, size_t index)
+{
+    const WalkNode next = index + 1 < parent.end ? nodes[index + 1] : WalkNode{};
+    return {!isNull(next.node) || index > parent.first, startsWithLineBreak(next)};
+}
+
+// The neighbours of the node a walk starts from, which the tree is asked for.
+Neighbours neighboursOfTop(pugi::xml_node top)
+{
+    const pugi::xml_node next = top.next_sibling();
+    return {!isNull(next) || !isNull(top.previous_sibling()), startsWithLineBreak({next, next.type()})};
+}
+
 // The node with everything below it, walked without recursion. With `laidOut`, the elements are
 // laid out as in a copy, the subtree being the one a stand-in `indent` elements deep stands for.
 template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, const StandIns& standIns, int indent)
@@ -437,16 +456,8 @@ template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, con
             out.appendLineBreak(lineBreakAndTabs(indent));
         if (node.type != pugi::node_element) {
             Neighbours neighbours;
-            if (node.type == pugi::node_pcdata) {
-                const bool inElement = open.size() > 1;
-                const WalkNode next = inElement ? (parent.next < parent.end ? nodes[parent.next] : WalkNode{})
-                                                : WalkNode{top.next_sibling(), pugi::node_null};
-                const pugi::xml_node_type nextType = inElement ? next.type : next.node.type();
-                neighbours.any =
-                    !isNull(next.node) || index > parent.first || (!inElement && !isNull(top.previous_sibling()));
-                neighbours.nextStartsWithLineBreak =
-                    nextType == pugi::node_pcdata && (next.node.value()[0] == '\r' || next.node.value()[0] == '\n');
-            }
+            if (node.type == pugi::node_pcdata)
+                neighbours = open.size() > 1 ? neighboursAmong(nodes, parent, index) : neighboursOfTop(top);
             appendOtherNode(out, node.node, node.type, neighbours);
             continue;
         }
