@@ -49,6 +49,13 @@ struct Program {
     Workspace workspace;
 };
 
+// Whether `bytes` could be written to a new file at `path`.
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -183,11 +190,9 @@ private slots:
     {
         QTemporaryDir folder;
         const QString opened = folder.filePath("opened.xml");
-        QFile file(opened);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<modDesc descVersion=\"23\"><storeItems><storeItem><specs><fillTypes>liquidmanure</fillTypes>"
-                   "</specs></storeItem></storeItems></modDesc>");
-        file.close();
+        QVERIFY(writeFile(
+            opened, "<modDesc descVersion=\"23\"><storeItems><storeItem><specs><fillTypes>liquidmanure</fillTypes>"
+                    "</specs></storeItem></storeItems></modDesc>"));
 
         Program program;
         QCOMPARE(program.open(opened), QString());
@@ -202,12 +207,10 @@ private slots:
     {
         QTemporaryDir folder;
         const QString opened = folder.filePath("opened.xml");
-        QFile file(opened);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<modDesc descVersion=\"23\"><storeItems><storeItem><specs><fillTypes>wheat oat</fillTypes>"
-                   "</specs><functions><function>$l10n_function_ownKey</function></functions></storeItem>"
-                   "</storeItems></modDesc>");
-        file.close();
+        QVERIFY(writeFile(opened,
+                          "<modDesc descVersion=\"23\"><storeItems><storeItem><specs><fillTypes>wheat oat</fillTypes>"
+                          "</specs><functions><function>$l10n_function_ownKey</function></functions></storeItem>"
+                          "</storeItems></modDesc>"));
         const QByteArray settingsBefore = fileBytes(shippedData.settingsFile());
 
         Program program;
@@ -244,11 +247,8 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir folder;
         const QString opened = folder.filePath("opened.xml");
-        QFile file(opened);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<modDesc><storeItems><storeItem><specs><fillTypes>" + fillTypes +
-                   "</fillTypes></specs></storeItem></storeItems></modDesc>");
-        file.close();
+        QVERIFY(writeFile(opened, "<modDesc><storeItems><storeItem><specs><fillTypes>" + fillTypes +
+                                      "</fillTypes></specs></storeItem></storeItems></modDesc>"));
 
         Program first;
         QCOMPARE(first.open(opened), QString());
@@ -322,11 +322,8 @@ private slots:
         const auto mode = keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove;
         QTemporaryDir folder;
         const QString path = folder.filePath("modDesc.xml");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<modDesc descVersion=\"23\">" + element +
-                   "</modDesc>\r\n");
-        file.close();
+        QVERIFY(writeFile(path, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<modDesc descVersion=\"23\">" + element +
+                                    "</modDesc>\r\n"));
 
         Program read;
         QCOMPARE(read.open(path), QString());
