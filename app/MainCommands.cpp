@@ -106,30 +106,6 @@ UserDialogs::Choice keepQuestion(const QString& language, const QString& path, c
     return choice;
 }
 
-// The question before Save writes over a file that the reader did not read to its end.
-enum HalfReadAnswer { SaveAnyway, DoNotSave };
-
-UserDialogs::Choice halfReadQuestion(const QString& language, const QString& path, const QString& readerError)
-{
-    UserDialogs::Choice choice;
-    if (isEnglish(language)) {
-        choice.caption = QStringLiteral("Save?");
-        choice.text = QStringLiteral("The file \"%1\" was not read to its end when it was opened:\n%2\n\nThe form "
-                                     "holds only what was read up to there. Save over the file anyway?");
-        choice.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
-    } else {
-        choice.caption = QStringLiteral("Speichern?");
-        choice.text = QStringLiteral("Die Datei \"%1\" wurde beim Öffnen nicht bis zum Ende gelesen:\n%2\n\nDas "
-                                     "Formular enthält nur, was bis dahin gelesen wurde. Trotzdem über die Datei "
-                                     "speichern?");
-        choice.buttons = {QStringLiteral("Ja"), QStringLiteral("Nein")};
-    }
-    choice.text = choice.text.arg(path, readerError);
-    choice.defaultButton = DoNotSave;
-    choice.escapeButton = DoNotSave;
-    return choice;
-}
-
 // The title line is the window title of the language.
 void applyAboutTexts(TForm2& about, const SettingsStore& settings, const QString& language)
 {
@@ -153,11 +129,10 @@ void TForm1::ffnen1Click()
 
 void TForm1::Speichern1Click()
 {
-    if (m_workspace.currentFileName.isEmpty()) {
+    if (m_workspace.currentFileName.isEmpty())
         saveAs();
-    } else if (savingOverAHalfReadFileConfirmed() && saveTo(m_workspace.currentFileName)) {
-        m_workspace.readerError.clear(); // the file now holds what the form holds
-    }
+    else
+        saveTo(m_workspace.currentFileName);
 }
 
 void TForm1::Speichernals1Click()
@@ -280,16 +255,6 @@ bool TForm1::saveTo(const QString& path)
     const auto showLines = qScopeGuard([this] { showDescriptorLines(); });
     DocumentCommands::SaveTo(m_workspace, path, *mode);
     return true;
-}
-
-// When the reader stopped, the form holds only part of the opened file: Save over that file only
-// when the user says so, once more shown why.
-bool TForm1::savingOverAHalfReadFileConfirmed()
-{
-    if (m_workspace.readerError.isEmpty())
-        return true;
-    return m_dialogs.askChoice(this, halfReadQuestion(Button2->text(), m_workspace.currentFileName,
-                                                      m_workspace.readerError)) == SaveAnyway;
 }
 
 // Whether a save over `path` keeps what the form does not show: the setting keeps it without

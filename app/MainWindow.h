@@ -151,7 +151,6 @@ private:
     void showDescriptorLines();
     void saveAs();
     bool saveTo(const QString& path);
-    bool savingOverAHalfReadFileConfirmed();
     std::optional<Extra::OtherElements> otherElementsWhenSaving(const QString& path);
     Extra::OtherElements previewedOtherElements() const;
 

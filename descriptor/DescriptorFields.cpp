@@ -185,6 +185,27 @@ QStringList ListField::selectedItems() const
     return selected;
 }
 
+QList<int> ListField::selectedIndices() const
+{
+    QList<int> selected;
+    for (int i = 0; i < count(); ++i) {
+        if (m_selected.at(i))
+            selected << i;
+    }
+    return selected;
+}
+
+void ListField::renameItem(int index, const QString& text)
+{
+    if (m_items.at(index) == text)
+        return;
+    m_items[index] = text;
+    m_firstPositions.clear();
+    m_spellingPositions.clear();
+    indexItemsFrom(0);
+    emit itemsChanged();
+}
+
 int ListField::indexOf(const QString& text) const
 {
     return m_firstPositions.value(text.toCaseFolded(), -1);

@@ -95,6 +95,10 @@ public:
     void setSelected(int index, bool selected);
     void clearSelection();
     QStringList selectedItems() const;
+    QList<int> selectedIndices() const;
+
+    // Gives the item at `index` another text, in one change of the items; the selection is kept.
+    void renameItem(int index, const QString& text);
 
     // The position of the first item equal to `text` when letter case is ignored, or -1.
     int indexOf(const QString& text) const;

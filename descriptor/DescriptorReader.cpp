@@ -3,9 +3,10 @@
 #include "base/CommaText.h"
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorFormat.h"
+#include "descriptor/OpenedDescriptor.h"
 #include "xml/XmlDocument.h"
 
-#include <QSet>
+#include <QHash>
 #include <string_view>
 
 namespace Extra {
@@ -20,97 +21,77 @@ XmlNode child(XmlNode parent, const char* name)
     return parent.ChildNodes().FindNode(QString::fromLatin1(name));
 }
 
-void readText(const XmlDocument& document, XmlNode parent, const char* name, EditField& field)
+QString childPath(const QString& parentPath, const char* name)
 {
-    const XmlNode element = child(parent, name);
-    if (!element.isNull())
-        field.setText(document.textOf(element));
-}
-
-void readText(XmlNode parent, const char* name, ComboField& field)
-{
-    const XmlNode element = child(parent, name);
-    if (!element.isNull())
-        field.setText(element.Text());
-}
-
-void readLanguagePair(const XmlDocument& document, XmlNode parent, const char* name, EditField& german,
-                      EditField& english)
-{
-    const XmlNode pair = child(parent, name);
-    readText(document, pair, F::German, german);
-    readText(document, pair, F::English, english);
-}
-
-void readMultiplayer(XmlNode root, DescriptorFields& fields)
-{
-    const XmlNode multiplayer = child(root, F::Multiplayer);
-    if (multiplayer.isNull())
-        return;
-    if (multiplayer.attribute(F::Supported) == QStringLiteral("true"))
-        fields.RadioButton1.setChecked(true);
-    else
-        fields.RadioButton2.setChecked(true);
+    const QString step = QString::fromLatin1(name);
+    return parentPath.isEmpty() ? step : parentPath + u'/' + step;
 }
 
 // Selects names in a list as the reader finds them. A name the list lacks is one the mod uses all
 // the same (its own fill type or function, or one the list does not know yet): it is added to the
 // end of the list and selected, so that the next Save writes it back instead of losing it. The
 // names to add go into the list together, when the selection ends, in one change of the list.
+//
+// Each selection gives a ticket for the item it selected, which itemOf() turns into the item's
+// position once the selection has ended: a name the list lacks has a position only then.
 class ListSelection {
 public:
+    static constexpr int noItem = -1;
+
     explicit ListSelection(ListField& list) : m_list(list) {}
     ListSelection(const ListSelection&) = delete;
     ListSelection& operator=(const ListSelection&) = delete;
     // Also when the reading stops at an error: what was found so far is kept.
-    ~ListSelection() { addMissing(); }
+    ~ListSelection() { finish(); }
 
-    // Selects the item spelled exactly as the UTF-8 text `utf8`, and tells whether there is one: the
-    // cheap first look-up, which needs no QString. A name it does not find may still name an item
-    // in other letter case, or be one the list lacks: selectNamed() and selectOrAdd() tell.
-    bool selectSpelled(QByteArrayView utf8)
+    // Selects the item spelled exactly as the UTF-8 text `utf8`: the cheap first look-up, which
+    // needs no QString. noItem when there is none; the name may still name an item in other
+    // letter case, or be one the list lacks, which selectOrAdd() tells.
+    int selectSpelled(QByteArrayView utf8)
     {
         const int index = m_list.indexOfSpelling(utf8);
-        if (index < 0)
-            return false;
-        m_list.select(index);
-        return true;
-    }
-
-    // Selects the item `name` names; nothing when the list lacks it.
-    void selectNamed(const QString& name)
-    {
-        const int index = m_list.indexOf(name);
         if (index >= 0)
             m_list.select(index);
+        return index;
     }
 
-    void selectOrAdd(const QString& name)
+    int selectOrAdd(const QString& name)
     {
         const int index = m_list.indexOf(name);
         if (index >= 0) {
             m_list.select(index);
-            return;
+            return index;
         }
         const QString folded = name.toCaseFolded();
-        if (!m_missingFolded.contains(folded)) {
-            m_missingFolded.insert(folded);
+        auto missing = m_missingFolded.constFind(folded);
+        if (missing == m_missingFolded.constEnd()) {
+            missing = m_missingFolded.insert(folded, int(m_missing.size()));
             m_missing << name;
         }
+        return ticketOfMissing(missing.value());
     }
 
-private:
-    void addMissing()
+    // Adds and selects the names the list lacked.
+    void finish()
     {
-        const int first = m_list.addItems(m_missing);
+        if (m_missing.isEmpty())
+            return;
+        m_firstAdded = m_list.addItems(m_missing);
         for (int i = 0; i < m_missing.size(); ++i)
-            m_list.select(first + i);
+            m_list.select(m_firstAdded + i);
         m_missing.clear();
     }
 
+    // The position of the item a ticket stands for, after finish().
+    int itemOf(int ticket) const { return ticket >= noItem ? ticket : m_firstAdded + (-2 - ticket); }
+
+private:
+    static int ticketOfMissing(int missing) { return -2 - missing; }
+
     ListField& m_list;
     QStringList m_missing;
-    QSet<QString> m_missingFolded;
+    QHash<QString, int> m_missingFolded;
+    int m_firstAdded = 0;
 };
 
 // The fill-type text lists names separated by blanks; any run of blanks, commas and control
@@ -131,110 +112,286 @@ bool has(XmlNode parent, const char* name)
     return parent.ChildNodes().IndexOf(QString::fromLatin1(name)) >= 0;
 }
 
-void readSpecializations(const XmlDocument& document, XmlNode specs, DescriptorFields& fields)
+// The texts of a function given in several languages: every child an element that holds a text
+// (comments beside them aside), each named by its language. Empty for any other element.
+QList<std::pair<QString, QString>> languageTexts(XmlNode function)
 {
-    if (specs.isNull())
-        return;
-    if (has(specs, F::Capacity))
-        readText(document, specs, F::Capacity, fields.AdvEdit15);
-    if (has(specs, F::Combination))
-        readText(document, specs, F::Combination, fields.AdvEdit16);
-    if (has(specs, F::NeededPower)) {
-        readText(document, specs, F::NeededPower, fields.AdvEdit17);
-        fields.CheckBox2.setChecked(true);
-    }
-    if (has(specs, F::Power)) {
-        readText(document, specs, F::Power, fields.AdvEdit17);
-        fields.CheckBox2.setChecked(false);
-    }
-    if (has(specs, F::WorkingWidth))
-        readText(document, specs, F::WorkingWidth, fields.AdvEdit18);
-    if (has(specs, F::FillTypes))
-        selectFillTypes(child(specs, F::FillTypes).Text(), fields.ListBox2);
-}
-
-// Every child element of the functions element counts, whatever its name; an empty one names
-// nothing. A comment or other node beside them only selects a function it names, and is never
-// added as one.
-void readFunctions(XmlNode functions, ListField& list)
-{
-    if (functions.isNull())
-        return;
-    ListSelection selection(list);
-    for (XmlNode child = functions.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        // Most names are spelled as the list spells them; only the others pay for a QString.
-        if (selection.selectSpelled(child.utf8Text()))
+    QList<std::pair<QString, QString>> texts;
+    for (XmlNode language = function.firstChild(); !language.isNull(); language = language.nextSibling()) {
+        if (language.isComment())
             continue;
-        const QString text = child.Text();
-        if (!child.isElement())
-            selection.selectNamed(text);
-        else if (!text.isEmpty())
-            selection.selectOrAdd(text);
+        const std::optional<QString> text = language.isElement() ? language.joinedText() : std::nullopt;
+        if (!text)
+            return {};
+        texts.append({language.NodeName(), *text});
     }
+    return texts;
 }
 
-void readStoreItem(const XmlDocument& document, XmlNode root, DescriptorFields& fields)
-{
-    const XmlNode storeItem = child(child(root, F::StoreItems), F::StoreItem);
-    if (storeItem.isNull())
-        return;
-    readLanguagePair(document, storeItem, F::Name, fields.AdvEdit8, fields.AdvEdit9);
-    readText(document, storeItem, F::Rotation, fields.AdvEdit10);
-    const XmlNode image = child(storeItem, F::Image);
-    if (!image.isNull()) {
-        if (const auto brandImage = image.attribute(F::Brand))
-            fields.ComboBox1.setText(*brandImage);
+// One run of the reader over a loaded document: sets the fields and records in `opened` what the
+// form shows otherwise than the file has it.
+class Reading {
+public:
+    Reading(const XmlDocument& document, DescriptorFields& fields, OpenedDescriptor& opened,
+            const QString& shownLanguage)
+        : m_document(document), m_fields(fields), m_opened(opened), m_shownLanguage(shownLanguage)
+    {
     }
-    readText(document, storeItem, F::Price, fields.AdvEdit11);
-    readText(document, storeItem, F::DailyUpkeep, fields.AdvEdit12);
-    readText(document, storeItem, F::XmlFilename, fields.AdvEdit13);
-    readText(document, storeItem, F::Brand, fields.AdvEdit14);
-    readText(storeItem, F::Category, fields.ComboBox2);
-    readSpecializations(document, child(storeItem, F::Specs), fields);
-    readFunctions(child(storeItem, F::Functions), fields.ListBox1);
-}
 
-void readFields(const XmlDocument& document, DescriptorFields& fields)
-{
-    const XmlNode root = document.DocumentElement();
-    // The shop switch follows the file before anything else is read, so that Save neither invents
-    // a shop item nor drops one, also when reading stops early.
-    fields.CheckBox1.setChecked(!child(child(root, F::StoreItems), F::StoreItem).isNull());
-    readText(document, root, F::Author, fields.AdvEdit1);
-    readText(document, root, F::Version, fields.AdvEdit2);
-    readLanguagePair(document, root, F::Title, fields.AdvEdit3, fields.AdvEdit4);
-    readLanguagePair(document, root, F::Description, fields.AdvEdit5, fields.AdvEdit6);
-    readText(document, root, F::IconFilename, fields.AdvEdit7);
-    readMultiplayer(root, fields);
-    readStoreItem(document, root, fields);
-}
+    void readFields()
+    {
+        const XmlNode root = m_document.DocumentElement();
+        // The shop switch follows the file before anything else is read, so that Save neither
+        // invents a shop item nor drops one.
+        m_fields.CheckBox1.setChecked(!child(child(root, F::StoreItems), F::StoreItem).isNull());
+        readText(root, {}, F::Author, &DescriptorFields::AdvEdit1);
+        readText(root, {}, F::Version, &DescriptorFields::AdvEdit2);
+        readLanguagePair(root, {}, F::Title, &DescriptorFields::AdvEdit3, &DescriptorFields::AdvEdit4);
+        readLanguagePair(root, {}, F::Description, &DescriptorFields::AdvEdit5, &DescriptorFields::AdvEdit6);
+        readText(root, {}, F::IconFilename, &DescriptorFields::AdvEdit7);
+        readMultiplayer(root);
+        readStoreItem(root);
+    }
 
-void readLoadedDocument(const XmlDocument& document, const QString& sourceName, DescriptorFields& fields)
+private:
+    enum class Content { Text, InParts, Markup };
+
+    // How the element holds what the form takes as a text, noted when not as one text.
+    Content contentOf(XmlNode element, const QString& path, const FieldTable::Member& member)
+    {
+        if (element.holdsText())
+            return Content::Text;
+        if (element.joinedText()) {
+            note(OpenedDescriptor::Note::Kind::ReadInParts, element, path);
+            return Content::InParts;
+        }
+        m_opened.keptFields.push_back(member);
+        note(OpenedDescriptor::Note::Kind::KeptAsRead, element, path);
+        return Content::Markup;
+    }
+
+    void note(OpenedDescriptor::Note::Kind kind, XmlNode element, const QString& path)
+    {
+        m_opened.notes.append({kind, path, m_document.lineOf(element)});
+    }
+
+    void readText(XmlNode parent, const QString& parentPath, const char* name, EditField DescriptorFields::*member)
+    {
+        const XmlNode element = child(parent, name);
+        if (element.isNull())
+            return;
+        EditField& field = m_fields.*member;
+        switch (contentOf(element, childPath(parentPath, name), member)) {
+        case Content::Text:
+            field.setText(m_document.textOf(element));
+            break;
+        case Content::InParts:
+            field.setText(*element.joinedText());
+            break;
+        case Content::Markup:
+            break;
+        }
+    }
+
+    void readCategory(XmlNode storeItem, const QString& path)
+    {
+        const XmlNode element = child(storeItem, F::Category);
+        if (!element.isNull() &&
+            contentOf(element, childPath(path, F::Category), &DescriptorFields::ComboBox2) != Content::Markup)
+            m_fields.ComboBox2.setText(*element.joinedText());
+    }
+
+    void readLanguagePair(XmlNode parent, const QString& parentPath, const char* name,
+                          EditField DescriptorFields::*german, EditField DescriptorFields::*english)
+    {
+        const XmlNode pair = child(parent, name);
+        const QString path = childPath(parentPath, name);
+        readText(pair, path, F::German, german);
+        readText(pair, path, F::English, english);
+    }
+
+    // The store item's name is also given as one text for every language (<name>SiloBaler</name>):
+    // both shop-name fields show it.
+    void readShopName(XmlNode storeItem, const QString& storeItemPath)
+    {
+        const XmlNode name = child(storeItem, F::Name);
+        if (name.isNull())
+            return;
+        if (name.holdsText()) {
+            const XmlText text = m_document.textOf(name);
+            m_fields.AdvEdit8.setText(text);
+            m_fields.AdvEdit9.setText(text);
+        } else if (const std::optional<QString> joined = name.joinedText()) {
+            note(OpenedDescriptor::Note::Kind::ReadInParts, name, childPath(storeItemPath, F::Name));
+            m_fields.AdvEdit8.setText(*joined);
+            m_fields.AdvEdit9.setText(*joined);
+        } else {
+            readLanguagePair(storeItem, storeItemPath, F::Name, &DescriptorFields::AdvEdit8,
+                             &DescriptorFields::AdvEdit9);
+        }
+    }
+
+    void readMultiplayer(XmlNode root)
+    {
+        const XmlNode multiplayer = child(root, F::Multiplayer);
+        if (multiplayer.isNull())
+            return;
+        if (multiplayer.attribute(F::Supported) == QStringLiteral("true"))
+            m_fields.RadioButton1.setChecked(true);
+        else
+            m_fields.RadioButton2.setChecked(true);
+    }
+
+    void readSpecializations(XmlNode specs, const QString& path)
+    {
+        if (specs.isNull())
+            return;
+        if (has(specs, F::Capacity))
+            readText(specs, path, F::Capacity, &DescriptorFields::AdvEdit15);
+        if (has(specs, F::Combination))
+            readText(specs, path, F::Combination, &DescriptorFields::AdvEdit16);
+        if (has(specs, F::NeededPower)) {
+            readText(specs, path, F::NeededPower, &DescriptorFields::AdvEdit17);
+            m_fields.CheckBox2.setChecked(true);
+        }
+        if (has(specs, F::Power)) {
+            readText(specs, path, F::Power, &DescriptorFields::AdvEdit17);
+            m_fields.CheckBox2.setChecked(false);
+        }
+        if (has(specs, F::WorkingWidth))
+            readText(specs, path, F::WorkingWidth, &DescriptorFields::AdvEdit18);
+        if (has(specs, F::FillTypes)) {
+            const XmlNode fillTypes = child(specs, F::FillTypes);
+            if (contentOf(fillTypes, childPath(path, F::FillTypes), &DescriptorFields::ListBox2) != Content::Markup)
+                selectFillTypes(*fillTypes.joinedText(), m_fields.ListBox2);
+        }
+    }
+
+    // Every child element of the functions element counts, whatever its name; an empty one names
+    // nothing. Comments and text beside them name none.
+    void readFunctions(XmlNode functions, const QString& path)
+    {
+        if (functions.isNull())
+            return;
+        ListSelection selection(m_fields.ListBox1);
+        QList<int> tickets;
+        QList<OpenedDescriptor::LanguageFunction> languageFunctions;
+        QHash<QString, int> seen;
+        for (XmlNode function = functions.firstChild(); !function.isNull(); function = function.nextSibling()) {
+            if (!function.isElement())
+                continue;
+            tickets << selectFunction(selection, function, path, seen, languageFunctions);
+        }
+        selection.finish();
+        for (const int ticket : tickets)
+            m_opened.functionItems << selection.itemOf(ticket);
+        for (OpenedDescriptor::LanguageFunction& function : languageFunctions) {
+            function.item = selection.itemOf(function.item);
+            m_opened.languageFunctions << function;
+        }
+    }
+
+    int selectFunction(ListSelection& selection, XmlNode function, const QString& path, QHash<QString, int>& seen,
+                       QList<OpenedDescriptor::LanguageFunction>& languageFunctions)
+    {
+        // Most names are spelled as the list spells them; only the others pay for a QString.
+        if (function.holdsText()) {
+            const QByteArrayView utf8 = function.utf8Text();
+            if (utf8.isEmpty())
+                return ListSelection::noItem;
+            const int spelled = selection.selectSpelled(utf8);
+            return spelled >= 0 ? spelled : selection.selectOrAdd(function.Text());
+        }
+        const QString name = function.NodeName();
+        const int position = ++seen[name];
+        const QString functionPath =
+            path + u'/' + (position == 1 ? name : QStringLiteral("%1[%2]").arg(name).arg(position));
+        if (const std::optional<QString> joined = function.joinedText()) {
+            note(OpenedDescriptor::Note::Kind::ReadInParts, function, functionPath);
+            return joined->isEmpty() ? ListSelection::noItem : selection.selectOrAdd(*joined);
+        }
+        OpenedDescriptor::LanguageFunction languages{ListSelection::noItem, languageTexts(function)};
+        if (languages.texts.isEmpty()) {
+            note(OpenedDescriptor::Note::Kind::KeptAsRead, function, functionPath);
+            return ListSelection::noItem;
+        }
+        languages.item = selection.selectOrAdd(languages.textIn(m_shownLanguage));
+        languageFunctions << languages;
+        return languages.item;
+    }
+
+    void readStoreItem(XmlNode root)
+    {
+        const XmlNode storeItem = child(child(root, F::StoreItems), F::StoreItem);
+        if (storeItem.isNull())
+            return;
+        const QString path = QStringLiteral("storeItems/storeItem");
+        if (storeItem.attribute(F::XmlFilename)) {
+            m_opened.storeItemKept = true;
+            note(OpenedDescriptor::Note::Kind::StoreItemKept, storeItem, path);
+            return;
+        }
+        readShopName(storeItem, path);
+        readText(storeItem, path, F::Rotation, &DescriptorFields::AdvEdit10);
+        const XmlNode image = child(storeItem, F::Image);
+        if (!image.isNull()) {
+            if (const auto brandImage = image.attribute(F::Brand))
+                m_fields.ComboBox1.setText(*brandImage);
+        }
+        readText(storeItem, path, F::Price, &DescriptorFields::AdvEdit11);
+        readText(storeItem, path, F::DailyUpkeep, &DescriptorFields::AdvEdit12);
+        readText(storeItem, path, F::XmlFilename, &DescriptorFields::AdvEdit13);
+        readText(storeItem, path, F::Brand, &DescriptorFields::AdvEdit14);
+        readCategory(storeItem, path);
+        readSpecializations(child(storeItem, F::Specs), childPath(path, F::Specs));
+        readFunctions(child(storeItem, F::Functions), childPath(path, F::Functions));
+    }
+
+    const XmlDocument& m_document;
+    DescriptorFields& m_fields;
+    OpenedDescriptor& m_opened;
+    const QString& m_shownLanguage;
+};
+
+void readLoadedDocument(const XmlDocument& document, const QString& sourceName, DescriptorFields& fields,
+                        OpenedDescriptor& opened, const QString& shownLanguage)
 {
+    opened = OpenedDescriptor();
     try {
-        readFields(document, fields);
+        Reading(document, fields, opened, shownLanguage).readFields();
     } catch (const XmlNodeError& error) {
         // The message says what is wrong; the place in the file lets the author find it.
         throw Error(QStringLiteral("%1 (Datei %2, Zeile %3)")
                         .arg(error.message(), sourceName, QString::number(document.lineOf(error.node()))));
     }
+    opened.values = FieldValues::of(fields);
 }
 
 } // namespace
 
-void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& document, QString& currentFileName)
+void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& document, QString& currentFileName,
+                    OpenedDescriptor& opened, const QString& shownLanguage)
 {
     currentFileName = path;
     document.LoadFromFile(path);
-    readLoadedDocument(document, path, fields);
+    readLoadedDocument(document, path, fields, opened, shownLanguage);
 }
 
 void readDescriptorBytes(const QString& path, const QByteArray& bytes, const QString& sourceName,
-                         DescriptorFields& fields, XmlDocument& document, QString& currentFileName)
+                         DescriptorFields& fields, XmlDocument& document, QString& currentFileName,
+                         OpenedDescriptor& opened, const QString& shownLanguage)
 {
     currentFileName = path;
     document.LoadFromBytes(bytes, sourceName);
-    readLoadedDocument(document, sourceName, fields);
+    readLoadedDocument(document, sourceName, fields, opened, shownLanguage);
+}
+
+void showFunctionsIn(ListField& functions, const OpenedDescriptor& opened, const QString& language)
+{
+    for (const OpenedDescriptor::LanguageFunction& function : opened.languageFunctions) {
+        if (function.item >= 0 && function.item < functions.count())
+            functions.renameItem(function.item, function.textIn(language));
+    }
 }
 
 } // namespace Extra

@@ -3,19 +3,24 @@
 #include "base/Error.h"
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorFormat.h"
+#include "descriptor/FieldTable.h"
+#include "descriptor/OpenedDescriptor.h"
 #include "xml/XmlDocument.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Extra {
 namespace F = DescriptorFormat;
 
 namespace {
 
-XmlNode appendText(XmlNode parent, const char* name, const QString& text)
+XmlNode appendTextElement(XmlNode parent, const char* name, const QString& text)
 {
     XmlNode element = parent.AddChild(QString::fromLatin1(name));
     element.setText(text);
@@ -29,26 +34,6 @@ void setText(XmlDocument& document, XmlNode& element, const EditField& field)
         document.setText(element, *asRead);
     else
         element.setText(field.text());
-}
-
-void appendText(XmlDocument& document, XmlNode parent, const char* name, const EditField& field)
-{
-    XmlNode element = parent.AddChild(QString::fromLatin1(name));
-    setText(document, element, field);
-}
-
-void appendLanguagePair(XmlDocument& document, XmlNode parent, const char* name, const EditField& german,
-                        const EditField& english)
-{
-    XmlNode pair = parent.AddChild(QString::fromLatin1(name));
-    appendText(document, pair, F::German, german);
-    appendText(document, pair, F::English, english);
-}
-
-void appendOptionalText(XmlDocument& document, XmlNode parent, const char* name, const EditField& field)
-{
-    if (!field.isEmpty())
-        appendText(document, parent, name, field);
 }
 
 // A fill type as the reader takes it back. The reader turns blanks into commas and splits the text
@@ -72,62 +57,310 @@ QString fillTypeText(const ListField& fillTypes)
     return names.join(u' ');
 }
 
-void appendSpecializations(XmlDocument& document, XmlNode storeItem, const DescriptorFields& fields)
+XmlNode child(XmlNode parent, const char* name)
 {
-    XmlNode specs = storeItem.AddChild(F::Specs);
-    if (!fields.AdvEdit15.isEmpty()) {
-        XmlNode capacity = specs.AddChild(F::Capacity);
-        capacity.setAttribute(F::Unit, F::LiterUnit);
-        setText(document, capacity, fields.AdvEdit15);
+    if (parent.isNull())
+        return {};
+    return parent.ChildNodes().FindNode(QString::fromLatin1(name));
+}
+
+bool holdsElements(XmlNode element)
+{
+    for (XmlNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement())
+            return true;
     }
-    appendOptionalText(document, specs, F::Combination, fields.AdvEdit16);
-    if (!fields.ListBox2.selectedItems().isEmpty())
-        appendText(specs, F::FillTypes, fillTypeText(fields.ListBox2));
-    appendOptionalText(document, specs, fields.CheckBox2.isChecked() ? F::NeededPower : F::Power, fields.AdvEdit17);
-    appendOptionalText(document, specs, F::WorkingWidth, fields.AdvEdit18);
+    return false;
 }
 
-void appendFunctions(XmlNode storeItem, const ListField& functions)
-{
-    XmlNode list = storeItem.AddChild(F::Functions);
-    for (const QString& function : functions.selectedItems())
-        appendText(list, F::Function, function);
-}
+using D = DescriptorFields;
+using Member = FieldTable::Member;
 
-void appendStoreItem(XmlDocument& document, XmlNode root, const DescriptorFields& fields)
-{
-    root.AddChild(F::StoreItems);
-    XmlNode storeItems = root.ChildNodes().FindNode(F::StoreItems);
-    storeItems.AddChild(F::StoreItem);
-    XmlNode storeItem = storeItems.ChildNodes().FindNode(F::StoreItem);
+// Builds the form's elements. After New it writes every element from the fields. After Open
+// (`opened`) it writes back, beside each element it builds, the element of the opened descriptor
+// (`loaded`, the same element there, or null where the file had none) as the file had it wherever
+// the user changed nothing:
+// - an element the file did not have is not added while its fields are unchanged;
+// - keeping, an element whose fields are unchanged is written as read;
+// - an element the form shows otherwise than the file has it (markup where a text belongs, a
+//   shop name or a store item it cannot edit, a function in several languages) is written as read,
+//   also when not keeping, while its fields are unchanged;
+// - an attribute whose field is unchanged keeps the file's value, or stays away.
+// What it wrote as read is not walked again for what else the file held.
+class FormWriter {
+public:
+    FormWriter(XmlDocument& document, const DescriptorFields& fields, const OpenedDescriptor* opened, bool keep)
+        : m_document(document), m_fields(fields), m_opened(opened && opened->isOpen() ? opened : nullptr), m_keep(keep)
+    {
+    }
 
-    appendLanguagePair(document, storeItem, F::Name, fields.AdvEdit8, fields.AdvEdit9);
-    appendText(document, storeItem, F::Rotation, fields.AdvEdit10);
-    XmlNode image = storeItem.AddChild(F::Image);
-    image.setAttribute(F::Active, fields.AdvEdit7.text());
-    image.setAttribute(F::Brand, fields.ComboBox1.text());
-    appendText(document, storeItem, F::Price, fields.AdvEdit11);
-    appendText(document, storeItem, F::DailyUpkeep, fields.AdvEdit12);
-    appendText(document, storeItem, F::XmlFilename, fields.AdvEdit13);
-    appendText(document, storeItem, F::Brand, fields.AdvEdit14);
-    appendText(storeItem, F::Category, fields.ComboBox2.text());
-    appendSpecializations(document, storeItem, fields);
-    appendFunctions(storeItem, fields.ListBox1);
-}
+    void appendDescriptor(XmlNode root, XmlNode loadedRoot)
+    {
+        const XmlNode loaded = m_opened ? loadedRoot : XmlNode();
+        appendText(root, loaded, F::Author, &D::AdvEdit1);
+        appendText(root, loaded, F::Version, &D::AdvEdit2);
+        appendLanguagePair(root, loaded, F::Title, &D::AdvEdit3, &D::AdvEdit4);
+        appendLanguagePair(root, loaded, F::Description, &D::AdvEdit5, &D::AdvEdit6);
+        appendText(root, loaded, F::IconFilename, &D::AdvEdit7);
+        appendMultiplayer(root, loaded);
+        if (m_fields.CheckBox1.isChecked())
+            appendStoreItem(root, loaded);
+    }
 
-// The descriptor's elements from the fields, appended to the emptied document element.
-void appendDescriptor(XmlDocument& document, XmlNode root, const DescriptorFields& fields)
-{
-    appendText(document, root, F::Author, fields.AdvEdit1);
-    appendText(document, root, F::Version, fields.AdvEdit2);
-    appendLanguagePair(document, root, F::Title, fields.AdvEdit3, fields.AdvEdit4);
-    appendLanguagePair(document, root, F::Description, fields.AdvEdit5, fields.AdvEdit6);
-    appendText(document, root, F::IconFilename, fields.AdvEdit7);
-    XmlNode multiplayer = root.AddChild(F::Multiplayer);
-    multiplayer.setAttribute(F::Supported, fields.RadioButton1.isChecked() ? F::True : F::False);
-    if (fields.CheckBox1.isChecked())
-        appendStoreItem(document, root, fields);
-}
+    bool wroteAsRead(const XmlNode& loaded) const { return m_writtenAsRead.count(loaded.hashValue()) > 0; }
+    bool isOpened() const { return m_opened != nullptr; }
+
+private:
+    bool unchanged(std::initializer_list<Member> members) const
+    {
+        return m_opened && std::all_of(members.begin(), members.end(), [this](const Member& member) {
+                   return m_opened->values.unchanged(m_fields, member);
+               });
+    }
+
+    // The element named `name` under `loadedParent`, and whether the writer leaves it out: the
+    // file had none there and the fields that would give it are unchanged. A null parent stands
+    // for one the file did not have, or for New: everything below it is written from the fields.
+    XmlNode loadedChild(XmlNode loadedParent, const char* name) const { return child(loadedParent, name); }
+    bool leftAway(XmlNode loadedParent, const char* name, std::initializer_list<Member> members) const
+    {
+        return !loadedParent.isNull() && loadedChild(loadedParent, name).isNull() && unchanged(members);
+    }
+
+    // Whether the loaded element goes into the written tree as read: keeping, or wherever the form
+    // shows it otherwise than the file has it, while its fields are unchanged.
+    bool writesAsRead(XmlNode loaded, bool shownOtherwise, std::initializer_list<Member> members) const
+    {
+        return !loaded.isNull() && (m_keep || shownOtherwise) && unchanged(members);
+    }
+
+    void appendAsRead(XmlNode parent, XmlNode loaded)
+    {
+        m_document.appendKept(parent, loaded);
+        m_writtenAsRead.insert(loaded.hashValue());
+    }
+
+    // Where the form expects a text and the file has markup.
+    static bool holdsMarkup(XmlNode loaded) { return !loaded.joinedText(); }
+
+    void appendText(XmlNode parent, XmlNode loadedParent, const char* name, EditField D::*member)
+    {
+        if (leftAway(loadedParent, name, {member}))
+            return;
+        const XmlNode loaded = loadedChild(loadedParent, name);
+        if (writesAsRead(loaded, holdsMarkup(loaded), {member})) {
+            appendAsRead(parent, loaded);
+            return;
+        }
+        XmlNode element = parent.AddChild(QString::fromLatin1(name));
+        setText(m_document, element, m_fields.*member);
+    }
+
+    void appendOptionalText(XmlNode parent, XmlNode loadedParent, const char* name, EditField D::*member)
+    {
+        const XmlNode loaded = loadedChild(loadedParent, name);
+        if (writesAsRead(loaded, holdsMarkup(loaded), {member}))
+            appendAsRead(parent, loaded);
+        else if (!(m_fields.*member).isEmpty())
+            appendText(parent, loadedParent, name, member);
+    }
+
+    void appendTextOf(XmlNode parent, XmlNode loadedParent, const char* name, const Member& member, const QString& text)
+    {
+        if (leftAway(loadedParent, name, {member}))
+            return;
+        const XmlNode loaded = loadedChild(loadedParent, name);
+        if (writesAsRead(loaded, holdsMarkup(loaded), {member}))
+            appendAsRead(parent, loaded);
+        else
+            appendTextElement(parent, name, text);
+    }
+
+    // A pair given as one text for all languages (<name>SiloBaler</name>) is written as read until
+    // one of its fields changes; then it becomes the form's pair.
+    void appendLanguagePair(XmlNode parent, XmlNode loadedParent, const char* name, EditField D::*german,
+                            EditField D::*english)
+    {
+        if (leftAway(loadedParent, name, {german, english}))
+            return;
+        const XmlNode loaded = loadedChild(loadedParent, name);
+        if (writesAsRead(loaded, !loaded.isNull() && !holdsElements(loaded), {german, english})) {
+            appendAsRead(parent, loaded);
+            return;
+        }
+        XmlNode pair = parent.AddChild(QString::fromLatin1(name));
+        appendText(pair, loaded, F::German, german);
+        appendText(pair, loaded, F::English, english);
+    }
+
+    // The attribute's value: the file's (or none) while its field is unchanged, else the field's.
+    std::optional<QString> attributeValue(XmlNode loaded, const char* name, const Member& member,
+                                          const QString& fieldValue) const
+    {
+        if (!loaded.isNull() && unchanged({member}))
+            return loaded.attribute(QString::fromLatin1(name));
+        return fieldValue;
+    }
+
+    static void setAttribute(XmlNode element, const char* name, const std::optional<QString>& value)
+    {
+        if (value)
+            element.setAttribute(QString::fromLatin1(name), *value);
+    }
+
+    void appendMultiplayer(XmlNode root, XmlNode loadedRoot)
+    {
+        if (leftAway(loadedRoot, F::Multiplayer, {&D::RadioButton1}))
+            return;
+        const XmlNode loaded = loadedChild(loadedRoot, F::Multiplayer);
+        if (writesAsRead(loaded, false, {&D::RadioButton1})) {
+            appendAsRead(root, loaded);
+            return;
+        }
+        XmlNode multiplayer = root.AddChild(F::Multiplayer);
+        setAttribute(multiplayer, F::Supported,
+                     attributeValue(loaded, F::Supported, &D::RadioButton1,
+                                    QString::fromLatin1(m_fields.RadioButton1.isChecked() ? F::True : F::False)));
+    }
+
+    void appendImage(XmlNode storeItem, XmlNode loadedStoreItem)
+    {
+        if (leftAway(loadedStoreItem, F::Image, {&D::AdvEdit7, &D::ComboBox1}))
+            return;
+        const XmlNode loaded = loadedChild(loadedStoreItem, F::Image);
+        if (writesAsRead(loaded, false, {&D::AdvEdit7, &D::ComboBox1})) {
+            appendAsRead(storeItem, loaded);
+            return;
+        }
+        XmlNode image = storeItem.AddChild(F::Image);
+        setAttribute(image, F::Active, attributeValue(loaded, F::Active, &D::AdvEdit7, m_fields.AdvEdit7.text()));
+        setAttribute(image, F::Brand, attributeValue(loaded, F::Brand, &D::ComboBox1, m_fields.ComboBox1.text()));
+    }
+
+    void appendStoreItem(XmlNode root, XmlNode loadedRoot)
+    {
+        root.AddChild(F::StoreItems);
+        XmlNode storeItems = root.ChildNodes().FindNode(F::StoreItems);
+        const XmlNode loadedStoreItems = loadedChild(loadedRoot, F::StoreItems);
+        const XmlNode loaded = loadedChild(loadedStoreItems, F::StoreItem);
+        // A store item the form cannot edit goes back as it was.
+        if (m_opened && m_opened->storeItemKept && !loaded.isNull()) {
+            appendAsRead(storeItems, loaded);
+            return;
+        }
+        storeItems.AddChild(F::StoreItem);
+        XmlNode storeItem = storeItems.ChildNodes().FindNode(F::StoreItem);
+
+        appendLanguagePair(storeItem, loaded, F::Name, &D::AdvEdit8, &D::AdvEdit9);
+        appendText(storeItem, loaded, F::Rotation, &D::AdvEdit10);
+        appendImage(storeItem, loaded);
+        appendText(storeItem, loaded, F::Price, &D::AdvEdit11);
+        appendText(storeItem, loaded, F::DailyUpkeep, &D::AdvEdit12);
+        appendText(storeItem, loaded, F::XmlFilename, &D::AdvEdit13);
+        appendText(storeItem, loaded, F::Brand, &D::AdvEdit14);
+        appendTextOf(storeItem, loaded, F::Category, &D::ComboBox2, m_fields.ComboBox2.text());
+        appendSpecializations(storeItem, loaded);
+        appendFunctions(storeItem, loaded);
+    }
+
+    void appendSpecializations(XmlNode storeItem, XmlNode loadedStoreItem)
+    {
+        const std::initializer_list<Member> specsFields = {&D::AdvEdit15, &D::AdvEdit16, &D::ListBox2,
+                                                           &D::CheckBox2, &D::AdvEdit17, &D::AdvEdit18};
+        if (leftAway(loadedStoreItem, F::Specs, specsFields))
+            return;
+        const XmlNode loaded = loadedChild(loadedStoreItem, F::Specs);
+        XmlNode specs = storeItem.AddChild(F::Specs);
+        appendCapacity(specs, loaded);
+        appendOptionalText(specs, loaded, F::Combination, &D::AdvEdit16);
+        appendFillTypes(specs, loaded);
+        appendPower(specs, loaded);
+        appendOptionalText(specs, loaded, F::WorkingWidth, &D::AdvEdit18);
+    }
+
+    void appendCapacity(XmlNode specs, XmlNode loadedSpecs)
+    {
+        const XmlNode loaded = loadedChild(loadedSpecs, F::Capacity);
+        if (writesAsRead(loaded, holdsMarkup(loaded), {&D::AdvEdit15})) {
+            appendAsRead(specs, loaded);
+            return;
+        }
+        if (m_fields.AdvEdit15.isEmpty())
+            return;
+        XmlNode capacity = specs.AddChild(F::Capacity);
+        // The form does not show the unit: the file's stays.
+        const std::optional<QString> unit = loaded.isNull() ? std::nullopt : loaded.attribute(F::Unit);
+        capacity.setAttribute(F::Unit, unit.value_or(QString::fromLatin1(F::LiterUnit)));
+        setText(m_document, capacity, m_fields.AdvEdit15);
+    }
+
+    void appendFillTypes(XmlNode specs, XmlNode loadedSpecs)
+    {
+        const XmlNode loaded = loadedChild(loadedSpecs, F::FillTypes);
+        if (writesAsRead(loaded, holdsMarkup(loaded), {&D::ListBox2}))
+            appendAsRead(specs, loaded);
+        else if (!m_fields.ListBox2.selectedItems().isEmpty())
+            appendTextOf(specs, loadedSpecs, F::FillTypes, &D::ListBox2, fillTypeText(m_fields.ListBox2));
+    }
+
+    // The power is needed power or the vehicle's own, as the switch says. A file may give both;
+    // keeping, both stay while neither field changed.
+    void appendPower(XmlNode specs, XmlNode loadedSpecs)
+    {
+        const std::initializer_list<Member> powerFields = {&D::AdvEdit17, &D::CheckBox2};
+        const bool needed = m_fields.CheckBox2.isChecked();
+        for (const char* name : {F::NeededPower, F::Power}) {
+            const XmlNode loaded = loadedChild(loadedSpecs, name);
+            if (writesAsRead(loaded, holdsMarkup(loaded), powerFields)) {
+                appendAsRead(specs, loaded);
+                continue;
+            }
+            const bool shown = (name == F::NeededPower) == needed;
+            if (!shown || m_fields.AdvEdit17.isEmpty() || leftAway(loadedSpecs, name, powerFields))
+                continue;
+            XmlNode power = specs.AddChild(QString::fromLatin1(name));
+            setText(m_document, power, m_fields.AdvEdit17);
+        }
+    }
+
+    // After Open, the file's functions stay at their places, each as read while its item is
+    // selected; the items selected beyond them follow in the list's order.
+    void appendFunctions(XmlNode storeItem, XmlNode loadedStoreItem)
+    {
+        if (leftAway(loadedStoreItem, F::Functions, {&D::ListBox1}))
+            return;
+        const XmlNode loaded = loadedChild(loadedStoreItem, F::Functions);
+        XmlNode functions = storeItem.AddChild(F::Functions);
+        const ListField& list = m_fields.ListBox1;
+        QList<bool> written(list.count(), false);
+        if (!loaded.isNull()) {
+            int position = 0;
+            for (XmlNode function = loaded.firstChild(); !function.isNull(); function = function.nextSibling()) {
+                if (!function.isElement()) {
+                    if (m_keep)
+                        appendAsRead(functions, function);
+                    continue;
+                }
+                const int item = m_opened->functionItems.value(position++, -1);
+                if (item >= 0 && item < list.count() && !list.isSelected(item))
+                    continue;
+                appendAsRead(functions, function);
+                if (item >= 0 && item < list.count())
+                    written[item] = true;
+            }
+        }
+        for (int item = 0; item < list.count(); ++item) {
+            if (list.isSelected(item) && !written[item])
+                appendTextElement(functions, F::Function, list.item(item));
+        }
+    }
+
+    XmlDocument& m_document;
+    const DescriptorFields& m_fields;
+    const OpenedDescriptor* m_opened;
+    bool m_keep;
+    std::unordered_set<size_t> m_writtenAsRead;
+};
 
 // What the form owns of the descriptor, for finding what else an opened descriptor holds. Each
 // element the writer builds has a part: text that a field gives, an element that only carries
@@ -231,9 +464,9 @@ private:
 // stays in place of the element the writer wrote.
 class OtherElementsWalk {
 public:
-    // Copies go into `document`, which holds the written tree.
-    OtherElementsWalk(XmlDocument& document, OtherElements mode)
-        : m_document(document), m_keep(mode == OtherElements::Keep)
+    // Copies go into `document`, which holds the written tree; `writer` built it.
+    OtherElementsWalk(XmlDocument& document, OtherElements mode, const FormWriter& writer)
+        : m_document(document), m_keep(mode == OtherElements::Keep), m_writer(writer)
     {
     }
 
@@ -241,8 +474,13 @@ public:
     {
         ChildPaths children(path);
         for (XmlNode child = opened.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (m_writer.wroteAsRead(child))
+                continue;
             if (!child.isElement()) {
-                keepQuietly(child, written);
+                // A pair the file gave as one text, which the user changed into the form's pair.
+                const bool replacedText = m_writer.isOpened() && child.isText() && shape.part == Part::LanguagePair;
+                if (!replacedText)
+                    keepQuietly(child, written);
                 continue;
             }
             const ChildPaths::Child at = children.next(child);
@@ -264,8 +502,11 @@ public:
 private:
     void merge(XmlNode opened, XmlNode written, const Shape& shape, const QString& path)
     {
-        const bool untakenContent = (shape.part == Part::Text && !opened.holdsText()) ||
-                                    (shape.part == Part::LanguagePair && holdsTextDirectly(opened));
+        // After Open the writer wrote such content as read while its fields were unchanged; a
+        // changed field's value replaces it.
+        const bool untakenContent =
+            !m_writer.isOpened() && ((shape.part == Part::Text && !opened.holdsText()) ||
+                                     (shape.part == Part::LanguagePair && holdsTextDirectly(opened)));
         if (untakenContent) {
             m_leftOut << path;
             if (m_keep)
@@ -282,9 +523,11 @@ private:
             if (m_keep)
                 written.appendAttribute(name, value);
         }
-        if (shape.part == Part::FunctionList)
-            keepUntakenFunctions(opened, written, path);
-        else if (shape.part != Part::Text)
+        if (shape.part == Part::FunctionList) {
+            // After Open the writer wrote the file's functions back itself.
+            if (!m_writer.isOpened())
+                keepUntakenFunctions(opened, written, path);
+        } else if (shape.part != Part::Text)
             mergeChildren(opened, written, shape, path);
     }
 
@@ -363,6 +606,7 @@ private:
 
     XmlDocument& m_document;
     bool m_keep;
+    const FormWriter& m_writer;
     QStringList m_leftOut;
 };
 
@@ -374,7 +618,7 @@ void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, Text
 }
 
 QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines,
-                            OtherElements mode)
+                            OtherElements mode, const OpenedDescriptor* opened)
 {
     if (!document.isLoaded())
         throw Error(QStringLiteral("Es ist kein Deskriptor geladen, auf dem die Datei aufgebaut werden "
@@ -383,20 +627,22 @@ QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& documen
     XmlNode root = document.beginRebuild();
     const XmlNode others = document.loadedDocumentElement();
     document.setDeclaration(F::XmlVersion, F::XmlEncoding, F::XmlStandalone);
-    appendDescriptor(document, root, fields);
-    OtherElementsWalk walk(document, mode);
+    FormWriter writer(document, fields, opened, mode == OtherElements::Keep);
+    writer.appendDescriptor(root, others);
+    OtherElementsWalk walk(document, mode, writer);
     walk.mergeChildren(others, root, descriptorShape, QString());
 
     previewLines = document.XML();
     return mode == OtherElements::Keep ? QStringList() : walk.leftOut();
 }
 
-QStringList elementsLeftOut(const DescriptorFields& fields, XmlNode descriptor)
+QStringList elementsLeftOut(const DescriptorFields& fields, XmlNode descriptor, const OpenedDescriptor* opened)
 {
     XmlDocument written;
     written.LoadFromBytes("<modDesc/>", QStringLiteral("modDesc.xml"));
-    appendDescriptor(written, written.DocumentElement(), fields);
-    OtherElementsWalk walk(written, OtherElements::Remove);
+    FormWriter writer(written, fields, opened, false);
+    writer.appendDescriptor(written.DocumentElement(), descriptor);
+    OtherElementsWalk walk(written, OtherElements::Remove, writer);
     walk.mergeChildren(descriptor, written.DocumentElement(), descriptorShape, QString());
     return walk.leftOut();
 }

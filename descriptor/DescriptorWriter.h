@@ -5,6 +5,7 @@
 #include <QStringList>
 
 struct DescriptorFields;
+struct OpenedDescriptor;
 class XmlDocument;
 class XmlNode;
 
@@ -35,13 +36,24 @@ void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, Text
 // other children of a store item and of `specs` behind the known ones; an element whose content
 // the form could not take stays as it was in place of the one the writer built. Returns the paths
 // of what was removed (none when keeping), as elementsLeftOut() names them.
+//
+// With `opened`, what the reader recorded of the descriptor `document` was loaded from, the writer
+// changes only what the user changed: an element the file did not have is not added while its
+// fields are unchanged; keeping, every element whose fields are unchanged is written as the file
+// had it; an element the form shows otherwise than the file has it (markup where a text belongs, a
+// shop name given as one text, a store item given by attributes, a function in several languages)
+// is written as read in either mode while its fields are unchanged; an attribute whose field is
+// unchanged keeps the file's value; the file's functions stay at their places.
 QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines,
-                            OtherElements mode);
+                            OtherElements mode, const OpenedDescriptor* opened = nullptr);
 
 // What writing the fields over `descriptor` (a document element) would remove, by path from the
 // document element in document order: "l10n", "title/fr", "storeItems/storeItem[2]",
 // "storeItems/storeItem/@rootNode", and the path of an element whose content the form could not
 // take ("description/en"). Comments are kept when keeping, but not listed.
-QStringList elementsLeftOut(const DescriptorFields& fields, XmlNode descriptor);
+// With `opened`, `descriptor` is the document element the reader read it from, and the writer
+// works as writeDescriptor() with `opened` does.
+QStringList elementsLeftOut(const DescriptorFields& fields, XmlNode descriptor,
+                            const OpenedDescriptor* opened = nullptr);
 
 } // namespace Extra

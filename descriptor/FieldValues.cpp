@@ -40,7 +40,7 @@ FieldValues::Value FieldValues::valueOf(const DescriptorFields& fields, const Fi
                           [&](ComboField DescriptorFields::*combo) -> Value { return (fields.*combo).text(); },
                           [&](SwitchField DescriptorFields::*toggle) -> Value { return (fields.*toggle).isChecked(); },
                           [&](RadioField DescriptorFields::*radio) -> Value { return (fields.*radio).isChecked(); },
-                          [&](ListField DescriptorFields::*list) -> Value { return (fields.*list).selectedItems(); },
+                          [&](ListField DescriptorFields::*list) -> Value { return (fields.*list).selectedIndices(); },
                       },
                       member);
 }

@@ -2,8 +2,8 @@
 
 #include "descriptor/FieldTable.h"
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <variant>
 #include <vector>
 
@@ -33,8 +33,9 @@ public:
 
 private:
     // One value per field of FieldTable::fields(), in its order: an edit field's text as read or as
-    // set, a combo box's text, a switch's state, a list's selected items.
-    using Value = std::variant<XmlText, QString, bool, QStringList>;
+    // set, a combo box's text, a switch's state, a list's selected positions (the items are only ever added to or
+    // renamed, never moved).
+    using Value = std::variant<XmlText, QString, bool, QList<int>>;
     static Value valueOf(const DescriptorFields& fields, const FieldTable::Member& member);
     static bool holds(const DescriptorFields& fields, const FieldTable::Member& member, const Value& value);
 

@@ -6,6 +6,7 @@
 #include "descriptor/DescriptorReader.h"
 #include "descriptor/DescriptorWriter.h"
 #include "descriptor/FieldTable.h"
+#include "descriptor/OpenedDescriptor.h"
 #include "engine/BrandList.h"
 #include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
@@ -114,7 +115,7 @@ void fillAtStart(Workspace& workspace, const SettingsStore& settings, const Data
 void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
 {
     workspace.currentFileName.clear();
-    workspace.readerError.clear();
+    workspace.opened = OpenedDescriptor();
     workspace.document.clear();
     workspace.document.LoadFromFile(data.templateDescriptor());
 
@@ -133,23 +134,31 @@ void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder&
     New(workspace, settings, data);
     try {
         if (ModArchive::isArchivePath(path)) {
-            workspace.currentFileName = path;
             const ModArchive::DescriptorEntry entry = ModArchive::readDescriptor(path);
             Extra::readDescriptorBytes(path, entry.bytes, ModArchive::displayName(path, entry.entryName),
-                                       workspace.fields, workspace.document, workspace.currentFileName);
+                                       workspace.fields, workspace.document, workspace.currentFileName,
+                                       workspace.opened, workspace.shownLanguage);
         } else {
-            Extra::readDescriptor(path, workspace.fields, workspace.document, workspace.currentFileName);
+            Extra::readDescriptor(path, workspace.fields, workspace.document, workspace.currentFileName,
+                                  workspace.opened, workspace.shownLanguage);
         }
-    } catch (const Error& error) {
-        if (workspace.document.isLoaded())
-            workspace.readerError = error.message();
+    } catch (const Error&) {
+        // Whatever was read goes, and the form is a new one again.
+        New(workspace, settings, data);
         throw;
     }
 }
 
+void showTextsIn(Workspace& workspace, const QString& language)
+{
+    workspace.shownLanguage = language;
+    Extra::showFunctionsIn(workspace.fields.ListBox1, workspace.opened, language);
+}
+
 QStringList writeDescriptor(Workspace& workspace, Extra::OtherElements mode)
 {
-    return Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines, mode);
+    return Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines, mode,
+                                  &workspace.opened);
 }
 
 void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode)
@@ -166,8 +175,13 @@ void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode
 
 QStringList elementsSaveWouldRemove(const Workspace& workspace, const QString& path)
 {
+    if (!workspace.document.isLoaded())
+        return {};
+    // Over the file it was opened from, the save writes the descriptor as it was read.
+    if (isFileLoadedFrom(workspace, path) && QFileInfo(path).isFile())
+        return Extra::elementsLeftOut(workspace.fields, workspace.document.loadedDocumentElement(), &workspace.opened);
     XmlDocument target;
-    if (!workspace.document.isLoaded() || !loadTarget(target, path))
+    if (!loadTarget(target, path))
         return {};
     return Extra::elementsLeftOut(workspace.fields, target.DocumentElement());
 }

@@ -3,6 +3,7 @@
 #include "base/TextLines.h"
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorWriter.h"
+#include "descriptor/OpenedDescriptor.h"
 #include "xml/XmlDocument.h"
 
 #include <QByteArray>
@@ -20,9 +21,10 @@ struct Workspace {
     XmlDocument document;
     QString currentFileName;
     TextLines::Utf8Lines descriptorLines;
-    // The reader's message when the last Open loaded its file but stopped reading it; empty
-    // otherwise. The form then holds only part of the file.
-    QString readerError;
+    // What the reader recorded of the descriptor last opened; nothing after New.
+    OpenedDescriptor opened;
+    // The language ("de", "en") in which texts the file gives in several languages are shown.
+    QString shownLanguage = QStringLiteral("de");
 };
 
 namespace DocumentCommands {
@@ -41,9 +43,14 @@ void fillAtStart(Workspace& workspace, const SettingsStore& settings, const Data
 void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& data);
 
 // Open: New, then the descriptor reader on `path`, a descriptor file or a mod archive (".zip"),
-// whose descriptor at the root is read. When the reader stops after the file loaded,
-// its message is kept as the workspace's readerError, and the error is thrown on.
+// whose descriptor at the root is read, recording in the workspace's `opened` what it read. When
+// the file cannot be opened, the form is left as New leaves it, with no current file, so that
+// nothing is ever saved over the file that failed, and the error is thrown on.
 void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path);
+
+// Shows the texts the opened file gives in several languages (functions) in `language` ("de",
+// "en"), from now on.
+void showTextsIn(Workspace& workspace, const QString& language);
 
 // Runs the descriptor writer as Save does, so that the descriptor lines are what Save writes, and
 // returns the paths of what it removed of the opened descriptor (none when keeping).

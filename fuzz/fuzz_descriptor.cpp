@@ -8,6 +8,7 @@
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorReader.h"
 #include "descriptor/DescriptorWriter.h"
+#include "descriptor/OpenedDescriptor.h"
 #include "engine/BrandList.h"
 #include "engine/ConfigKeys.h"
 #include "engine/DocumentCommands.h"
@@ -66,7 +67,8 @@ std::optional<Written> openAndSave(const QByteArray& bytes)
     QString currentFileName;
     Written written;
     try {
-        Extra::readDescriptor(path, fields, document, currentFileName);
+        OpenedDescriptor opened;
+        Extra::readDescriptor(path, fields, document, currentFileName, opened, QStringLiteral("de"));
         written.readCompletely = true;
     } catch (const Error&) {
         // The reader stops at the first element it cannot read; a loaded document is still saved.

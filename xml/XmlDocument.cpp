@@ -400,6 +400,26 @@ bool XmlNode::holdsText() const
     return holdsSingleText(m_node, text);
 }
 
+std::optional<QString> XmlNode::joinedText() const
+{
+    if (!isElement())
+        return std::nullopt;
+    QByteArray joined;
+    for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
+        switch (child.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            joined += child.value();
+            break;
+        case pugi::node_comment:
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return Xml::fromUtf8(joined.constData(), joined.size());
+}
+
 QString XmlNode::Text() const
 {
     const QByteArrayView text = utf8Text();

@@ -81,6 +81,19 @@ public:
     // character-data node.
     bool holdsText() const;
 
+    // The text of an element whose children are only texts, character-data sections and comments,
+    // such as a text beside a comment or a text followed by a CDATA section: its texts and sections
+    // joined in document order, the comments left out. Nothing for an element that holds an element
+    // or a processing instruction, and for any other node.
+    std::optional<QString> joinedText() const;
+
+    bool isComment() const { return m_node.type() == pugi::node_comment; }
+
+    // Whether both handles name the same node.
+    friend bool operator==(const XmlNode& a, const XmlNode& b) { return a.m_node == b.m_node; }
+    // A value that tells nodes apart, for sets of nodes.
+    size_t hashValue() const { return m_node.hash_value(); }
+
     // Replaces all children of the element by one text node holding `text` (none when empty text:
     // the element then has one empty text node, written as start and end tag). Throws Error naming
     // the element when `text` holds a character that XML 1.0 cannot carry, leaving the element as

@@ -1,6 +1,7 @@
 #include "base/Error.h"
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorReader.h"
+#include "descriptor/OpenedDescriptor.h"
 #include "engine/FormJson.h"
 #include "tests/support/GameFillTypes.h"
 #include "xml/XmlDocument.h"
@@ -37,7 +38,8 @@ ReadResult readFile(const QString& path)
     XmlDocument document;
     ReadResult result;
     try {
-        Extra::readDescriptor(path, fields, document, result.currentFileName);
+        OpenedDescriptor opened;
+        Extra::readDescriptor(path, fields, document, result.currentFileName, opened, QStringLiteral("de"));
     } catch (const Error& error) {
         result.error = error.message();
     }
@@ -301,7 +303,8 @@ private slots:
         const QStringList knownFunctions = fields.ListBox1.items();
         XmlDocument document;
         QString currentFile;
-        Extra::readDescriptor(path, fields, document, currentFile);
+        OpenedDescriptor opened;
+        Extra::readDescriptor(path, fields, document, currentFile, opened, QStringLiteral("de"));
 
         QCOMPARE(fields.ListBox2.items(), gameFillTypes + addedFillTypes);
         QCOMPARE(fields.ListBox2.selectedItems(), selectedFillTypes);
@@ -367,12 +370,13 @@ private slots:
         fields.ListBox1.setItems(listed);
         XmlDocument document;
         QString currentFile;
+        OpenedDescriptor opened;
         QString message;
         try {
             Extra::readDescriptorBytes("modDesc.xml",
                                        descriptor("<storeItems><storeItem><functions>\n" + functions +
                                                   "</functions></storeItem></storeItems>"),
-                                       "modDesc.xml", fields, document, currentFile);
+                                       "modDesc.xml", fields, document, currentFile, opened, QStringLiteral("de"));
         } catch (const Error& e) {
             message = e.message();
         }
@@ -396,9 +400,10 @@ private slots:
         prepareAsNewLeavesThem(fields);
         XmlDocument document;
         QString currentFile;
+        OpenedDescriptor opened;
         QElapsedTimer timer;
         timer.start();
-        Extra::readDescriptor(path, fields, document, currentFile);
+        Extra::readDescriptor(path, fields, document, currentFile, opened, QStringLiteral("de"));
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed()) + " ms"));
         QCOMPARE(fields.ListBox1.selectedItems(), QStringList{"$l10n_function_baler"});
     }
@@ -432,7 +437,8 @@ private slots:
         connect(&fields.ListBox2, &ListField::itemsChanged, this, [&] { ++fillTypeListChanges; });
         XmlDocument document;
         QString currentFile;
-        Extra::readDescriptor(path, fields, document, currentFile);
+        OpenedDescriptor opened;
+        Extra::readDescriptor(path, fields, document, currentFile, opened, QStringLiteral("de"));
 
         QCOMPARE(functionListChanges, 1);
         QCOMPARE(fillTypeListChanges, 1);
@@ -472,8 +478,9 @@ private slots:
         fields.CheckBox1.setChecked(tickedBefore);
         XmlDocument document;
         QString currentFile;
+        OpenedDescriptor opened;
         try {
-            Extra::readDescriptor(path, fields, document, currentFile);
+            Extra::readDescriptor(path, fields, document, currentFile, opened, QStringLiteral("de"));
         } catch (const Error&) {
         }
         QCOMPARE(fields.CheckBox1.isChecked(), tickedAfter);
@@ -490,13 +497,14 @@ private slots:
         DescriptorFields fields;
         XmlDocument document;
         QString currentFile;
+        OpenedDescriptor opened;
         QStringList seen;
         QObject::connect(&fields.CheckBox2, &SwitchField::toggled,
                          [&](bool on) { seen << (on ? "ticked" : "cleared"); });
         QTemporaryDir folder;
         const QString path = writeDescriptorFile(
             folder, descriptor("<storeItems><storeItem><specs><power>80</power></specs></storeItem></storeItems>"));
-        Extra::readDescriptor(path, fields, document, currentFile);
+        Extra::readDescriptor(path, fields, document, currentFile, opened, QStringLiteral("de"));
         QCOMPARE(seen, QStringList{"cleared"});
     }
 };
