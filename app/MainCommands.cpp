@@ -118,6 +118,7 @@ void applyAboutTexts(TForm2& about, const SettingsStore& settings, const QString
 void TForm1::Neu1Click()
 {
     DocumentCommands::New(m_workspace, m_settings, m_data);
+    showOpenedFileState();
 }
 
 void TForm1::ffnen1Click()
@@ -179,7 +180,7 @@ void TForm1::Pruefen1Click()
         check.Button1->setText(closeCaption(m_settings, language));
     const QList<DescriptorCheck::Finding> findings =
         DescriptorCheck::check(m_workspace.fields, m_workspace.document, m_workspace.currentFileName,
-                               DescriptorCheck::knownNames(m_settings, m_data));
+                               DescriptorCheck::knownNames(m_settings, m_data), &m_workspace.opened);
     check.showFindings(findings, language == TextCatalogue::English);
     setEnabled(false);
     check.showCentred();

@@ -526,7 +526,8 @@ void TForm1::Button3Click()
 
 void TForm1::CheckBox1Click()
 {
-    const bool shopInUse = CheckBox1->isChecked();
+    // A store item that the form cannot edit stays locked.
+    const bool shopInUse = CheckBox1->isChecked() && shopSectionEditable();
     for (QGroupBox* box : {GroupBox8, GroupBox9, GroupBox10, GroupBox11, GroupBox12})
         box->setEnabled(shopInUse);
 }
@@ -570,6 +571,8 @@ void TForm1::ApplyEnglishTexts()
 void TForm1::applyTexts(const QString& language)
 {
     PlatformTranslation::use(language);
+    DocumentCommands::showTextsIn(m_workspace, shownLanguageCode());
+    showOpenedFileState();
     setWindowTitle(TextCatalogue::windowTitle(language));
     for (const TextCatalogue::Step& step : TextCatalogue::keyedSteps()) {
         const QString value = m_settings.ReadString(language, QString::fromLatin1(step.key), QString());
@@ -651,7 +654,15 @@ void TForm1::nameListsForScreenReaders()
 
 void TForm1::openDescriptor(const QString& path)
 {
-    DocumentCommands::Open(m_workspace, m_settings, m_data, path);
+    try {
+        DocumentCommands::Open(m_workspace, m_settings, m_data, path);
+    } catch (const Error&) {
+        // The form is a new one again, unlocked like any other.
+        showOpenedFileState();
+        throw;
+    }
+    showOpenedFileState();
+    tellWhatTheFormShowsOtherwise();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)

@@ -22,6 +22,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QSet>
 #include <optional>
 
 class QAction;
@@ -137,6 +138,11 @@ protected:
 
 private:
     void createControls();
+    // The opened file's state in the form (OpenedFileState.cpp).
+    QString shownLanguageCode() const;
+    bool shopSectionEditable() const;
+    void showOpenedFileState();
+    void tellWhatTheFormShowsOtherwise();
     void placeOnScreen();
     void nameListsForScreenReaders();
     bool decideOnFileDrag(QDropEvent* event);
@@ -167,4 +173,6 @@ private:
     // The image list's flags as icons, made once: the language menu's items and Button2 share them.
     QList<QIcon> m_flagIcons;
     bool m_placedWhenShown = false;
+    // The controls showOpenedFileState() locked, so that it frees them again.
+    QSet<QWidget*> m_lockedControls;
 };

@@ -268,18 +268,34 @@ QByteArray findingsAsLines(const QList<DescriptorCheck::Finding>& findings, bool
     return lines;
 }
 
-// The check of the opened file, in the language the program starts in. A file that does not load
-// gives its one finding and counts as unusable input.
-int check(const Workspace& workspace, const SettingsStore& settings, const DataFolder& data, bool json)
+bool startsInEnglish(const SettingsStore& settings)
 {
-    const bool inEnglish =
-        settings.ReadString(ConfigKeys::Section, ConfigKeys::Language, TextCatalogue::German) == TextCatalogue::English;
-    const QList<DescriptorCheck::Finding> findings = DescriptorCheck::check(
-        workspace.fields, workspace.document, workspace.currentFileName, DescriptorCheck::knownNames(settings, data));
+    return settings.ReadString(ConfigKeys::Section, ConfigKeys::Language, TextCatalogue::German) ==
+           TextCatalogue::English;
+}
+
+// The check of the opened file, in the language the program starts in. A file that could not be
+// opened gives the one finding of a descriptor not loaded and counts as unusable input.
+int check(const Workspace& workspace, const SettingsStore& settings, const DataFolder& data, bool json, bool openFailed)
+{
+    const XmlDocument none;
+    const QList<DescriptorCheck::Finding> findings =
+        DescriptorCheck::check(workspace.fields, openFailed ? none : workspace.document, workspace.currentFileName,
+                               DescriptorCheck::knownNames(settings, data), &workspace.opened);
+    const bool inEnglish = startsInEnglish(settings);
     print(json ? findingsAsJson(findings, inEnglish) : findingsAsLines(findings, inEnglish));
-    if (!workspace.document.isLoaded())
+    if (openFailed)
         return UnusableInput;
     return findings.isEmpty() ? Success : HasFindings;
+}
+
+// What the form shows otherwise than the opened file has it, on standard error: no error, as the
+// file is read whole and written back as it was.
+void printReadNotes(const Workspace& workspace, const SettingsStore& settings)
+{
+    const bool inEnglish = startsInEnglish(settings);
+    for (const DescriptorCheck::Finding& note : DescriptorCheck::readNotes(workspace.opened))
+        printError(QStringLiteral("%1: %2").arg(note.path(), note.message(inEnglish)));
 }
 
 int run(const Arguments& arguments)
@@ -289,6 +305,7 @@ int run(const Arguments& arguments)
     const SettingsStore settings(data.settingsFile());
     Workspace workspace;
     startNew(workspace, settings, data);
+    workspace.shownLanguage = startsInEnglish(settings) ? QStringLiteral("en") : QStringLiteral("de");
 
     if (arguments.command == QLatin1String("write"))
         return write(workspace, arguments.file);
@@ -297,7 +314,8 @@ int run(const Arguments& arguments)
 
     const bool readFailed = open(workspace, settings, data, arguments.file).has_value();
     if (arguments.command == QLatin1String("check"))
-        return check(workspace, settings, data, arguments.json);
+        return check(workspace, settings, data, arguments.json, readFailed);
+    printReadNotes(workspace, settings);
     if (arguments.command == QLatin1String("read")) {
         FormJson::writeJson(workspace.fields, print);
     } else {

@@ -3,6 +3,8 @@
 #include "base/CommaText.h"
 #include "base/MessageText.h"
 #include "descriptor/DescriptorFields.h"
+#include "descriptor/FieldTable.h"
+#include "descriptor/OpenedDescriptor.h"
 #include "engine/BrandList.h"
 #include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
@@ -87,6 +89,21 @@ const std::vector<Rule> ruleTable = {
     {"function-unknown", W, STORE_ITEM "functions/function", "ListBox1",
      "Das Spiel kennt die Funktion „%1“ nicht; ihr Text muss aus dem Mod kommen.",
      "The game does not know the function \"%1\"; its text must come from the mod."},
+    {"read-in-parts", W, "/modDesc", nullptr,
+     "„%1“ besteht aus Teilen (Text, CDATA-Abschnitte, Kommentare): Das Formular zeigt sie zusammen, und "
+     "Speichern schreibt das Element so zurück, wie es war, solange das Feld nicht geändert wird.",
+     "\"%1\" is made of parts (text, CDATA sections, comments): the form shows them joined, and Save writes the "
+     "element back as it was while the field is not changed."},
+    {"kept-as-read", W, "/modDesc", nullptr,
+     "„%1“ enthält Elemente, wo das Formular einen Text erwartet: Das Feld bleibt leer und gesperrt, und "
+     "Speichern schreibt das Element so zurück, wie es war.",
+     "\"%1\" holds elements where the form expects a text: the field stays empty and locked, and Save writes "
+     "the element back as it was."},
+    {"store-item-kept", W, "/modDesc", nullptr,
+     "„%1“ ist in Attributen angegeben, wie spätere Ausgaben des Spiels es schreiben: Der Shop-Bereich ist "
+     "gesperrt, und Speichern schreibt den Shop-Artikel so zurück, wie er war.",
+     "\"%1\" is given in attributes, as later editions of the game write it: the shop section is locked, and "
+     "Save writes the store item back as it was."},
     {"mod-folder-name", E, "/modDesc", nullptr,
      "Der Modordner „%1“ ist kein gültiger Modname (nur A–Z, a–z, 0–9, _; keine Ziffer vorn).",
      "The mod folder \"%1\" is not a valid mod name (only A-Z, a-z, 0-9, _; no digit first)."},
@@ -104,10 +121,19 @@ const Rule& rule(const char* id)
     return *found;
 }
 
-// The findings as they are made; they are put in the order of the rules at the end.
+// The findings as they are made; they are put in the order of the rules at the end. A rule on a
+// field that Save writes back as the file had it (`kept`) finds nothing.
 class Findings {
 public:
-    void add(const char* id, const QString& value = {}) { m_found.append({&rule(id), value}); }
+    explicit Findings(const OpenedDescriptor* opened = nullptr) : m_opened(opened) {}
+
+    void add(const char* id, const QString& value = {})
+    {
+        const Rule& found = rule(id);
+        if (!concernsKeptField(found))
+            m_found.append({&found, value});
+    }
+    void add(const Finding& finding) { m_found.append(finding); }
 
     QList<Finding> inRuleOrder() const
     {
@@ -119,6 +145,18 @@ public:
     }
 
 private:
+    bool concernsKeptField(const Rule& rule) const
+    {
+        if (!m_opened || !rule.field)
+            return false;
+        for (const FieldTable::Field& field : FieldTable::fields()) {
+            if (qstrcmp(field.control, rule.field) == 0)
+                return m_opened->isKept(field.member);
+        }
+        return false;
+    }
+
+    const OpenedDescriptor* m_opened;
     QList<Finding> m_found;
 };
 
@@ -379,11 +417,33 @@ const std::vector<Rule>& rules()
     return ruleTable;
 }
 
+QString Finding::path() const
+{
+    const QString rulePath = QString::fromLatin1(rule->path);
+    return place.isEmpty() ? rulePath : rulePath + u'/' + place;
+}
+
 QString Finding::message(bool inEnglish) const
 {
-    const QString text = QString::fromUtf8(inEnglish ? rule->english : rule->german);
+    QString text = QString::fromUtf8(inEnglish ? rule->english : rule->german);
     // The value comes from the descriptor: quoted as messages quote file content.
-    return text.contains(QLatin1String("%1")) ? text.arg(MessageText::excerpt(value)) : text;
+    if (text.contains(QLatin1String("%1")))
+        text = text.arg(MessageText::excerpt(value));
+    if (line > 0)
+        text += (inEnglish ? QStringLiteral(" (line %1)") : QStringLiteral(" (Zeile %1)")).arg(line);
+    return text;
+}
+
+QList<Finding> readNotes(const OpenedDescriptor& opened)
+{
+    QList<Finding> notes;
+    for (const OpenedDescriptor::Note& note : opened.notes) {
+        const char* id = note.kind == OpenedDescriptor::Note::Kind::ReadInParts  ? "read-in-parts"
+                         : note.kind == OpenedDescriptor::Note::Kind::KeptAsRead ? "kept-as-read"
+                                                                                 : "store-item-kept";
+        notes.append({&rule(id), note.path, note.path, note.line});
+    }
+    return notes;
 }
 
 QString severityName(Severity severity)
@@ -402,9 +462,9 @@ KnownNames knownNames(const SettingsStore& settings, const DataFolder& data)
 }
 
 QList<Finding> check(const DescriptorFields& fields, const XmlDocument& document, const QString& descriptorPath,
-                     const KnownNames& known)
+                     const KnownNames& known, const OpenedDescriptor* opened)
 {
-    Findings findings;
+    Findings findings(opened);
     if (!document.isLoaded()) {
         findings.add("document-unreadable");
         return findings.inRuleOrder();
@@ -414,10 +474,15 @@ QList<Finding> check(const DescriptorFields& fields, const XmlDocument& document
     checkTexts(fields, findings);
     if (!mod.isEmpty())
         checkIcon(fields, mod, findings);
-    if (fields.CheckBox1.isChecked())
+    // A store item given by attributes is written back as it was; the form holds none of it.
+    if (fields.CheckBox1.isChecked() && !(opened && opened->storeItemKept))
         checkShop(fields, mod, known, findings);
     if (!mod.isEmpty())
         checkModFolderName(mod, findings);
+    if (opened) {
+        for (const Finding& note : readNotes(*opened))
+            findings.add(note);
+    }
     return findings.inRuleOrder();
 }
 

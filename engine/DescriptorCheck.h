@@ -9,6 +9,7 @@ class DataFolder;
 class SettingsStore;
 class XmlDocument;
 struct DescriptorFields;
+struct OpenedDescriptor;
 
 // The check of the descriptor against what LS15 needs: the form's values as Save writes them, the
 // document element Save keeps, the files the descriptor names beside it and the mod folder's name.
@@ -34,12 +35,16 @@ const std::vector<Rule>& rules();
 struct Finding {
     const Rule* rule = nullptr;
     QString value;
+    // Where the finding lies when the rule names no one place: its path from the document element
+    // ("title/de"), and its line in the opened file (0 when not known).
+    QString place;
+    qsizetype line = 0;
 
     QString id() const { return QString::fromLatin1(rule->id); }
     Severity severity() const { return rule->severity; }
-    QString path() const { return QString::fromLatin1(rule->path); }
+    QString path() const;
     QString field() const { return rule->field ? QString::fromLatin1(rule->field) : QString(); }
-    // The message in English or in German, the value in place of "%1".
+    // The message in English or in German, the value in place of "%1", the line behind it.
     QString message(bool inEnglish) const;
 };
 
@@ -62,8 +67,14 @@ KnownNames knownNames(const SettingsStore& settings, const DataFolder& data);
 // The findings for the form `fields` on `document`, in the order of the rules. Files are looked
 // for beside `descriptorPath`, and its folder is the mod folder; with no path (a descriptor not
 // yet saved) neither is checked. A document that is not loaded gives the one finding
-// "document-unreadable".
+// "document-unreadable". With `opened`, what Open read of the file, the findings of readNotes()
+// are among them, and the rules leave alone what Save writes back as read: a field whose element
+// holds markup, and a store item given by attributes.
 QList<Finding> check(const DescriptorFields& fields, const XmlDocument& document, const QString& descriptorPath,
-                     const KnownNames& known);
+                     const KnownNames& known, const OpenedDescriptor* opened = nullptr);
+
+// What the form shows otherwise than the opened file has it, one warning each: a text read in
+// parts, markup kept where a text belongs, a store item given by attributes; with path and line.
+QList<Finding> readNotes(const OpenedDescriptor& opened);
 
 } // namespace DescriptorCheck

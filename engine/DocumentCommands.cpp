@@ -175,15 +175,19 @@ void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode
 
 QStringList elementsSaveWouldRemove(const Workspace& workspace, const QString& path)
 {
-    if (!workspace.document.isLoaded())
-        return {};
-    // Over the file it was opened from, the save writes the descriptor as it was read.
-    if (isFileLoadedFrom(workspace, path) && QFileInfo(path).isFile())
-        return Extra::elementsLeftOut(workspace.fields, workspace.document.loadedDocumentElement(), &workspace.opened);
     XmlDocument target;
-    if (!loadTarget(target, path))
+    if (!workspace.document.isLoaded() || !loadTarget(target, path))
         return {};
-    return Extra::elementsLeftOut(workspace.fields, target.DocumentElement());
+    const QStringList inTarget = Extra::elementsLeftOut(workspace.fields, target.DocumentElement());
+    if (!isFileLoadedFrom(workspace, path))
+        return inTarget;
+    // Over the file it was opened from, the save writes what was read as it was where the user
+    // changed nothing, and removes only what the file still holds: an earlier save may have
+    // removed it already.
+    QStringList removed =
+        Extra::elementsLeftOut(workspace.fields, workspace.document.loadedDocumentElement(), &workspace.opened);
+    removed.removeIf([&inTarget](const QString& element) { return !inTarget.contains(element); });
+    return removed;
 }
 
 QString location(const Workspace& workspace)

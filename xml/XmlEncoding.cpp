@@ -142,7 +142,7 @@ LoadResult<QByteArray> decodeStrictly(const QByteArray& bytes, TextEncoding::Enc
     case Encoding::Ascii:
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             if (uchar(bytes[i]) > 0x7F) {
-                return LoadError::notWellFormed(
+                return LoadError::notInItsEncoding(
                     QStringLiteral("das Byte %1 gehört nicht zur Kodierung US-ASCII").arg(byteLabel(bytes[i])),
                     positionAt(QString::fromLatin1(bytes.constData(), i), i));
             }
@@ -159,7 +159,7 @@ bool isUtf8AsItIs(TextEncoding::Encoding encoding)
 
 LoadError invalidUtf8(QByteArrayView utf8, qsizetype offset)
 {
-    return LoadError::notWellFormed(
+    return LoadError::notInItsEncoding(
         QStringLiteral("das Byte %1 ist in der Kodierung UTF-8 ungültig").arg(byteLabel(utf8[offset])),
         positionAtUtf8(utf8, offset));
 }

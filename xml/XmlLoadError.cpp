@@ -69,8 +69,14 @@ QString LoadError::message(const QString& fileName) const
 {
     switch (kind) {
     case Kind::NotWellFormed:
-        return QStringLiteral("Die Datei %1 ist kein wohlgeformtes XML: %2 (Zeile %3, Spalte %4).")
-            .arg(fileName, detail, QString::number(position.line), QString::number(position.column));
+        // How the author mends it by hand, as the program reads only well-formed files.
+        return QStringLiteral("Die Datei %1 ist kein wohlgeformtes XML: %2 (Zeile %3, Spalte %4). %5")
+            .arg(fileName, detail, QString::number(position.line), QString::number(position.column),
+                 wrongEncoding ? QStringLiteral("Speichern Sie die Datei in einem Texteditor in der Kodierung, die "
+                                                "ihre XML-Deklaration nennt (meist UTF-8), und öffnen Sie sie dann "
+                                                "erneut.")
+                               : QStringLiteral("Berichtigen Sie die Stelle in einem Texteditor und öffnen Sie die "
+                                                "Datei dann erneut."));
     case Kind::UnsupportedEncoding:
         return QStringLiteral("Die Kodierung \"%1\" der Datei %2 wird nicht unterstützt.")
             .arg(MessageText::excerpt(detail), fileName);

@@ -33,11 +33,18 @@ struct LoadError {
     {
         return {Kind::NotWellFormed, std::move(reason), position};
     }
+    // Not well-formed as bytes that the file's encoding cannot hold, as a file saved in another
+    // encoding than it declares has.
+    static LoadError notInItsEncoding(QString reason, TextPosition position)
+    {
+        return {Kind::NotWellFormed, std::move(reason), position, true};
+    }
     static LoadError unsupportedEncoding(QString name) { return {Kind::UnsupportedEncoding, std::move(name), {}}; }
 
     Kind kind = Kind::NotWellFormed;
     QString detail;
     TextPosition position;
+    bool wrongEncoding = false;
 
     // The message the user sees for this error in the file `fileName`.
     QString message(const QString& fileName) const;

@@ -351,17 +351,22 @@ private slots:
             QCOMPARE(DocumentCommands::savedFileBytes(read.workspace.descriptorLines),
                      DocumentCommands::savedFileBytes(typed.workspace.descriptorLines));
         }
-        // The written tree alone: the document also holds the loaded one, set aside.
+        // The written tree alone: the document also holds the loaded one, set aside. Keeping, the
+        // unchanged element stands in the written tree for the loaded one, and nothing is copied.
         bool shared = false;
-        const char* const bytes = longField->heldXmlText()->utf8().data();
+        bool copied = false;
+        const QByteArrayView longText = longField->heldXmlText()->utf8();
         const std::function<void(XmlNode)> look = [&](XmlNode parent) {
             for (XmlNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling()) {
-                shared = shared || (node.isText() && node.utf8Text().data() == bytes);
+                const bool holdsIt = node.isText() && node.utf8Text() == longText;
+                shared = shared || (holdsIt && node.utf8Text().data() == longText.data());
+                copied = copied || (holdsIt && node.utf8Text().data() != longText.data());
                 look(node);
             }
         };
         look(read.workspace.document.DocumentElement());
-        QVERIFY2(shared, "the written text shares the loaded bytes");
+        QVERIFY2(!copied, "the written tree holds no copy of the long text");
+        QVERIFY2(keep || shared, "the written text shares the loaded bytes");
     }
 
     void newResetsTheFormButKeepsTheSwitches()

@@ -58,7 +58,7 @@ struct Program {
     QList<Finding> check() const
     {
         return DescriptorCheck::check(workspace.fields, workspace.document, workspace.currentFileName,
-                                      DescriptorCheck::knownNames(settings, shippedData));
+                                      DescriptorCheck::knownNames(settings, shippedData), &workspace.opened);
     }
 
     SettingsStore settings;
@@ -139,7 +139,9 @@ private slots:
         };
 
         row("meets every rule", {}, {});
-        row("not well-formed", {{"</modDesc>", "</modDes>"}}, {"document-unreadable"});
+        row("not well-formed: a new form", {{"</modDesc>", "</modDes>"}},
+            {"author-empty", "version-empty", "title-de-empty", "title-en-empty", "description-de-empty",
+             "description-en-empty", "icon-empty", "store-item-empty"});
         row("other document element", {{"<modDesc ", "<modDescription "}, {"</modDesc>", "</modDescription>"}},
             {"document-element"});
         row("no descVersion", {{R"(<modDesc descVersion="23">)", "<modDesc>"}}, {"desc-version-missing"});
@@ -195,6 +197,14 @@ private slots:
         row("a fill type of a mod", {{"silage grass", "silage oat"}}, {"fill-type-unknown"});
         row("a fill type in other letter case is the game's", {{"silage grass", "SILAGE"}}, {});
         row("a function of a mod", {{"$l10n_function_feederBale", "$l10n_function_ownKey"}}, {"function-unknown"});
+        // What the form shows otherwise than the file has it, and what Save writes back as it was.
+        row("a title in parts", {{"<de>Titel</de>", "<de>Ti<!-- note --><![CDATA[tel]]></de>"}}, {"read-in-parts"});
+        row("markup where the author belongs, no empty author",
+            {{"<author>A</author>", "<author><first>A</first></author>"}}, {"kept-as-read"});
+        row("a store item given by attributes, no shop rules",
+            {{"<storeItem>", R"(<storeItem xmlFilename="vehicles/item.xml"/><storeItemOld>)"},
+             {"</storeItem>", "</storeItemOld>"}},
+            {"store-item-kept"});
         row("mod folder starting with a digit", {}, {"mod-folder-name"}, goodFiles, "1050");
         row("mod folder with a blank", {}, {"mod-folder-name"}, goodFiles, "My Mod");
         row("several findings in the order of the rules",
@@ -321,20 +331,14 @@ private slots:
             // The German texts are missing in the file.
             {"fs15-xtendedchoppa-crlf.xml", {"title-de-empty", "description-de-empty"}},
             {"fs15-sowingcounter.xml", {"title-de-empty", "description-de-empty"}},
-            // The description has no texts per language; the reader finds none.
-            {"fs13-followme.xml",
-             {"desc-version-unsupported", "description-de-empty", "description-en-empty", "icon-empty"}},
-            // The reader stops at the mixed text of the English description: Save would write the
-            // description and the icon empty.
-            {"fs15-mrgearboxaddon.xml", {"description-en-empty", "icon-empty"}},
-            // Not well-formed: the form holds no descriptor.
-            {"fs15-vojvodina-map-latin1bytes.xml", {"document-unreadable"}},
-            {"fs13-morerealisticdlcs.xml", {"document-unreadable"}},
+            // Not well-formed: Open leaves a new form, and the check finds what a new form lacks.
+            {"fs15-vojvodina-map-latin1bytes.xml", errorIdsOf(Program().check())},
+            {"fs13-morerealisticdlcs.xml", errorIdsOf(Program().check())},
         };
         for (const QString& name : QDir(sample("")).entryList({"*.xml"}, QDir::Files)) {
             QStringList errors = ownErrors.value(name);
             // Descriptors of the editions before and after LS15 carry their own descVersion.
-            if (!name.startsWith("fs15-") && !errors.contains("document-unreadable") && errors.isEmpty())
+            if (!name.startsWith("fs15-") && !ownErrors.contains(name))
                 errors = {"desc-version-unsupported"};
             QTest::newRow(qPrintable(name)) << name << errors;
         }

@@ -243,10 +243,11 @@ const std::vector<Row>& rows()
                                   "<modDesc><author>&t;</author></modDesc>\n")));
         r.push_back(reads("200,000 levels outside a text element", bytes(descriptor(nested("x", 200000))), authorA));
         r.push_back(reads("1,000,000 levels outside a text element", bytes(descriptor(nested("x", 1000000))), authorA));
-        r.push_back(refused("200,000 levels inside a text element",
-                            bytes(descriptor("<version>" + nested("x", 200000) + "</version>\n")), "version"));
-        r.push_back(refused("1,000,000 levels inside a text element",
-                            bytes(descriptor("<version>" + nested("x", 1000000) + "</version>\n")), "version"));
+        // Markup where a text belongs is kept as it was, the field left empty.
+        r.push_back(reads("200,000 levels inside a text element",
+                          bytes(descriptor("<version>" + nested("x", 200000) + "</version>\n")), authorA));
+        r.push_back(reads("1,000,000 levels inside a text element",
+                          bytes(descriptor("<version>" + nested("x", 1000000) + "</version>\n")), authorA));
         r.push_back(reads("exactly 16 MiB", bytes(descriptorOfSize(16 * MiB)), authorA));
         r.push_back(refused("16 MiB and one byte", bytes(descriptorOfSize(16 * MiB + 1)), "16 MiB"));
         r.push_back(refused("random binary", bytes(randomBytes(64 * 1024))));
@@ -616,7 +617,9 @@ QString checkCli(const Row& row, const QString& path, const QString& outputFolde
                         .arg(memoryLimit / MiB);
     const QString err = QString::fromUtf8(run.err).trimmed();
     if (row.outcome == Outcome::Read) {
-        if (run.exitCode != 0 || !err.isEmpty())
+        // Kept markup is told on standard error, and is no refusal.
+        const bool onlyNotes = err.isEmpty() || err.contains(u"Speichern schreibt das Element so zurück"_s);
+        if (run.exitCode != 0 || !onlyNotes)
             problems << u"the tool refused the file (exit %1): %2"_s.arg(run.exitCode).arg(err.left(300));
         else if (const QString missing = missingFields(run.out, row.fields); !missing.isEmpty())
             problems << missing;

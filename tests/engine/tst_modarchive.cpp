@@ -454,10 +454,13 @@ void TestModArchive::publishedModsOpenAndSaveAsTheirFilesDo()
     const QString archiveProblem = fromArchive.open(archive);
     QCOMPARE(archiveProblem, QString(fileProblem).replace(file, archive + u" › modDesc.xml"_s));
     QCOMPARE(FormJson::toJson(fromArchive.workspace.fields), FormJson::toJson(fromFile.workspace.fields));
+    // A file that cannot be opened leaves a new form with no current file.
+    if (!fileProblem.isEmpty()) {
+        QCOMPARE(fromArchive.workspace.currentFileName, QString());
+        return;
+    }
     QCOMPARE(fromArchive.workspace.currentFileName, archive);
     QCOMPARE(DocumentCommands::location(fromArchive.workspace), archive + u" › modDesc.xml"_s);
-    if (!fileProblem.isEmpty())
-        return;
 
     QCOMPARE(DocumentCommands::elementsSaveWouldRemove(fromArchive.workspace, archive),
              DocumentCommands::elementsSaveWouldRemove(fromFile.workspace, file));

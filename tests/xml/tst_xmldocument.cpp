@@ -14,9 +14,16 @@ namespace {
 
 const QString sourceName = u"t.xml"_s;
 
+// The message names how to mend the file by hand: bytes in another encoding than the file declares
+// call for saving it again in its own, anything else for correcting the place.
 QString notWellFormed(const QString& reasonAndPosition)
 {
-    return u"Die Datei t.xml ist kein wohlgeformtes XML: "_s + reasonAndPosition + u"."_s;
+    const bool wrongEncoding = reasonAndPosition.contains(u"ist in der Kodierung UTF-8 ungültig"_s) ||
+                               reasonAndPosition.contains(u"gehört nicht zur Kodierung"_s);
+    return u"Die Datei t.xml ist kein wohlgeformtes XML: "_s + reasonAndPosition + u". "_s +
+           (wrongEncoding ? u"Speichern Sie die Datei in einem Texteditor in der Kodierung, die ihre "
+                            u"XML-Deklaration nennt (meist UTF-8), und öffnen Sie sie dann erneut."_s
+                          : u"Berichtigen Sie die Stelle in einem Texteditor und öffnen Sie die Datei dann erneut."_s);
 }
 
 QByteArray utf16(const QString& text, bool bigEndian, bool withMark)
