@@ -315,13 +315,15 @@ int run(const Arguments& arguments)
     const bool readFailed = open(workspace, settings, data, arguments.file).has_value();
     if (arguments.command == QLatin1String("check"))
         return check(workspace, settings, data, arguments.json, readFailed);
+    // A file that cannot be opened has no fields to print and nothing to write back.
+    if (readFailed)
+        return EngineError;
     printReadNotes(workspace, settings);
-    if (arguments.command == QLatin1String("read")) {
+    if (arguments.command == QLatin1String("read"))
         FormJson::writeJson(workspace.fields, print);
-    } else {
+    else
         roundtrip(workspace, arguments.keep);
-    }
-    return readFailed ? EngineError : Success;
+    return Success;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <string_view>
+#include <unordered_map>
 
 namespace Extra {
 namespace F = DescriptorFormat;
@@ -276,11 +277,13 @@ private:
         ListSelection selection(m_fields.ListBox1);
         QList<int> tickets;
         QList<OpenedDescriptor::LanguageFunction> languageFunctions;
-        QHash<QString, int> seen;
+        // Each function's position among those of its name, for its path in a note.
+        std::unordered_map<std::string_view, int> seen;
         for (XmlNode function = functions.firstChild(); !function.isNull(); function = function.nextSibling()) {
             if (!function.isElement())
                 continue;
-            tickets << selectFunction(selection, function, path, seen, languageFunctions);
+            const int position = ++seen[function.utf8Name()];
+            tickets << selectFunction(selection, function, path, position, languageFunctions);
         }
         selection.finish();
         for (const int ticket : tickets)
@@ -291,7 +294,7 @@ private:
         }
     }
 
-    int selectFunction(ListSelection& selection, XmlNode function, const QString& path, QHash<QString, int>& seen,
+    int selectFunction(ListSelection& selection, XmlNode function, const QString& path, int position,
                        QList<OpenedDescriptor::LanguageFunction>& languageFunctions)
     {
         // Most names are spelled as the list spells them; only the others pay for a QString.
@@ -303,7 +306,6 @@ private:
             return spelled >= 0 ? spelled : selection.selectOrAdd(function.Text());
         }
         const QString name = function.NodeName();
-        const int position = ++seen[name];
         const QString functionPath =
             path + u'/' + (position == 1 ? name : QStringLiteral("%1[%2]").arg(name).arg(position));
         if (const std::optional<QString> joined = function.joinedText()) {

@@ -370,71 +370,9 @@ private slots:
         QCOMPARE(form.ComboBox2->currentText(), QString("tractors"));
     }
 
-    // The reader stops at the store item's second function; what it read stays. Save then asks,
-    // with the reader's message, before it writes the half-read form over the opened file: No, the
-    // default, and Escape write nothing; Yes goes on as Save does, and the next Save asks no more.
-    void savingAFileTheReaderStoppedOn_data()
-    {
-        QTest::addColumn<QList<int>>("answers"); // to the questions in turn; none left is Escape
-        QTest::addColumn<QStringList>("expectedQuestions");
-        QTest::addColumn<bool>("written");
-
-        QTest::newRow("Escape") << QList<int>{} << QStringList{"Speichern?"} << false;
-        QTest::newRow("No") << QList<int>{1} << QStringList{"Speichern?"} << false;
-        QTest::newRow("Yes, then cancel at the question on what the form does not show")
-            << QList<int>{0, 2} << QStringList{"Speichern?", "Elemente behalten?"} << false;
-        QTest::newRow("Yes, then remove what the form does not show")
-            << QList<int>{0, 1} << QStringList{"Speichern?", "Elemente behalten?"} << true;
-    }
-
-    void savingAFileTheReaderStoppedOn()
-    {
-        QFETCH(QList<int>, answers);
-        QFETCH(QStringList, expectedQuestions);
-        QFETCH(bool, written);
-
-        Session session;
-        const QString opened = session.copySample("fs15-silobaler.xml");
-        const QByteArray original = contents(opened);
-        session.dialogs.fileAnswers = {opened};
-        session.press(Qt::Key_O, Qt::ControlModifier);
-        const QString readerError =
-            "Element \"function\" enthält keinen einzelnen Textknoten (Datei " + opened + ", Zeile 55)";
-        QCOMPARE(session.dialogs.errors(), QStringList({readerError}));
-        QCOMPARE(session.form().currentFileName(), opened);
-        QCOMPARE(session.form().AdvEdit1->text(), QString("agp8x"));
-
-        session.dialogs.shown.clear();
-        session.dialogs.choiceAnswers = answers;
-        session.press(Qt::Key_S, Qt::ControlModifier);
-        QStringList questions;
-        for (const UserDialogs::Choice& choice : session.dialogs.choicesAsked)
-            questions << choice.caption;
-        QCOMPARE(questions, expectedQuestions);
-        const UserDialogs::Choice halfRead = session.dialogs.choicesAsked.first();
-        QVERIFY2(halfRead.text.contains(opened) && halfRead.text.contains(readerError), qPrintable(halfRead.text));
-        QCOMPARE(halfRead.buttons, QStringList({"Ja", "Nein"}));
-        QCOMPARE(halfRead.defaultButton, 1);
-        QCOMPARE(halfRead.escapeButton, 1);
-        QCOMPARE(session.dialogs.errors(), QStringList());
-
-        const QByteArray saved = contents(opened);
-        if (!written) {
-            QCOMPARE(saved, original);
-            session.dialogs.choicesAsked.clear();
-            session.press(Qt::Key_S, Qt::ControlModifier);
-            QCOMPARE(session.dialogs.choicesAsked.first().caption, QString("Speichern?"));
-            return;
-        }
-        QCOMPARE(saved, DocumentCommands::savedFileBytes(session.preview().AdvMemo1->Lines()));
-        QVERIFY(saved.contains("<author>agp8x</author>"));
-        session.dialogs.shown.clear();
-        session.press(Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(session.dialogs.kinds(), QStringList());
-    }
-
-    // A file that is not well-formed leaves no document: Preview and Save report that and change
-    // nothing, until New loads the template again.
+    // A file that is not well-formed is refused with how to mend it, and leaves the form as New
+    // leaves it with no current file: Preview works, Save asks for a target, and the file that
+    // failed is never written over.
     void openingAFileThatDoesNotLoad()
     {
         Session session;
@@ -444,24 +382,24 @@ private slots:
         session.dialogs.fileAnswers = {opened};
         session.press(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(session.dialogs.errors().size(), 1);
-        QCOMPARE(session.form().currentFileName(), opened);
+        QVERIFY2(session.dialogs.errors().at(0).contains("Berichtigen Sie die Stelle in einem Texteditor"),
+                 qPrintable(session.dialogs.errors().at(0)));
+        QCOMPARE(session.form().currentFileName(), QString());
 
         session.dialogs.shown.clear();
         session.press(Qt::Key_F5);
-        QCOMPARE(session.dialogs.kinds(), QStringList({"error"}));
-        QVERIFY2(session.dialogs.errors().at(0).contains("kein Deskriptor geladen"),
-                 qPrintable(session.dialogs.errors().at(0)));
-        QVERIFY(!session.preview().isVisible());
-        QVERIFY(session.form().isEnabled());
-
-        session.press(Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(session.dialogs.kinds(), QStringList({"error", "error"}));
-        QCOMPARE(contents(opened), broken);
-
-        session.press(Qt::Key_N, Qt::ControlModifier);
-        session.press(Qt::Key_F5);
-        QCOMPARE(session.dialogs.kinds(), QStringList({"error", "error"}));
+        QCOMPARE(session.dialogs.kinds(), QStringList());
         QVERIFY(session.preview().isVisible());
+        session.preview().Button1->click();
+
+        typeInto(session.form().AdvEdit1, "Ann");
+        const QString target = session.path("elsewhere/modDesc.xml");
+        QDir().mkpath(QFileInfo(target).path());
+        session.dialogs.fileAnswers = {target};
+        session.press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(session.dialogs.kinds(), QStringList({"save"}));
+        QCOMPARE(contents(opened), broken);
+        QVERIFY(contents(target).contains("<author>Ann</author>"));
     }
 
     void savingIntoAMissingFolder()

@@ -10,13 +10,17 @@
 #include "engine/SettingsStore.h"
 #include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/SameTree.h"
 #include "windows/PreviewWindow.h"
 #include "windows/TAdvMemo.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -305,6 +309,96 @@ private slots:
         QVERIFY(!session.previewLines().join('\n').contains("<l10n>"));
         session.save({int(Cancel)});
         QCOMPARE(session.dialogs.kinds(), QStringList{"choice"});
+    }
+
+    // Every published descriptor that is well-formed opens whole, and Save with nothing changed
+    // gives back the same mod: the same tree as the file, the same bytes as the tool writes. One
+    // that is not well-formed leaves a new form and is never written.
+    void everySampleSavedUnchangedIsTheSameMod_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<bool>("keep");
+        for (const QString& name : QDir(QStringLiteral(FURROWQUILL_TEST_DATA "/samples")).entryList({"*.xml"})) {
+            QTest::addRow("%s, kept", qPrintable(name)) << name << true;
+            QTest::addRow("%s, removed", qPrintable(name)) << name << false;
+        }
+    }
+
+    void everySampleSavedUnchangedIsTheSameMod()
+    {
+        QFETCH(QString, sample);
+        QFETCH(bool, keep);
+        Session session;
+        const QString opened = session.copySample(sample, "mod");
+        const QByteArray original = contents(opened);
+        session.open(opened);
+        if (session.form().currentFileName().isEmpty()) {
+            QCOMPARE(session.dialogs.errors().size(), 1);
+            session.save();
+            QCOMPARE(contents(opened), original);
+            return;
+        }
+        QCOMPARE(session.dialogs.errors(), QStringList());
+        const QByteArray tool = session.savedAfterOpen(
+            session.copySample(sample, "tool"), keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove);
+        session.form().Elementebehalten1->setChecked(keep);
+        session.save({int(Remove)});
+        const QByteArray saved = contents(opened);
+        QCOMPARE(saved, tool);
+        if (keep)
+            QCOMPARE(SameTree::canonicalTree(saved), SameTree::canonicalTree(original));
+    }
+
+    // What the form cannot edit as the file has it is locked, with a tip that says why, and Open
+    // says once what the form shows otherwise; New frees it again.
+    void whatTheFormCannotEditIsLocked()
+    {
+        Session session;
+        session.open(session.copySample("fs17-mtz50-brands.xml", "fs17"));
+        QCOMPARE(session.dialogs.kinds(), QStringList({"open", "information"}));
+        QVERIFY2(session.dialogs.shown.last().text.contains("storeItems/storeItem"),
+                 qPrintable(session.dialogs.shown.last().text));
+        TForm1& form = session.form();
+        QVERIFY(form.CheckBox1->isChecked());
+        QGroupBox* shop = form.findChild<QGroupBox*>("GroupBox8");
+        QVERIFY(!shop->isEnabled());
+        QVERIFY(!shop->toolTip().isEmpty());
+        form.CheckBox1->click();
+        form.CheckBox1->click();
+        QVERIFY(!shop->isEnabled());
+
+        const QString markup = session.path("markup/modDesc.xml");
+        writeContents(markup, "<modDesc descVersion=\"23\"><author><first>A</first></author></modDesc>");
+        session.open(markup);
+        QCOMPARE(shop->toolTip(), QString());
+        auto* author = form.findChild<QLineEdit*>("AdvEdit1");
+        QVERIFY(author->isReadOnly());
+        QVERIFY(author->toolTip().contains("Elemente"));
+        form.English1->trigger();
+        QVERIFY(author->toolTip().contains("elements"));
+        form.Neu1->trigger();
+        QVERIFY(!author->isReadOnly());
+        QCOMPARE(author->toolTip(), QString());
+    }
+
+    // A function given in two languages is one item of the function list, in the interface
+    // language; it follows a switch of the language and is saved as it was.
+    void aFunctionInTwoLanguagesFollowsTheLanguage()
+    {
+        Session session;
+        const QString opened = session.copySample("fs15-silobaler.xml", "silobaler");
+        const QByteArray original = contents(opened);
+        session.open(opened);
+        QCOMPARE(session.dialogs.kinds(), QStringList({"open"}));
+        auto* functions = session.form().findChild<QListWidget*>("ListBox1");
+        QCOMPARE(functions->findItems("Umschaltbar auf Silopresse", Qt::MatchExactly).size(), 1);
+        QVERIFY(functions->findItems("Umschaltbar auf Silopresse", Qt::MatchExactly).first()->isSelected());
+        session.form().English1->trigger();
+        QCOMPARE(functions->findItems("Umschaltbar auf Silopresse", Qt::MatchExactly).size(), 0);
+        QVERIFY(functions->findItems("Switchable to silobaler", Qt::MatchExactly).first()->isSelected());
+        session.form().Elementebehalten1->setChecked(true);
+        session.save();
+        QCOMPARE(SameTree::canonicalTree(contents(opened)), SameTree::canonicalTree(original));
     }
 };
 

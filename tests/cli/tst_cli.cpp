@@ -261,10 +261,8 @@ private slots:
             << "write" << QByteArray() << "no-such-form.json" << 2 << "no-such-form.json";
         QTest::newRow("read: a sample") << "read" << QByteArray() << sample("fs15-gearbox-samplemod1.xml") << 0
                                         << QString();
-        QTest::newRow("read: the reader stops on a localized function")
-            << "read" << QByteArray() << sample("fs15-silobaler.xml") << 1
-            << "Element \"function\" enthält keinen einzelnen Textknoten (Datei " + sample("fs15-silobaler.xml") +
-                   ", Zeile 55)";
+        QTest::newRow("read: a function in two languages is read")
+            << "read" << QByteArray() << sample("fs15-silobaler.xml") << 0 << QString();
         QTest::newRow("read: not well-formed") << "read" << QByteArray() << sample("fs15-vojvodina-map-latin1bytes.xml")
                                                << 1 << "fs15-vojvodina-map-latin1bytes.xml";
         QTest::newRow("read: missing file") << "read" << QByteArray() << sample("none.xml") << 2 << "none.xml";
@@ -276,15 +274,16 @@ private slots:
             << "--keep roundtrip" << QByteArray() << sample("fs15-mrlight.xml") << 0 << QString();
         QTest::newRow("--keep with another command")
             << "--keep read" << QByteArray() << sample("fs15-mrlight.xml") << 2 << "--keep";
-        QTest::newRow("roundtrip: the reader stops")
-            << "roundtrip" << QByteArray() << sample("fs15-mrgearboxaddon.xml") << 1
-            << "Element \"en\" enthält keinen einzelnen Textknoten (Datei " + sample("fs15-mrgearboxaddon.xml") +
-                   ", Zeile 10)";
+        QTest::newRow("roundtrip: a text in parts is told, and no error")
+            << "roundtrip" << QByteArray() << sample("fs15-mrgearboxaddon.xml") << 0
+            << "/modDesc/description/en: „description/en“ besteht aus Teilen (Text, CDATA-Abschnitte, Kommentare): "
+               "Das Formular zeigt sie zusammen, und Speichern schreibt das Element so zurück, wie es war, solange "
+               "das Feld nicht geändert wird. (Zeile 10)\n";
         QTest::newRow("roundtrip: not well-formed")
             << "roundtrip" << QByteArray() << sample("fs13-morerealisticdlcs.xml") << 1 << "fs13-morerealisticdlcs.xml";
-        QTest::newRow("roundtrip --keep: not well-formed")
+        QTest::newRow("roundtrip --keep: not well-formed, with how to mend it")
             << "roundtrip --keep" << QByteArray() << sample("fs15-vojvodina-map-latin1bytes.xml") << 1
-            << "kein Deskriptor geladen";
+            << "Speichern Sie die Datei in einem Texteditor in der Kodierung, die ihre XML-Deklaration nennt";
         QTest::newRow("unknown command") << "print" << QByteArray() << sample("fs15-mrlight.xml") << 2 << "print";
     }
 
@@ -304,7 +303,8 @@ private slots:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         if (exitCode == 0 && message.isEmpty())
             QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
-        if (exitCode != 0 && run.err.contains("kein Deskriptor"))
+        // A file that cannot be opened prints nothing of a form.
+        if (exitCode == 1 && (command == "read" || command.contains("roundtrip")))
             QCOMPARE(run.out, QByteArray());
     }
 

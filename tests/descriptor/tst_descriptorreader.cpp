@@ -29,7 +29,17 @@ struct ReadResult {
     QString error;
     bool loaded = false;
     QString currentFileName;
+    // What the reader noted, as "kind path:line".
+    QStringList notes;
 };
+
+QString noteText(const OpenedDescriptor::Note& note)
+{
+    const char* kind = note.kind == OpenedDescriptor::Note::Kind::ReadInParts  ? "in parts"
+                       : note.kind == OpenedDescriptor::Note::Kind::KeptAsRead ? "kept"
+                                                                               : "store item kept";
+    return QStringLiteral("%1 %2:%3").arg(QLatin1String(kind), note.path).arg(note.line);
+}
 
 ReadResult readFile(const QString& path)
 {
@@ -37,14 +47,16 @@ ReadResult readFile(const QString& path)
     prepareAsNewLeavesThem(fields);
     XmlDocument document;
     ReadResult result;
+    OpenedDescriptor opened;
     try {
-        OpenedDescriptor opened;
         Extra::readDescriptor(path, fields, document, result.currentFileName, opened, QStringLiteral("de"));
     } catch (const Error& error) {
         result.error = error.message();
     }
     result.fields = QJsonDocument::fromJson(FormJson::toJson(fields)).object();
     result.loaded = document.isLoaded();
+    for (const OpenedDescriptor::Note& note : opened.notes)
+        result.notes << noteText(note);
     return result;
 }
 
@@ -87,15 +99,6 @@ void compareFields(const QJsonObject& actual, const QByteArray& expectedJson)
     }
 }
 
-// The reader's message for an element that holds no single text, at `line` of the file read, which
-// "{file}" stands for.
-QString singleTextError(const QString& element, int line)
-{
-    return QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten (Datei {file}, Zeile %2)")
-        .arg(element)
-        .arg(line);
-}
-
 } // namespace
 
 class TstDescriptorreader : public QObject {
@@ -107,13 +110,13 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("expected");
-        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("notes");
 
         QTest::newRow("BOM and CR LF, no German title")
             << "fs15-xtendedchoppa-crlf.xml"
             << QByteArray(R"({"author":"agp8x","version":"0.2","titleDe":"","titleEn":"Xtended choppa",
                 "iconFilename":"xtendedChoppa.png","multiplayer":true,"shopNameDe":"","price":"0"})")
-            << QString();
+            << QStringList();
         QTest::newRow("vehicle with localized name, power and a non-ASCII brand")
             << "fs15-gearbox-samplemod1.xml"
             << QByteArray(R"({"shopNameDe":"Bührer 6135 - mit GearboxAddon Konfiguration",
@@ -121,45 +124,48 @@ private slots:
                 "brandImage":"brand_buehrer.png","price":"65000","dailyUpkeep":"95",
                 "xmlFilename":"buehrer6135A.xml","brand":"Bührer","category":"tractors",
                 "power":"135","neededPower":false,"fillTypes":[],"functions":[]})")
-            << QString();
-        QTest::newRow("store item in another order, capacity and working width, plain-text name")
+            << QStringList();
+        QTest::newRow("store item in another order, capacity and working width, plain-text name in both fields")
             << "fs15-silobaler-wip-capacity.xml"
-            << QByteArray(R"({"shopNameDe":"","shopNameEn":"","capacity":"4500","workingWidth":"41.0",
+            << QByteArray(
+                   R"({"shopNameDe":"Pantera 4502","shopNameEn":"Pantera 4502","capacity":"4500","workingWidth":"41.0",
                 "fillTypes":["fertilizer"],"functions":["$l10n_function_sprayer"],"brand":"AMAZONE",
                 "brandImage":"$data/vehicles/store/brand_newholland.png","price":"240","category":"baling",
                 "neededPower":true,"power":""})")
-            << QString();
-        QTest::newRow("localized function stops the reader after the first function")
+            << QStringList();
+        QTest::newRow("a function in two languages is one item, shown in German")
             << "fs15-silobaler.xml"
             << QByteArray(R"({"author":"agp8x","fillTypes":["chaff","dryGrass_windrow","wheat_windrow"],
-                "neededPower":true,"power":"130","functions":["$l10n_function_baler"],"price":"190000",
-                "brand":"New Holland"})")
-            << singleTextError("function", 55);
+                "neededPower":true,"power":"130","price":"190000","brand":"New Holland",
+                "functions":["$l10n_function_baler","Umschaltbar auf Silopresse"]})")
+            << QStringList();
         QTest::newRow("empty storeItems leaves the shop fields as New left them")
             << "fs15-upk-emptystoreitems.xml"
             << QByteArray(R"({"author":"mor2000","version":"0.10.12","price":"0","rotation":"0","category":""})")
-            << QString();
-        QTest::newRow("mixed text and CDATA in the English description") << "fs15-mrgearboxaddon.xml"
-                                                                         << QByteArray(R"({"titleEn":"Gearbox AddOn",
+            << QStringList();
+        QTest::newRow("text and CDATA in the English description, joined") << "fs15-mrgearboxaddon.xml"
+                                                                           << QByteArray(R"({"titleEn":"Gearbox AddOn",
                 "descriptionDe":"Getriebe: \nFügt allen konfigurierten Fahrzeugen die Spezialisierung mrGearboxMogli hinzu",
-                "descriptionEn":"","iconFilename":""})") << singleTextError("en", 10);
+                "descriptionEn":"Gearbox:\nGearbox:\nAdds the specialization mrGearboxMogli to all condigured vehicles",
+                "iconFilename":"dds/store.dds"})") << QStringList{"in parts description/en:10"};
         QTest::newRow("author in CDATA, not multiplayer")
             << "fs15-courseplay4.xml"
             << QByteArray(R"({"author":"Courseplay Dev Team","multiplayer":false,"iconFilename":"img/store.dds"})")
-            << QString();
+            << QStringList();
         QTest::newRow("version after the icon")
             << "fs15-sowingcounter.xml"
-            << QByteArray(R"({"version":"3.1","iconFilename":"store_ThreshingCounter.png"})") << QString();
+            << QByteArray(R"({"version":"3.1","iconFilename":"store_ThreshingCounter.png"})") << QStringList();
     }
 
     void samples()
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, expected);
-        QFETCH(QString, error);
+        QFETCH(QStringList, notes);
 
         const ReadResult result = readFile(sample(file));
-        QCOMPARE(result.error, QString(error).replace("{file}", sample(file)));
+        QCOMPARE(result.error, QString());
+        QCOMPARE(result.notes, notes);
         QVERIFY(result.loaded);
         compareFields(result.fields, expected);
     }
@@ -187,7 +193,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QByteArray>("expected");
-        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("notes");
 
         QTest::newRow("children in another order than the writer's")
             << descriptor(R"(<storeItems><storeItem><functions><function>$l10n_function_sprayer</function></functions>
@@ -198,63 +204,80 @@ private slots:
             << QByteArray(R"({"author":"A","titleDe":"TD","titleEn":"TE","multiplayer":true,"shopNameDe":"D",
                 "shopNameEn":"E","rotation":"90","price":"5","brand":"b","category":"c","capacity":"10",
                 "fillTypes":["grass"],"workingWidth":"3","functions":["$l10n_function_sprayer"]})")
-            << QString();
+            << QStringList();
         QTest::newRow("fill types: two blanks, other case, a name the list lacks")
             << descriptor("<storeItems><storeItem><specs><fillTypes>wheat  Barley "
                           "oats</fillTypes></specs></storeItem></storeItems>")
-            << QByteArray(R"({"fillTypes":["barley","wheat","oats"]})") << QString();
+            << QByteArray(R"({"fillTypes":["barley","wheat","oats"]})") << QStringList();
         QTest::newRow("supported in capitals is not multiplayer")
-            << descriptor(R"(<multiplayer supported="TRUE"/>)") << QByteArray(R"({"multiplayer":false})") << QString();
+            << descriptor(R"(<multiplayer supported="TRUE"/>)") << QByteArray(R"({"multiplayer":false})")
+            << QStringList();
         QTest::newRow("multiplayer without supported")
-            << descriptor("<multiplayer/>") << QByteArray(R"({"multiplayer":false})") << QString();
+            << descriptor("<multiplayer/>") << QByteArray(R"({"multiplayer":false})") << QStringList();
         QTest::newRow("empty elements give empty fields")
             << descriptor("<author/><version></version><title><de/></title>")
-            << QByteArray(R"({"author":"","version":"","titleDe":""})") << QString();
+            << QByteArray(R"({"author":"","version":"","titleDe":""})") << QStringList();
         QTest::newRow("both neededPower and power: power wins")
             << descriptor("<storeItems><storeItem><specs><power>90</power><neededPower>120</neededPower></specs></"
                           "storeItem></storeItems>")
-            << QByteArray(R"({"power":"90","neededPower":false})") << QString();
+            << QByteArray(R"({"power":"90","neededPower":false})") << QStringList();
         QTest::newRow("functions without children select nothing")
             << descriptor("<storeItems><storeItem><functions/></storeItem></storeItems>")
-            << QByteArray(R"({"functions":[]})") << QString();
+            << QByteArray(R"({"functions":[]})") << QStringList();
         QTest::newRow("written with the shop off: no storeItems")
             << descriptor(R"(<author>A</author><multiplayer supported="true"/>)")
             << QByteArray(R"({"author":"A","multiplayer":true,"rotation":"0","price":"0","neededPower":true})")
-            << QString();
+            << QStringList();
         QTest::newRow("image without brand: the rest is read")
             << descriptor(R"(<storeItems><storeItem><image active="x.png"/><price>7</price></storeItem></storeItems>)")
-            << QByteArray(R"({"brandImage":"","price":"7"})") << QString();
+            << QByteArray(R"({"brandImage":"","price":"7"})") << QStringList();
         QTest::newRow("whole-number field keeps a text that is not digits")
             << descriptor("<storeItems><storeItem><price>12,50</price><rotation></rotation></storeItem></storeItems>")
-            << QByteArray(R"({"price":"12,50","rotation":"0"})") << QString();
-        QTest::newRow("comment beside a text stops the reader; fields before keep their values")
+            << QByteArray(R"({"price":"12,50","rotation":"0"})") << QStringList();
+        QTest::newRow("a comment beside a text: the text, and the reader reads on")
             << descriptor("<author>A</author><version>1.0<!-- beta --></version><title><de>T</de></title>")
-            << QByteArray(R"({"author":"A","version":"","titleDe":""})") << singleTextError("version", 3);
-        QTest::newRow("element inside a field's element stops the reader")
-            << descriptor("<author><b>A</b></author>") << QByteArray(R"({"author":"Last Author"})")
-            << singleTextError("author", 3);
+            << QByteArray(R"({"author":"A","version":"1.0","titleDe":"T"})") << QStringList{"in parts version:3"};
+        QTest::newRow("text, CDATA and comments joined in order")
+            << descriptor("<title><de> <!-- by X --> <![CDATA[A&B]]>, C<![CDATA[]]></de><en>E</en></title>")
+            << QByteArray(R"({"titleDe":"A&B, C","titleEn":"E"})") << QStringList{"in parts title/de:3"};
+        QTest::newRow("an element inside a field's element: the field stays as New left it")
+            << descriptor("<author><b>A</b></author><version>2</version>")
+            << QByteArray(R"({"author":"Last Author","version":"2"})") << QStringList{"kept author:3"};
         QTest::newRow("line counted over LF, CR LF and CR")
             << descriptor("<author>A</author>\n\n<title>\r\n<de>T</de>\r<en>E<!-- c --></en></title>")
-            << QByteArray(R"({"author":"A","titleDe":"T","titleEn":""})") << singleTextError("en", 7);
+            << QByteArray(R"({"author":"A","titleDe":"T","titleEn":"E"})") << QStringList{"in parts title/en:7"};
+        QTest::newRow("a shop name as one text shows in both fields")
+            << descriptor("<storeItems><storeItem><name>Pantera</name></storeItem></storeItems>")
+            << QByteArray(R"({"shop":true,"shopNameDe":"Pantera","shopNameEn":"Pantera"})") << QStringList();
+        QTest::newRow("a store item given by attributes: the shop is on, its fields as New left them")
+            << descriptor(R"(<storeItems><storeItem rootNode="vehicle" xmlFilename="a.xml"/></storeItems>)")
+            << QByteArray(R"({"shop":true,"xmlFilename":"","price":"0"})")
+            << QStringList{"store item kept storeItems/storeItem:3"};
+        QTest::newRow("markup in the category and the fill types")
+            << descriptor("<storeItems><storeItem><category><x/></category><specs><fillTypes>wheat<y/></fillTypes>"
+                          "</specs></storeItem></storeItems>")
+            << QByteArray(R"({"category":"","fillTypes":[]})")
+            << QStringList{"kept storeItems/storeItem/category:3", "kept storeItems/storeItem/specs/fillTypes:3"};
         QTest::newRow("escaped and CDATA texts")
             << descriptor(
                    "<author>Tom &amp; Jerry</author><title><de><![CDATA[<Titel>]]></de><en>&#x263A;</en></title>")
-            << QByteArray(R"({"author":"Tom & Jerry","titleDe":"<Titel>","titleEn":"☺"})") << QString();
+            << QByteArray(R"({"author":"Tom & Jerry","titleDe":"<Titel>","titleEn":"☺"})") << QStringList();
         QTest::newRow("first of two store items, first of two authors")
             << descriptor(
                    "<author>first</author><author>second</author><storeItems><storeItem><price>1</price></storeItem>"
                    "<storeItem><price>2</price></storeItem></storeItems>")
-            << QByteArray(R"({"author":"first","price":"1"})") << QString();
+            << QByteArray(R"({"author":"first","price":"1"})") << QStringList();
     }
 
     void edgeCases()
     {
         QFETCH(QByteArray, xml);
         QFETCH(QByteArray, expected);
-        QFETCH(QString, error);
+        QFETCH(QStringList, notes);
 
         const ReadResult result = readText(xml);
-        QCOMPARE(result.error, QString(error).replace("{file}", result.currentFileName));
+        QCOMPARE(result.error, QString());
+        QCOMPARE(result.notes, notes);
         compareFields(result.fields, expected);
     }
 
@@ -282,10 +305,11 @@ private slots:
                           "<!-- $l10n_function_commented --></functions></storeItem></storeItems>")
             << QStringList{} << QStringList{} << QStringList{"$l10n_function_ownKey"}
             << QStringList{"$l10n_function_baler", "$l10n_function_ownKey"};
-        QTest::newRow("a comment naming a listed function still selects it")
+        // A function commented out stays out: Save would otherwise write it in.
+        QTest::newRow("a comment naming a listed function selects nothing")
             << descriptor("<storeItems><storeItem><functions><!--$l10n_function_sprayer--></functions>"
                           "</storeItem></storeItems>")
-            << QStringList{} << QStringList{} << QStringList{} << QStringList{"$l10n_function_sprayer"};
+            << QStringList{} << QStringList{} << QStringList{} << QStringList{};
     }
 
     void namesTheListsLackAreAddedAndSelected()
@@ -320,42 +344,52 @@ private slots:
         QTest::addColumn<QByteArray>("functions");
         QTest::addColumn<QStringList>("added");
         QTest::addColumn<QStringList>("selected");
-        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("notes");
 
         const QStringList listed{"$l10n_function_baler", "$l10n_function_sprayer", "Kältemaschine", "kelvinPump"};
         QTest::newRow("spelled as listed, in other case, with Kelvin sign and long s")
             << listed
             << QByteArray("<function>$l10n_function_baler</function><function>KÄLTEMASCHINE</function>"
                           "<function>\u212AelvinPump</function><function>$l10n_function_\u017Fprayer</function>")
-            << QStringList{} << listed << QString();
-        QTest::newRow("references, CDATA and comments spelled as listed")
+            << QStringList{} << listed << QStringList();
+        QTest::newRow("references and CDATA spelled as listed; a comment names none")
             << listed
             << QByteArray("<function>K&#xE4;ltemaschine</function><function><![CDATA[kelvinPump]]></function>"
                           "<!--$l10n_function_baler-->")
-            << QStringList{} << QStringList{"$l10n_function_baler", "Kältemaschine", "kelvinPump"} << QString();
+            << QStringList{} << QStringList{"Kältemaschine", "kelvinPump"} << QStringList();
         QTest::newRow("many names of one length, named again in another order")
             << QStringList{"aa", "bb", "cc", "dd", "ee", "ff", "gg", "hh"}
             << QByteArray("<function>aa</function><function>bb</function><function>cc</function><function>dd</function>"
                           "<function>ee</function><function>aa</function><function>ff</function><function>cc</function>"
                           "<function>GG</function><function>ee</function><function>bb</function>")
-            << QStringList{} << QStringList{"aa", "bb", "cc", "dd", "ee", "ff", "gg"} << QString();
-        QTest::newRow("an empty item: an empty comment names it, an empty function names nothing")
+            << QStringList{} << QStringList{"aa", "bb", "cc", "dd", "ee", "ff", "gg"} << QStringList();
+        QTest::newRow("an empty item: neither an empty comment nor an empty function names it")
             << QStringList{"", "a"} << QByteArray("<function>a</function><function/><!---->") << QStringList{}
-            << QStringList{"", "a"} << QString();
+            << QStringList{"a"} << QStringList();
         QTest::newRow("items alike but for case: the first is selected, by either spelling")
             << QStringList{"Baler", "baler"} << QByteArray("<function>baler</function><function>BALER</function>")
-            << QStringList{} << QStringList{"Baler"} << QString();
+            << QStringList{} << QStringList{"Baler"} << QStringList();
         QTest::newRow("a name the list lacks is added once, as first spelled; a comment adds nothing")
             << listed
             << QByteArray("<!--ownComment--><function>ownKey</function><function>OWNKEY</function>"
                           "<function>ownKey</function><function>Ka\u0308ltemaschine</function>")
             << QStringList{"ownKey", "Ka\u0308ltemaschine"} << QStringList{"ownKey", "Ka\u0308ltemaschine"}
-            << QString();
-        QTest::newRow("a function holding no single text stops the reader; those before are kept")
+            << QStringList();
+        QTest::newRow("a function in parts is read joined, and the reader reads on")
             << listed
             << QByteArray("<function>kelvinPump</function><function>own</function>\n"
                           "<function>$l10n_function_baler<!--c--></function><function>Kältemaschine</function>")
-            << QStringList{"own"} << QStringList{"kelvinPump", "own"} << singleTextError("function", 5);
+            << QStringList{"own"} << QStringList{"$l10n_function_baler", "Kältemaschine", "kelvinPump", "own"}
+            << QStringList{"in parts storeItems/storeItem/functions/function[3]:5"};
+        QTest::newRow("a function in languages: one item in the shown language, added when not listed")
+            << listed
+            << QByteArray("<function><en>Switchable</en><!-- c --><de>Umschaltbar</de></function>"
+                          "<function><en>English only</en></function><function><fr>Seul</fr></function>")
+            << QStringList{"Umschaltbar", "English only", "Seul"} << QStringList{"Umschaltbar", "English only", "Seul"}
+            << QStringList();
+        QTest::newRow("a function holding other markup selects nothing and is noted")
+            << listed << QByteArray("<function><en>x<b/></en></function>") << QStringList{} << QStringList{}
+            << QStringList{"kept storeItems/storeItem/functions/function:4"};
     }
 
     void functionsFoundBySpellingOrIgnoringCaseReadAlike()
@@ -364,7 +398,7 @@ private slots:
         QFETCH(QByteArray, functions);
         QFETCH(QStringList, added);
         QFETCH(QStringList, selected);
-        QFETCH(QString, error);
+        QFETCH(QStringList, notes);
 
         DescriptorFields fields;
         fields.ListBox1.setItems(listed);
@@ -380,7 +414,11 @@ private slots:
         } catch (const Error& e) {
             message = e.message();
         }
-        QCOMPARE(message, QString(error).replace("{file}", "modDesc.xml"));
+        QCOMPARE(message, QString());
+        QStringList noted;
+        for (const OpenedDescriptor::Note& note : opened.notes)
+            noted << noteText(note);
+        QCOMPARE(noted, notes);
         QCOMPARE(fields.ListBox1.items(), listed + added);
         QCOMPARE(fields.ListBox1.selectedItems(), selected);
     }
