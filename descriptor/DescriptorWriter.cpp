@@ -189,8 +189,10 @@ private:
             return;
         }
         XmlNode pair = parent.AddChild(QString::fromLatin1(name));
-        appendText(pair, loaded, F::German, german);
-        appendText(pair, loaded, F::English, english);
+        // A pair that was one text becomes the form's whole pair.
+        const XmlNode loadedPair = !loaded.isNull() && holdsElements(loaded) ? loaded : XmlNode();
+        appendText(pair, loadedPair, F::German, german);
+        appendText(pair, loadedPair, F::English, english);
     }
 
     // The attribute's value: the file's (or none) while its field is unchanged, else the field's.

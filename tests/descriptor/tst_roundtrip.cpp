@@ -5,6 +5,7 @@
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
 #include "tests/support/DataFolderCopy.h"
+#include "tests/support/SameTree.h"
 #include "xml/XmlCharacters.h"
 #include "xml/XmlDocument.h"
 
@@ -367,6 +368,113 @@ private slots:
         look(read.workspace.document.DocumentElement());
         QVERIFY2(!copied, "the written tree holds no copy of the long text");
         QVERIFY2(keep || shared, "the written text shares the loaded bytes");
+    }
+
+    // An opened descriptor saved with nothing changed is the same tree as the file; with one field
+    // changed, that field's element alone changes. Each row: the file's content, one field set
+    // through the form's JSON, and the content saved then, keeping.
+    void oneChangedFieldChangesItsElementAlone_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<QByteArray>("saved");
+
+        const QByteArray store = "<storeItems><storeItem>";
+        const QByteArray storeEnd = "</storeItem></storeItems>";
+        QTest::newRow("a text beside a comment, another field changed")
+            << QByteArray("<author>A</author><version>1.0<!-- beta --></version>") << QByteArray(R"({"author":"B"})")
+            << QByteArray("<author>B</author><version>1.0<!-- beta --></version>");
+        QTest::newRow("a text beside a comment, changed itself")
+            << QByteArray("<author>A</author><version>1.0<!-- beta --></version>") << QByteArray(R"({"version":"2.0"})")
+            << QByteArray("<author>A</author><version>2.0</version>");
+        QTest::newRow("CDATA after a comment in the German title, the English one changed")
+            << QByteArray("<title><de> <!-- by X --> <![CDATA[Titel & mehr]]></de><en>T</en></title>")
+            << QByteArray(R"({"titleEn":"Title"})")
+            << QByteArray("<title><de> <!-- by X --> <![CDATA[Titel & mehr]]></de><en>Title</en></title>");
+        QTest::newRow("markup where a text belongs stays, another field changed")
+            << QByteArray("<author><first>A</first><last>B</last></author><version>1</version>")
+            << QByteArray(R"({"version":"2"})")
+            << QByteArray("<author><first>A</first><last>B</last></author><version>2</version>");
+        QTest::newRow("a function in two languages stays in its place, another one added")
+            << store +
+                   "<functions><function><en>Switchable</en><de>Umschaltbar</de></function>"
+                   "<function>$l10n_function_baler</function></functions>" +
+                   storeEnd
+            << QByteArray(R"({"functions":["$l10n_function_baler","Umschaltbar","$l10n_function_sprayer"]})")
+            << store +
+                   "<functions><function><en>Switchable</en><de>Umschaltbar</de></function>"
+                   "<function>$l10n_function_baler</function><function>$l10n_function_sprayer</function>"
+                   "</functions>" +
+                   storeEnd;
+        QTest::newRow("a function in two languages cleared is removed")
+            << store +
+                   "<functions><function><en>Switchable</en><de>Umschaltbar</de></function>"
+                   "<function>$l10n_function_baler</function></functions>" +
+                   storeEnd
+            << QByteArray(R"({"functions":["$l10n_function_baler"]})")
+            << store + "<functions><function>$l10n_function_baler</function></functions>" + storeEnd;
+        QTest::newRow("a shop name as one text, another field changed")
+            << store + "<name>Pantera 4502</name><price>5</price>" + storeEnd << QByteArray(R"({"price":"6"})")
+            << store + "<name>Pantera 4502</name><price>6</price>" + storeEnd;
+        QTest::newRow("a shop name as one text, the German one typed")
+            << store + "<name>Pantera 4502</name><price>5</price>" + storeEnd
+            << QByteArray(R"({"shopNameDe":"Pantera DE"})")
+            << store + "<name><de>Pantera DE</de><en>Pantera 4502</en></name><price>5</price>" + storeEnd;
+        QTest::newRow("a store picture other than the icon stays while the icon does")
+            << "<iconFilename>icon.dds</iconFilename>" + store +
+                   R"(<image active="$data/vehicles/store/store_x.png" brand="b.png"/>)" + storeEnd
+            << QByteArray(R"({"brandImage":"c.png"})")
+            << "<iconFilename>icon.dds</iconFilename>" + store +
+                   R"(<image active="$data/vehicles/store/store_x.png" brand="c.png"/>)" + storeEnd;
+        QTest::newRow("the store picture follows a changed icon")
+            << "<iconFilename>icon.dds</iconFilename>" + store +
+                   R"(<image active="$data/vehicles/store/store_x.png" brand="b.png"/>)" + storeEnd
+            << QByteArray(R"({"iconFilename":"new.dds"})")
+            << "<iconFilename>new.dds</iconFilename>" + store + R"(<image active="new.dds" brand="b.png"/>)" + storeEnd;
+        QTest::newRow("a store item given by attributes stays as it was")
+            << QByteArray(R"(<author>A</author><storeItems><storeItem rootNode="vehicle" xmlFilename="a.xml"/>)"
+                          "</storeItems>")
+            << QByteArray(R"({"author":"B"})")
+            << QByteArray(R"(<author>B</author><storeItems><storeItem rootNode="vehicle" xmlFilename="a.xml"/>)"
+                          "</storeItems>");
+        QTest::newRow("an English-only title gains no German one")
+            << QByteArray("<author>A</author><title><en>T</en></title><description><en>D</en></description>")
+            << QByteArray(R"({"author":"B"})")
+            << QByteArray("<author>B</author><title><en>T</en></title><description><en>D</en></description>");
+        QTest::newRow("a German title typed into an English-only mod")
+            << QByteArray("<title><en>T</en></title>") << QByteArray(R"({"titleDe":"Titel"})")
+            << QByteArray("<title><de>Titel</de><en>T</en></title>");
+        QTest::newRow("a multiplayer attribute the form reads otherwise stays")
+            << QByteArray(R"(<author>A</author><multiplayer supported="TRUE"/>)") << QByteArray(R"({"author":"B"})")
+            << QByteArray(R"(<author>B</author><multiplayer supported="TRUE"/>)");
+        QTest::newRow("a needed power beside a power both stay")
+            << store + "<specs><neededPower>120</neededPower><power>90</power></specs>" + storeEnd
+            << QByteArray(R"({"price":"0"})")
+            << store + "<specs><neededPower>120</neededPower><power>90</power></specs>" + storeEnd;
+    }
+
+    void oneChangedFieldChangesItsElementAlone()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, change);
+        QFETCH(QByteArray, saved);
+        const auto descriptor = [](const QByteArray& inside) {
+            return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<modDesc descVersion=\"23\">" + inside + "</modDesc>\n";
+        };
+        QTemporaryDir folder;
+        const QString path = folder.filePath("modDesc.xml");
+        QVERIFY(writeFile(path, descriptor(content)));
+        Program program;
+        QCOMPARE(program.open(path), QString());
+
+        DocumentCommands::writeDescriptor(program.workspace, Extra::OtherElements::Keep);
+        QCOMPARE(SameTree::canonicalTree(DocumentCommands::savedFileBytes(program.workspace.descriptorLines)),
+                 SameTree::canonicalTree(descriptor(content)));
+
+        FormJson::apply(QJsonDocument::fromJson(change).object(), program.workspace.fields);
+        DocumentCommands::writeDescriptor(program.workspace, Extra::OtherElements::Keep);
+        QCOMPARE(SameTree::canonicalTree(DocumentCommands::savedFileBytes(program.workspace.descriptorLines)),
+                 SameTree::canonicalTree(descriptor(saved)));
     }
 
     void newResetsTheFormButKeepsTheSwitches()
