@@ -18,7 +18,12 @@ public:
     // The text as XmlNode::Text() gives it.
     QString toString() const;
 
-    friend bool operator==(const XmlText& a, const XmlText& b) { return a.m_utf8 == b.m_utf8; }
+    // Two copies of one text taken from a document hold the same bytes: they compare at once.
+    friend bool operator==(const XmlText& a, const XmlText& b)
+    {
+        const bool sameBytes = a.m_utf8.data() == b.m_utf8.data() && a.m_utf8.size() == b.m_utf8.size();
+        return sameBytes || a.m_utf8 == b.m_utf8;
+    }
 
 private:
     friend class XmlDocument;

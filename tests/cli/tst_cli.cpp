@@ -8,6 +8,7 @@
 #include "engine/ModArchive.h"
 #include "engine/SettingsStore.h"
 #include "tests/support/DataFolderCopy.h"
+#include "tests/support/SameTree.h"
 #include "xml/XmlDocument.h"
 
 #include <QDir>
@@ -493,6 +494,9 @@ private slots:
         original.LoadFromFile(file);
 
         const Run kept = runCli({"roundtrip", "--keep", file});
+        QCOMPARE(kept.exitCode, 0);
+        // Saved with nothing changed, the mod is the same tree.
+        QCOMPARE(SameTree::canonicalTree(kept.out), SameTree::canonicalTree(readAll(file)));
         XmlDocument keptDocument;
         keptDocument.LoadFromBytes(kept.out, "kept");
         QStringList lost;
