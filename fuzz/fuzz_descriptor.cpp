@@ -66,18 +66,19 @@ std::optional<Written> openAndSave(const QByteArray& bytes)
     XmlDocument document;
     QString currentFileName;
     Written written;
+    OpenedDescriptor opened;
     try {
-        OpenedDescriptor opened;
         Extra::readDescriptor(path, fields, document, currentFileName, opened, QStringLiteral("de"));
         written.readCompletely = true;
     } catch (const Error&) {
-        // The reader stops at the first element it cannot read; a loaded document is still saved.
+        // Only a file that does not load stops the reader.
     }
     if (!document.isLoaded())
         return std::nullopt;
     TextLines::Utf8Lines lines;
     try {
-        Extra::writeDescriptor(fields, document, lines);
+        // As Save writes it: what the form shows otherwise than the file goes back as it was.
+        Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Remove, &opened);
     } catch (const Error& error) {
         FuzzSupport::failExpectation("a loaded descriptor cannot be written", bytes, error.message().toUtf8());
     }
