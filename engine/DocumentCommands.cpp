@@ -3,6 +3,7 @@
 #include "base/AtomicFileWrite.h"
 #include "base/CommaText.h"
 #include "base/Error.h"
+#include "base/MessageText.h"
 #include "descriptor/DescriptorReader.h"
 #include "descriptor/DescriptorWriter.h"
 #include "descriptor/FieldTable.h"
@@ -134,6 +135,8 @@ void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder&
     try {
         if (ModArchive::isArchivePath(path)) {
             workspace.currentFileName = path;
+            // As for a file Open cannot read, nothing stays loaded when the archive is refused.
+            workspace.document.clear();
             const ModArchive::DescriptorEntry entry = ModArchive::readDescriptor(path);
             Extra::readDescriptorBytes(path, entry.bytes, ModArchive::displayName(path, entry.entryName),
                                        workspace.fields, workspace.document, workspace.currentFileName);
@@ -227,7 +230,8 @@ void writeSavedFile(const TextLines::Utf8Lines& lines, const QString& path)
         return;
     }
     if (const std::optional<QString> reason = AtomicFileWrite::writeFile(path, savedFileBytes(lines)))
-        throw Error(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, *reason));
+        throw Error(
+            QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(MessageText::fileName(path), *reason));
 }
 
 } // namespace DocumentCommands

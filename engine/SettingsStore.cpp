@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "base/FileName.h"
 #include "base/FileRead.h"
+#include "base/MessageText.h"
 #include "base/TextEncoding.h"
 #include "base/TextLines.h"
 
@@ -256,7 +257,7 @@ QString withValue(const QString& text, const std::vector<Line>& lines, const QSt
 
 Error cannotWrite(const QString& path)
 {
-    return Error(QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
+    return Error(QStringLiteral("In %1 kann nicht geschrieben werden").arg(MessageText::fileName(path)));
 }
 
 // How long to wait for another program's write to the settings file to end.
@@ -396,5 +397,5 @@ void SettingsStore::WriteString(const QString& section, const QString& key, cons
 
 void SettingsStore::removeLeftoversOfInterruptedWrites() const
 {
-    AtomicFileWrite::removeStrayTemporaryFiles(m_filePath);
+    AtomicFileWrite::removeLeftovers(m_filePath);
 }

@@ -65,8 +65,9 @@ QString excerpt(std::string_view utf8)
     return MessageText::excerpt(fromUtf8(utf8.data(), qsizetype(std::min(utf8.size(), enough))));
 }
 
-QString LoadError::message(const QString& fileName) const
+QString LoadError::message(const QString& sourceName) const
 {
+    const QString fileName = MessageText::fileName(sourceName);
     switch (kind) {
     case Kind::NotWellFormed:
         return QStringLiteral("Die Datei %1 ist kein wohlgeformtes XML: %2 (Zeile %3, Spalte %4).")
