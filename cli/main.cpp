@@ -301,7 +301,7 @@ int run(const Arguments& arguments)
 {
     const DataFolder data =
         arguments.dataFolder.isEmpty() ? DataFolder::besideExecutable() : DataFolder(arguments.dataFolder);
-    const SettingsStore settings(data.settingsFile());
+    const SettingsStore settings = SettingsStore::forDataFolder(data);
     Workspace workspace;
     startNew(workspace, settings, data);
 

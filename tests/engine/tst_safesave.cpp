@@ -121,6 +121,74 @@ QString cannotWrite(const QString& path)
     return u"In %1 kann nicht geschrieben werden"_s.arg(path);
 }
 
+// Why the helper cannot run as an unprivileged user here, or nothing. Root may write anything, so
+// as root the helper runs as nobody; a test that already runs unprivileged runs it as it is.
+QString noUnprivilegedRun()
+{
+    if (::geteuid() != 0)
+        return {};
+    const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
+    if (setpriv.isEmpty())
+        return u"Runs as root and setpriv (util-linux) is missing: cannot drop to an unprivileged user, so "
+               "permission checks would not apply."_s;
+    if (QProcess::execute(setpriv, {u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, u"true"_s}) != 0)
+        return u"Runs as root and setpriv cannot become the user nobody here (no such user, or no right to "
+               "change users): permission checks would not apply."_s;
+    return {};
+}
+
+struct HelperRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs `helper` (a copy of the helper in a folder others may read) unprivileged, with the
+// variables `environment` ("NAME=value") set or, without a value ("NAME"), removed.
+HelperRun runUnprivileged(const QString& helper, const QStringList& arguments, const QStringList& environment = {})
+{
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString& variable : environment) {
+        if (variable.contains(u'='))
+            variables.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        else
+            variables.remove(variable);
+    }
+    QProcess process;
+    process.setProcessEnvironment(variables);
+    if (::geteuid() == 0)
+        process.start(QStandardPaths::findExecutable(u"setpriv"_s),
+                      QStringList{u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, helper} + arguments);
+    else
+        process.start(helper, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// A folder that the helper, run as another user, can enter and read, holding a copy of it.
+struct SharedFolder {
+    SharedFolder()
+    {
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                              QFileDevice::ExeGroup);
+        if (!QFile::copy(helperProgram, helper()))
+            qFatal("Cannot copy the helper");
+    }
+    QString helper() const { return dir.filePath(u"helper"_s); }
+    // A folder of `mode` in it.
+    QString folder(const QString& name, mode_t mode) const
+    {
+        const QString path = dir.filePath(name);
+        if (!QDir().mkpath(path) || ::chmod(native(path).constData(), mode) != 0)
+            qFatal("Cannot make the folder %s", qPrintable(path));
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
 } // namespace
 
 class TstSafesave : public QObject {
@@ -135,6 +203,8 @@ private slots:
     void fileSizeLimit();
     void unwritableTargets_data();
     void unwritableTargets();
+    void settingsPerUser_data();
+    void settingsPerUser();
     void killDuringSave_data();
     void killDuringSave();
 
@@ -260,28 +330,13 @@ void TstSafesave::unwritableTargets()
     QFETCH(QString, target);
     QFETCH(QString, reason);
 
-    // Root may write anything: the helper runs as nobody, unless the test already runs unprivileged.
-    const bool root = ::geteuid() == 0;
-    const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
-    if (root && setpriv.isEmpty())
-        QSKIP("Runs as root and setpriv (util-linux) is missing: cannot drop to an unprivileged user, so "
-              "permission checks would not apply.");
-    if (root &&
-        QProcess::execute(setpriv, {u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, u"true"_s}) != 0)
-        QSKIP("Runs as root and setpriv cannot become the user nobody here (no such user, or no right to "
-              "change users): permission checks would not apply.");
+    if (const QString skipped = noUnprivilegedRun(); !skipped.isEmpty())
+        QSKIP(qPrintable(skipped));
 
-    // A world-readable place for the helper and its files; the test's own temporary folder is
-    // private to root.
-    QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                                  QFileDevice::ReadOther | QFileDevice::ExeOther |
-                                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup));
-    const QString helper = dir.filePath(u"helper"_s);
-    QVERIFY(QFile::copy(helperProgram, helper));
-    const QString mod = dir.filePath(u"Mod"_s);
-    QVERIFY(QDir().mkdir(mod));
-    QCOMPARE(::chmod(native(mod).constData(), 0777), 0);
+    // The test's own temporary folder is private to root.
+    const SharedFolder shared;
+    const QString helper = shared.helper();
+    const QString mod = shared.folder(u"Mod"_s, 0777);
 
     const QString fileName = command == u"setting" ? u"Config.ini"_s : u"modDesc.xml"_s;
     QString path = mod + u'/' + fileName;
@@ -302,21 +357,12 @@ void TstSafesave::unwritableTargets()
     }
     const QStringList before = entries(mod);
 
-    QProcess process;
     QStringList arguments{command, path};
     if (command != u"read")
         arguments << u"New"_s;
-    if (root)
-        process.start(setpriv,
-                      QStringList{u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, helper} + arguments);
-    else
-        process.start(helper, arguments);
-    QVERIFY(process.waitForFinished(30000));
-    const QString message = QString::fromUtf8(process.readAllStandardOutput());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(process.exitCode() == 1,
-             qPrintable(u"exit %1: %2 %3"_s.arg(process.exitCode())
-                            .arg(message, QString::fromLocal8Bit(process.readAllStandardError()))));
+    const HelperRun run = runUnprivileged(helper, arguments);
+    const QString& message = run.out;
+    QVERIFY2(run.exitCode == 1, qPrintable(u"exit %1: %2 %3"_s.arg(run.exitCode).arg(message, run.err)));
 
     if (command == u"save")
         QCOMPARE(message, cannotCreate(path, reason));
@@ -328,6 +374,76 @@ void TstSafesave::unwritableTargets()
     if (QFileInfo(path).isFile())
         QCOMPARE(contents(path), old);
     QCOMPARE(::chmod(native(mod).constData(), 0777), 0); // so that the folder can be removed
+}
+
+void TstSafesave::settingsPerUser_data()
+{
+    QTest::addColumn<QString>("data");       // writable, protected or missing
+    QTest::addColumn<QString>("userFolder"); // xdg, home (no XDG_CONFIG_HOME) or unwritable xdg
+    QTest::addColumn<QString>("writtenTo");  // data, user, or the file an error names: no data, no user
+
+    QTest::newRow("writable data folder: its file, as always") << u"writable"_s << u"xdg"_s << u"data"_s;
+    QTest::newRow("protected data folder: the user's file in XDG_CONFIG_HOME")
+        << u"protected"_s << u"xdg"_s << u"user"_s;
+    QTest::newRow("protected data folder: the user's file in ~/.config") << u"protected"_s << u"home"_s << u"user"_s;
+    QTest::newRow("protected data folder, the user's folder too: the error")
+        << u"protected"_s << u"unwritable xdg"_s << u"no user"_s;
+    QTest::newRow("missing data folder: the error") << u"missing"_s << u"xdg"_s << u"no data"_s;
+}
+
+// An installed program's data folder belongs to root: the user's settings go to a file of the
+// user's own, read over the data folder's file; where the data folder can be written, or is
+// missing, nothing changes.
+void TstSafesave::settingsPerUser()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, userFolder);
+    QFETCH(QString, writtenTo);
+    if (const QString reason = noUnprivilegedRun(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+
+    const SharedFolder shared;
+    const QString dataFolder = shared.dir.filePath(u"Data"_s);
+    const QString dataFile = dataFolder + u"/Config.ini"_s;
+    const QByteArray defaults = contents(shippedData + u"/Config.ini"_s);
+    if (data != u"missing") {
+        shared.folder(u"Data"_s, 0777);
+        writeFile(dataFile, defaults);
+        QCOMPARE(::chmod(native(dataFile).constData(), data == u"writable" ? 0666 : 0644), 0);
+        QCOMPARE(::chmod(native(dataFolder).constData(), data == u"writable" ? 0777 : 0755), 0);
+    }
+    const QString home = shared.folder(u"home"_s, 0777);
+    const QString xdg = shared.folder(u"xdg"_s, userFolder == u"unwritable xdg" ? 0555 : 0777);
+    const QStringList environment{u"HOME="_s + home,
+                                  userFolder == u"home" ? u"XDG_CONFIG_HOME"_s : u"XDG_CONFIG_HOME="_s + xdg};
+    const QString userFile = (userFolder == u"home" ? home + u"/.config"_s : xdg) + u"/furrowquill/Config.ini"_s;
+
+    const HelperRun written = runUnprivileged(shared.helper(), {u"usersetting"_s, dataFolder, u"New"_s}, environment);
+    if (writtenTo.startsWith(u"no ")) {
+        QCOMPARE(written.exitCode, 1);
+        QCOMPARE(written.out, cannotWrite(writtenTo == u"no data" ? dataFile : userFile));
+        QVERIFY(!QFileInfo::exists(userFile));
+        if (data != u"missing")
+            QCOMPARE(contents(dataFile), defaults);
+        return;
+    }
+    QVERIFY2(written.exitCode == 0, qPrintable(written.out + written.err));
+    const auto read = [&](const QString& key) {
+        return runUnprivileged(shared.helper(), {u"readsetting"_s, dataFolder, key}, environment).out;
+    };
+    QCOMPARE(read(u"LastAuthor"_s), u"New"_s);
+    QCOMPARE(read(u"Language"_s), u"Deutsch"_s); // from the data folder's file either way
+    if (writtenTo == u"data") {
+        QVERIFY(contents(dataFile).contains("LastAuthor=New"));
+        QVERIFY(!QFileInfo::exists(userFile));
+    } else {
+        QCOMPARE(contents(dataFile), defaults);
+        QCOMPARE(contents(userFile), QByteArray("[Config]\r\nLastAuthor=New\r\n"));
+        // A second write changes the user's file as the data folder's would be changed.
+        QCOMPARE(runUnprivileged(shared.helper(), {u"usersetting"_s, dataFolder, u"Newer"_s}, environment).exitCode, 0);
+        QCOMPARE(contents(userFile), QByteArray("[Config]\r\nLastAuthor=Newer\r\n"));
+        QCOMPARE(entries(QFileInfo(userFile).path()), QStringList{u"Config.ini"_s});
+    }
 }
 
 void TstSafesave::killDuringSave_data()
