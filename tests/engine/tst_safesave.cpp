@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
+#include "engine/ModArchive.h"
 #include "engine/SettingsStore.h"
 #include "tests/support/DataFolderCopy.h"
 
@@ -18,7 +19,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <pwd.h>
 #include <unistd.h>
+#include <zip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -121,6 +124,49 @@ QString cannotWrite(const QString& path)
     return u"In %1 kann nicht geschrieben werden"_s.arg(path);
 }
 
+const QString faultInjector = QStringLiteral(FURROWQUILL_BIN_DIR "/faultinject.so");
+
+// Whether the long forms of the tests are asked for (FURROWQUILL_LONG_TESTS=1).
+bool longTests()
+{
+    return qEnvironmentVariableIntValue("FURROWQUILL_LONG_TESTS") == 1;
+}
+
+// An archive as a mod has it: the descriptor, an icon and a texture of `textureSize` random bytes.
+void writeModArchive(const QString& path, const QByteArray& descriptor, qsizetype textureSize)
+{
+    QByteArray texture(textureSize, Qt::Uninitialized);
+    QRandomGenerator generator(5);
+    for (char& byte : texture)
+        byte = char(generator.bounded(256));
+    const QByteArray icon(4000, 'i');
+    int code = 0;
+    zip_t* archive = zip_open(native(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive)
+        qFatal("Cannot make the archive %s", qPrintable(path));
+    const auto add = [archive](const char* name, const QByteArray& bytes, zip_int32_t method) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8);
+        if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), method, 0) != 0)
+            qFatal("Cannot add %s", name);
+    };
+    add("modDesc.xml", descriptor, ZIP_CM_DEFLATE);
+    add("icon_mod.dds", icon, ZIP_CM_DEFLATE);
+    add("textures/bulk.dds", texture, ZIP_CM_STORE);
+    if (zip_close(archive) != 0)
+        qFatal("Cannot write the archive %s", qPrintable(path));
+}
+
+// The descriptor in an archive, or a sign that the archive is not whole.
+QByteArray archivedDescriptor(const QString& path)
+{
+    try {
+        return ModArchive::readDescriptor(path).bytes;
+    } catch (const Error& error) {
+        return "<not whole: " + error.message().toUtf8() + ">";
+    }
+}
+
 // Why the helper cannot run as an unprivileged user here, or nothing. Root may write anything, so
 // as root the helper runs as nobody; a test that already runs unprivileged runs it as it is.
 QString noUnprivilegedRun()
@@ -205,6 +251,8 @@ private slots:
     void unwritableTargets();
     void settingsPerUser_data();
     void settingsPerUser();
+    void faultsDuringSave_data();
+    void faultsDuringSave();
     void killDuringSave_data();
     void killDuringSave();
 
@@ -444,6 +492,110 @@ void TstSafesave::settingsPerUser()
         QCOMPARE(contents(userFile), QByteArray("[Config]\r\nLastAuthor=Newer\r\n"));
         QCOMPARE(entries(QFileInfo(userFile).path()), QStringList{u"Config.ini"_s});
     }
+}
+
+void TstSafesave::faultsDuringSave_data()
+{
+    QTest::addColumn<QString>("target"); // descriptor, archive or settings
+    QTest::addColumn<QString>("call");   // as the fault injector names it
+    QTest::addColumn<int>("error");      // the errno it fails with
+    for (const QString& target : {u"descriptor"_s, u"archive"_s, u"settings"_s}) {
+        for (const QString& call : {u"write"_s, u"fsync"_s, u"close"_s, u"rename"_s, u"chmod"_s, u"chown"_s})
+            QTest::addRow("%s: %s fails", qPrintable(target), qPrintable(call)) << target << call << EIO;
+        // A user may not give a file away; that is no reason to fail.
+        QTest::addRow("%s: chown not permitted", qPrintable(target)) << target << u"chown"_s << EPERM;
+    }
+}
+
+// Each watched call of one kind fails in turn, one per save (the fault injector counts the calls
+// on the save's folder in a save without faults first). Whatever fails, the save either reports a
+// failure and leaves the old file as it was, or succeeds with the new file whole; nothing is left
+// beside the target, and the target keeps its permissions and, but where the owner could not be
+// given, its owner and group.
+void TstSafesave::faultsDuringSave()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, call);
+    QFETCH(int, error);
+    if (!QFileInfo::exists(faultInjector))
+        QSKIP("The fault injector is not built.");
+
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString name = target == u"archive" ? u"FS15_Faults.zip"_s
+                         : target == u"settings" ? u"Config.ini"_s
+                                                 : u"modDesc.xml"_s;
+    const QString path = folder + u'/' + name;
+    const QByteArray oldDescriptor = DocumentCommands::savedFileBytes(TextLines::Utf8Lines("<modDesc old=\"1\"/>"));
+    const QByteArray newText = "<modDesc new=\"1\"/>";
+    const QByteArray newDescriptor = DocumentCommands::savedFileBytes(TextLines::Utf8Lines(newText));
+    const QByteArray oldSettings = "[Config]\r\nLastAuthor=Old\r\n";
+    const QByteArray newSettings = "[Config]\r\nLastAuthor=New\r\n";
+    const qsizetype textureSize = longTests() ? 4 * 1024 * 1024 : 64 * 1024;
+
+    // The old file, of mode 0640 and, where the test may give it away, owned by nobody.
+    const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    const auto makeOldFile = [&] {
+        QFile::remove(path);
+        if (target == u"archive")
+            writeModArchive(path, oldDescriptor, textureSize);
+        else
+            writeFile(path, target == u"settings" ? oldSettings : oldDescriptor);
+        if (::chmod(native(path).constData(), 0640) != 0 ||
+            (nobody && ::chown(native(path).constData(), nobody->pw_uid, nobody->pw_gid) != 0))
+            qFatal("Cannot set up the old file");
+        return contents(path);
+    };
+    const auto saveWithFault = [&](int nth) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString asan = environment.value(u"ASAN_OPTIONS"_s);
+        environment.insert(u"ASAN_OPTIONS"_s, (asan.isEmpty() ? QString() : asan + u':') +
+                                                  u"verify_asan_link_order=0"_s);
+        environment.insert(u"LD_PRELOAD"_s, faultInjector);
+        environment.insert(u"FAULT_FOLDER"_s, folder);
+        environment.insert(u"FAULT_CALL"_s, call);
+        environment.insert(u"FAULT_NTH"_s, QString::number(nth));
+        environment.insert(u"FAULT_ERRNO"_s, QString::number(error));
+        environment.insert(u"FAULT_REPORT"_s, m_work.filePath(u"fault-report"_s));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(helperProgram, target == u"settings" ? QStringList{u"setting"_s, path, u"New"_s}
+                                                           : QStringList{u"save"_s, path, QString::fromUtf8(newText)});
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return std::pair(-1, QString::fromLocal8Bit(process.readAllStandardError()));
+        return std::pair(process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()));
+    };
+
+    makeOldFile();
+    QCOMPARE(saveWithFault(0).first, 0);
+    const int calls = contents(m_work.filePath(u"fault-report"_s)).trimmed().toInt();
+    QVERIFY2(calls > 0, "the save made no such call");
+    int failed = 0;
+    for (int nth = 1; nth <= calls; ++nth) {
+        const QByteArray old = makeOldFile();
+        struct stat before;
+        QCOMPARE(::stat(native(path).constData(), &before), 0);
+        const auto [exitCode, message] = saveWithFault(nth);
+        const QString context = u"fault at call %1 of %2: exit %3, %4"_s.arg(nth).arg(calls).arg(exitCode).arg(message);
+        if (exitCode == 0) {
+            const QByteArray now = target == u"archive" ? archivedDescriptor(path) : contents(path);
+            QVERIFY2(now == (target == u"settings" ? newSettings : newDescriptor), qPrintable(context));
+        } else {
+            ++failed;
+            QVERIFY2(exitCode == 1 && message.contains(path), qPrintable(context));
+            QVERIFY2(contents(path) == old, qPrintable(context));
+        }
+        QVERIFY2(entries(folder) == QStringList{name}, qPrintable(context + u": "_s + entries(folder).join(u' ')));
+        struct stat after;
+        QCOMPARE(::stat(native(path).constData(), &after), 0);
+        QVERIFY2((after.st_mode & 07777) == 0640, qPrintable(context));
+        if (error != EPERM)
+            QVERIFY2(after.st_uid == before.st_uid && after.st_gid == before.st_gid, qPrintable(context));
+    }
+    if (error == EPERM)
+        QCOMPARE(failed, 0);
+    qInfo("%s, %s: %d calls, %d saves failed with a reason, %d succeeded", qPrintable(target), qPrintable(call),
+          calls, failed, calls - failed);
 }
 
 void TstSafesave::killDuringSave_data()
