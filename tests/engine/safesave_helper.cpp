@@ -1,6 +1,8 @@
 // Does one file operation of the engine and reports how it went, for tst_safesave, which runs it
 // as an unprivileged user so that permission checks really apply:
-//   safesave_helper save PATH TEXT      saves a descriptor of the one line TEXT to PATH
+//   safesave_helper save PATH TEXT [TIMES]
+//                                       saves a descriptor of the one line TEXT to PATH (a file or a
+//                                       mod archive), TIMES times in a row (once when not given)
 //   safesave_helper setting PATH VALUE  writes LastAuthor=VALUE into the settings file PATH
 //   safesave_helper read PATH           reads PATH through the guarded file read
 //   safesave_helper usersetting DATA VALUE
@@ -29,9 +31,11 @@ int main(int argc, char* argv[])
     const QString command = arguments.value(1);
     const QString path = arguments.value(2);
     try {
-        if (command == u"save" && arguments.size() == 4)
-            DocumentCommands::writeSavedFile(TextLines::Utf8Lines(arguments.at(3).toUtf8()), path);
-        else if (command == u"setting" && arguments.size() == 4)
+        if (command == u"save" && (arguments.size() == 4 || arguments.size() == 5)) {
+            const int times = arguments.size() == 5 ? arguments.at(4).toInt() : 1;
+            for (int i = 0; i < times; ++i)
+                DocumentCommands::writeSavedFile(TextLines::Utf8Lines(arguments.at(3).toUtf8()), path);
+        } else if (command == u"setting" && arguments.size() == 4)
             SettingsStore(path).WriteString(QStringLiteral("Config"), QStringLiteral("LastAuthor"), arguments.at(3));
         else if (command == u"read" && arguments.size() == 3)
             FileRead::readFile(path);

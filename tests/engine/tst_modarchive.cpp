@@ -472,7 +472,7 @@ void TestModArchive::aKilledSaveLeavesTheOldArchiveWhole()
 {
     const QString path = m_folder.filePath(u"FS15_Killed.zip"_s);
     QList<Entry> entries = modFiles;
-    QByteArray bulk(2 * 1024 * 1024, Qt::Uninitialized);
+    QByteArray bulk(4 * 1024 * 1024, Qt::Uninitialized);
     QRandomGenerator generator(11);
     for (char& byte : bulk)
         byte = char(generator.bounded(256));

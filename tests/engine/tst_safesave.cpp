@@ -14,12 +14,12 @@
 #include <QtTest>
 #include <csignal>
 #include <functional>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <pwd.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -253,6 +253,8 @@ private slots:
     void settingsPerUser();
     void faultsDuringSave_data();
     void faultsDuringSave();
+    void concurrentSaves_data();
+    void concurrentSaves();
     void killDuringSave_data();
     void killDuringSave();
 
@@ -522,7 +524,7 @@ void TstSafesave::faultsDuringSave()
 
     QTemporaryDir dir;
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
-    const QString name = target == u"archive" ? u"FS15_Faults.zip"_s
+    const QString name = target == u"archive"    ? u"FS15_Faults.zip"_s
                          : target == u"settings" ? u"Config.ini"_s
                                                  : u"modDesc.xml"_s;
     const QString path = folder + u'/' + name;
@@ -549,8 +551,8 @@ void TstSafesave::faultsDuringSave()
     const auto saveWithFault = [&](int nth) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString asan = environment.value(u"ASAN_OPTIONS"_s);
-        environment.insert(u"ASAN_OPTIONS"_s, (asan.isEmpty() ? QString() : asan + u':') +
-                                                  u"verify_asan_link_order=0"_s);
+        environment.insert(u"ASAN_OPTIONS"_s,
+                           (asan.isEmpty() ? QString() : asan + u':') + u"verify_asan_link_order=0"_s);
         environment.insert(u"LD_PRELOAD"_s, faultInjector);
         environment.insert(u"FAULT_FOLDER"_s, folder);
         environment.insert(u"FAULT_CALL"_s, call);
@@ -594,8 +596,52 @@ void TstSafesave::faultsDuringSave()
     }
     if (error == EPERM)
         QCOMPARE(failed, 0);
-    qInfo("%s, %s: %d calls, %d saves failed with a reason, %d succeeded", qPrintable(target), qPrintable(call),
-          calls, failed, calls - failed);
+    qInfo("%s, %s: %d calls, %d saves failed with a reason, %d succeeded", qPrintable(target), qPrintable(call), calls,
+          failed, calls - failed);
+}
+
+void TstSafesave::concurrentSaves_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("descriptor file") << u"modDesc.xml"_s;
+    QTest::newRow("mod archive") << u"FS15_Together.zip"_s;
+}
+
+// Four programs save into one file at once, 50 times each: every save succeeds (no program takes
+// another's new file for a leftover), the file ends whole as one of them wrote it, and nothing is
+// left beside it.
+void TstSafesave::concurrentSaves()
+{
+    QFETCH(QString, name);
+    constexpr int programs = 4;
+    constexpr int savesEach = 50;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const bool archive = ModArchive::isArchivePath(path);
+    if (archive)
+        writeModArchive(path, "<modDesc/>\r\n", 1024 * 1024);
+
+    std::vector<std::unique_ptr<QProcess>> running;
+    QStringList texts;
+    for (int i = 0; i < programs; ++i) {
+        texts << u"<modDesc by=\"%1\"/>"_s.arg(i);
+        auto process = std::make_unique<QProcess>();
+        process->start(helperProgram, {u"save"_s, path, texts.last(), QString::number(savesEach)});
+        running.push_back(std::move(process));
+    }
+    for (const std::unique_ptr<QProcess>& process : running) {
+        QVERIFY(process->waitForFinished(300000));
+        QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+                 process->readAllStandardOutput().constData());
+    }
+    const QByteArray now = archive ? archivedDescriptor(path) : contents(path);
+    QVERIFY2(
+        std::any_of(texts.begin(), texts.end(), [&](const QString& text) { return now == text.toUtf8() + "\r\n"; }),
+        now.constData());
+    if (archive)
+        QCOMPARE(ModArchive::entryNames(path),
+                 (QStringList{u"modDesc.xml"_s, u"icon_mod.dds"_s, u"textures/bulk.dds"_s}));
+    QCOMPARE(entries(dir.path()), QStringList{name});
 }
 
 void TstSafesave::killDuringSave_data()
@@ -658,8 +704,7 @@ void TstSafesave::killDuringSave()
     }
     QCOMPARE(mismatches, 0);
 
-    // The next start removes what the kills left; the temporary files' times have to lie before it.
-    QTest::qWait(50);
+    // The next start removes what the kills left: our files, which no process holds locked now.
     const QByteArray started = inChild([&]() -> QByteArray {
         try {
             if (settings) {
