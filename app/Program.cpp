@@ -27,7 +27,7 @@ std::unique_ptr<TForm4> makeCheck(TForm1& mainWindow, UserDialogs& dialogs)
 } // namespace
 
 Program::Program(DataFolder dataFolder, UserDialogs& dialogs)
-    : data(std::move(dataFolder)), settings(data.settingsFile()),
+    : data(std::move(dataFolder)), settings(SettingsStore::forDataFolder(data)),
       Form2([this, &dialogs] { return std::make_unique<TForm2>(Form1.get(), dialogs); }),
       Form3([this, &dialogs] { return makePreview(*Form1, dialogs); }),
       Form4([this, &dialogs] { return makeCheck(*Form1, dialogs); })

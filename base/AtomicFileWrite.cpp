@@ -3,25 +3,26 @@
 #include "base/FileName.h"
 #include "base/SystemError.h"
 
-#include <QFile>
+#include <QList>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
-#include <variant>
 
 namespace AtomicFileWrite {
 
 namespace {
 
-constexpr int suffixLength = 6;
+const QByteArray markBefore = ".furrowquill-";
+const QByteArray markAfter = ".tmp";
+constexpr int randomLength = 12;
 
 QByteArray folderOf(const QByteArray& path)
 {
@@ -36,108 +37,23 @@ QByteArray nameOf(const QByteArray& path)
     return path.sliced(path.lastIndexOf('/') + 1);
 }
 
-// Whether `suffix` looks like the random part of a temporary file name. A random name of six
-// letters and digits mixes kinds of characters; a word does not, so "modDesc.xml.backup" or
-// "modDesc.xml.Backup" are never taken for leftovers.
-bool isRandomSuffix(const QByteArray& suffix)
+bool isLetterOrDigit(char c)
 {
-    if (suffix.size() != suffixLength)
-        return false;
-    bool lower = false, upper = false, digit = false;
-    for (const char c : suffix) {
-        if (c >= 'a' && c <= 'z')
-            lower = true;
-        else if (c >= 'A' && c <= 'Z')
-            upper = true;
-        else if (c >= '0' && c <= '9')
-            digit = true;
-        else
-            return false;
-    }
-    const bool capitalisedWord = !digit && suffix.at(0) >= 'A' && suffix.at(0) <= 'Z' &&
-                                 std::all_of(suffix.begin() + 1, suffix.end(), [](char c) { return c >= 'a'; });
-    return int(lower) + int(upper) + int(digit) >= 2 && !capitalisedWord;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-bool isOurLeftover(const QByteArray& suffix, const QString&)
-{
-    return isRandomSuffix(suffix);
-}
-
-QByteArray randomSuffix()
+QByteArray temporaryName(const QByteArray& targetName)
 {
     static const char characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray suffix;
-    do {
-        suffix.clear();
-        for (int i = 0; i < suffixLength; ++i)
-            suffix += characters[QRandomGenerator::global()->bounded(int(sizeof characters - 1))];
-    } while (!isRandomSuffix(suffix));
-    return suffix;
+    QByteArray random(randomLength, Qt::Uninitialized);
+    for (char& c : random)
+        c = characters[QRandomGenerator::global()->bounded(int(sizeof characters - 1))];
+    return '.' + targetName + markBefore + random + markAfter;
 }
 
-qint64 nanoseconds(const timespec& time)
+QString reasonNow()
 {
-    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-// When the running process started, on the clock of file times; 0 when it cannot be told, so that
-// nothing counts as older. The kernel gives the start in clock ticks since boot (field 22 of
-// /proc/self/stat); a forked process has a start of its own.
-qint64 processStartNs()
-{
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0)
-        return 0;
-    const QList<QByteArray> fields = line.sliced(close + 1).simplified().split(' ');
-    constexpr int startField = 22 - 3; // the fields after the command name begin with field 3
-    bool ok = false;
-    const qint64 ticks = fields.value(startField).toLongLong(&ok);
-    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-    if (!ok || ticksPerSecond <= 0)
-        return 0;
-    timespec now{}, sinceBoot{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot);
-    const qint64 startSinceBoot = ticks * (1000000000 / ticksPerSecond);
-    return nanoseconds(now) - (nanoseconds(sinceBoot) - startSinceBoot);
-}
-
-// What a write goes to: the target itself, or the regular file a symbolic link points to.
-struct Target {
-    QByteArray path;
-    bool exists = false;
-    struct stat info {};
-};
-
-std::variant<Target, QString> resolveTarget(const QByteArray& path)
-{
-    Target target;
-    target.path = path;
-    if (::lstat(path.constData(), &target.info) != 0) {
-        if (errno == ENOENT)
-            return target; // a new file; a missing folder shows when it is created
-        return SystemError::reasonText(errno);
-    }
-    if (S_ISLNK(target.info.st_mode)) {
-        if (::stat(path.constData(), &target.info) != 0) {
-            if (errno == ENOENT)
-                return QStringLiteral("Die symbolische Verknüpfung zeigt auf nichts.");
-            return SystemError::reasonText(errno);
-        }
-        char resolved[PATH_MAX];
-        if (!::realpath(path.constData(), resolved))
-            return SystemError::reasonText(errno);
-        target.path = resolved;
-    }
-    if (!S_ISREG(target.info.st_mode))
-        return SystemError::notRegularFileText(target.info.st_mode);
-    target.exists = true;
-    return target;
+    return SystemError::reasonText(errno);
 }
 
 // Past the file-size limit the kernel sends SIGXFSZ, whose default action ends the program;
@@ -148,78 +64,66 @@ void ignoreFileSizeSignal()
     std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
 }
 
-class NewFile {
-public:
-    ~NewFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_path.isEmpty())
-            ::unlink(m_path.constData());
-    }
-
-    // Creates a file named like `target` and a random suffix; `mode` before the umask.
-    bool create(const QByteArray& target, mode_t mode)
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray path = target + '.' + randomSuffix();
-            m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-            if (m_fd >= 0) {
-                m_path = path;
-                return true;
-            }
-            if (errno != EEXIST)
-                return false;
-        }
-        return false;
-    }
-
-    int fd() const { return m_fd; }
-    const QByteArray& path() const { return m_path; }
-
-    bool writeAll(const QByteArray& bytes)
-    {
-        qsizetype written = 0;
-        while (written < bytes.size()) {
-            const ssize_t done = ::write(m_fd, bytes.constData() + written, size_t(bytes.size() - written));
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done <= 0) {
-                if (done == 0)
-                    errno = EIO;
-                return false;
-            }
-            written += done;
-        }
-        return true;
-    }
-
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-    // Once renamed, the file is the target and is no longer removed.
-    void keep() { m_path.clear(); }
-
-private:
-    int m_fd = -1;
-    QByteArray m_path;
-};
-
-// The old file's owner, group and permission bits; the owner and group only where the process
-// may give them (root may; an ordinary user may give a group of its own).
-void takeMetadata(int fd, const struct stat& old)
+bool sameFile(const struct stat& a, const struct stat& b)
 {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-        (void)::fchown(fd, uid_t(-1), old.st_gid);
-    (void)::fchmod(fd, old.st_mode & 07777);
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Makes the rename itself last; the new bytes are already on the disk, so a failure here is no
-// reason to report the save as failed.
+// Whether `fd`, just opened from `path`, is still the file there: a file removed or replaced in
+// between is not.
+bool isStillAt(int fd, const QByteArray& path)
+{
+    struct stat opened, there;
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &there) == 0 && sameFile(opened, there);
+}
+
+// Removes the file at `path` when no process holds its lock: the lock is taken first, so that a
+// write that has just created it keeps it. A process that ended, however it ended, holds no lock.
+void removeIfUnlocked(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && isStillAt(fd, path))
+        ::unlink(path.constData());
+    ::close(fd);
+}
+
+void removeLeftoversBeside(const QByteArray& target)
+{
+    const QByteArray folder = folderOf(target);
+    const QByteArray targetName = nameOf(target);
+    DIR* entries = ::opendir(folder.constData());
+    if (!entries)
+        return;
+    QList<QByteArray> leftovers;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (isTemporaryName(name, targetName))
+            leftovers << folder + '/' + name;
+    }
+    ::closedir(entries);
+    for (const QByteArray& path : leftovers)
+        removeIfUnlocked(path);
+}
+
+// Gives the new file the old one's owner and group, then its permission bits (a change of owner
+// clears the set-user-ID bit). An ordinary user may not give a file away (EPERM) but may give it a
+// group of its own, and some file systems know no owners; any other failure fails the write.
+std::optional<QString> takeMetadata(int fd, const struct stat& old)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        if (errno != EPERM || (::fchown(fd, uid_t(-1), old.st_gid) != 0 && errno != EPERM))
+            return QStringLiteral("Besitzer und Gruppe der alten Datei lassen sich nicht übernehmen. ") + reasonNow();
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        return QStringLiteral("Die Zugriffsrechte der alten Datei lassen sich nicht übernehmen. ") + reasonNow();
+    return std::nullopt;
+}
+
+// Makes the rename itself last. The new bytes are on the disk and in the target's place already,
+// so a failure here is no reason to report the write as failed.
 void syncFolder(const QByteArray& folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -229,69 +133,153 @@ void syncFolder(const QByteArray& folder)
     }
 }
 
-void removeStrays(const QByteArray& target, const LeftoverTest& isLeftover)
-{
-    const qint64 startNs = processStartNs();
-    if (startNs == 0)
-        return;
-    const QByteArray folder = folderOf(target);
-    const QByteArray prefix = nameOf(target) + '.';
-    DIR* entries = ::opendir(folder.constData());
-    if (!entries)
-        return;
-    while (const dirent* entry = ::readdir(entries)) {
-        const QByteArray name(entry->d_name);
-        if (!name.startsWith(prefix) || name.size() != prefix.size() + suffixLength)
-            continue;
-        const QByteArray path = folder + '/' + name;
-        struct stat info;
-        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && nanoseconds(info.st_mtim) < startNs &&
-            isLeftover(name.sliced(prefix.size()), FileName::decode(path)))
-            ::unlink(path.constData());
-    }
-    ::closedir(entries);
-}
-
 } // namespace
 
-std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
+bool isTemporaryName(const QByteArray& name, const QByteArray& targetName)
+{
+    const QByteArray prefix = '.' + targetName + markBefore;
+    if (name.size() != prefix.size() + randomLength + markAfter.size() || !name.startsWith(prefix) ||
+        !name.endsWith(markAfter))
+        return false;
+    const QByteArray random = name.sliced(prefix.size(), randomLength);
+    return std::all_of(random.begin(), random.end(), isLetterOrDigit);
+}
+
+std::variant<Target, QString> targetOf(const QString& path)
+{
+    Target target;
+    target.path = FileName::encode(path);
+    if (::lstat(target.path.constData(), &target.info) != 0) {
+        if (errno == ENOENT)
+            return target; // a new file; a missing folder shows when it is created
+        return reasonNow();
+    }
+    if (S_ISLNK(target.info.st_mode)) {
+        if (::stat(target.path.constData(), &target.info) != 0) {
+            if (errno == ENOENT)
+                return QStringLiteral("Die symbolische Verknüpfung zeigt auf nichts.");
+            return reasonNow();
+        }
+        char resolved[PATH_MAX];
+        if (!::realpath(target.path.constData(), resolved))
+            return reasonNow();
+        target.path = resolved;
+    }
+    if (!S_ISREG(target.info.st_mode))
+        return SystemError::notRegularFileText(target.info.st_mode);
+    target.exists = true;
+    return target;
+}
+
+NewFile::NewFile(Target target, QByteArray path, int fd, int lockFd)
+    : m_target(std::move(target)), m_path(std::move(path)), m_fd(fd), m_lockFd(lockFd)
+{
+}
+
+NewFile::~NewFile()
+{
+    // Removed while still locked, so that no cleanup takes it for a leftover in between.
+    if (!m_path.isEmpty())
+        ::unlink(m_path.constData());
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+std::variant<std::unique_ptr<NewFile>, QString> NewFile::create(const Target& target)
 {
     ignoreFileSizeSignal();
-    const std::variant<Target, QString> resolved = resolveTarget(FileName::encode(path));
-    if (const QString* reason = std::get_if<QString>(&resolved))
-        return *reason;
-    const Target& target = std::get<Target>(resolved);
-    // Renaming over a write-protected file would succeed; the protection is honoured instead.
     if (target.exists && ::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
-        return SystemError::reasonText(errno);
-    removeStrays(target.path, isOurLeftover);
-
-    NewFile file;
+        return reasonNow();
+    removeLeftoversBeside(target.path);
     // A new target gets what a newly created file gets (0666 less the umask); a replaced one its
     // old metadata, and stays private to its owner until then.
-    if (!file.create(target.path, target.exists ? 0600 : 0666))
-        return SystemError::reasonText(errno);
-    if (target.exists)
-        takeMetadata(file.fd(), target.info);
-    if (!file.writeAll(bytes) || ::fsync(file.fd()) != 0 || !file.close())
-        return SystemError::reasonText(errno);
-    if (::rename(file.path().constData(), target.path.constData()) != 0)
-        return SystemError::reasonText(errno);
-    file.keep();
-    syncFolder(folderOf(target.path));
+    const mode_t mode = target.exists ? 0600 : 0666;
+    const QByteArray folder = folderOf(target.path) + '/';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray path = folder + temporaryName(nameOf(target.path));
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return reasonNow();
+        }
+        // Another process's cleanup may have taken the file between its creation and the lock;
+        // then it is gone, or about to go, and another name is tried.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !isStillAt(fd, path)) {
+            ::close(fd);
+            continue;
+        }
+        // The lock belongs to the open file, shared by both descriptors: the one written through is
+        // closed, and its close checked, before the rename; the other keeps the lock until after it.
+        const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (lockFd < 0) {
+            const QString reason = reasonNow();
+            ::unlink(path.constData());
+            ::close(fd);
+            return reason;
+        }
+        return std::unique_ptr<NewFile>(new NewFile(target, path, fd, lockFd));
+    }
+    return SystemError::reasonText(EEXIST);
+}
+
+bool NewFile::writeAll(const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t done = ::write(m_fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            if (done == 0)
+                errno = EIO;
+            return false;
+        }
+        written += done;
+    }
+    return true;
+}
+
+std::optional<QString> NewFile::commit()
+{
+    if (::fsync(m_fd) != 0)
+        return reasonNow();
+    if (m_target.exists) {
+        if (const std::optional<QString> reason = takeMetadata(m_fd, m_target.info))
+            return reason;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return reasonNow();
+    if (::rename(m_path.constData(), m_target.path.constData()) != 0)
+        return reasonNow();
+    m_path.clear(); // the target now; no longer removed
+    syncFolder(folderOf(m_target.path));
     return std::nullopt;
 }
 
-void removeStrayTemporaryFiles(const QString& path)
+std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
 {
-    removeLeftovers(path, isOurLeftover);
+    std::variant<Target, QString> target = targetOf(path);
+    if (const QString* reason = std::get_if<QString>(&target))
+        return *reason;
+    std::variant<std::unique_ptr<NewFile>, QString> created = NewFile::create(std::get<Target>(target));
+    if (const QString* reason = std::get_if<QString>(&created))
+        return *reason;
+    NewFile& file = *std::get<std::unique_ptr<NewFile>>(created);
+    if (!file.writeAll(bytes))
+        return reasonNow();
+    return file.commit();
 }
 
-void removeLeftovers(const QString& path, const LeftoverTest& isLeftover)
+void removeLeftovers(const QString& path)
 {
-    const std::variant<Target, QString> resolved = resolveTarget(FileName::encode(path));
-    if (const Target* target = std::get_if<Target>(&resolved))
-        removeStrays(target->path, isLeftover);
+    const std::variant<Target, QString> target = targetOf(path);
+    if (const Target* found = std::get_if<Target>(&target))
+        removeLeftoversBeside(found->path);
 }
 
 } // namespace AtomicFileWrite

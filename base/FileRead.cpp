@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/FileName.h"
+#include "base/MessageText.h"
 #include "base/SystemError.h"
 
 #include <cerrno>
@@ -15,7 +16,7 @@ namespace {
 
 Error cannotOpen(const QString& path, const QString& reason)
 {
-    return Error(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, reason));
+    return Error(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(MessageText::fileName(path), reason));
 }
 
 // Why a file of this kind is not read; empty for a regular file.

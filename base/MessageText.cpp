@@ -4,9 +4,14 @@ namespace MessageText {
 
 namespace {
 
+bool isControl(char16_t unit)
+{
+    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F);
+}
+
 bool isShownAsCodePoint(char16_t unit)
 {
-    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F) || QChar::isSurrogate(unit);
+    return isControl(unit) || QChar::isSurrogate(unit);
 }
 
 } // namespace
@@ -37,6 +42,19 @@ QString excerpt(QStringView text)
     }
     if (i < text.size())
         shown += u'…';
+    return shown;
+}
+
+QString fileName(QStringView name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        if (isControl(c.unicode()))
+            shown += codePointLabel(c.unicode());
+        else
+            shown += c;
+    }
     return shown;
 }
 

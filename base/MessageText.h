@@ -18,4 +18,9 @@ inline constexpr qsizetype excerptLength = 80;
 // "U+001B".
 QString excerpt(QStringView text);
 
+// A file name as a message shows it: whole, with each control character shown as its code point,
+// so that a name made to move a terminal's cursor or clear its screen shows as text. The characters
+// that stand for bytes of a name that are no UTF-8 (base/FileName) stay as they are.
+QString fileName(QStringView name);
+
 } // namespace MessageText

@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "base/FileName.h"
+#include "base/MessageText.h"
 #include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
 #include "engine/DescriptorCheck.h"
@@ -55,7 +56,7 @@ const char usage[] = "Usage: furrowquill-cli [--data DIR] [--keep] COMMAND FILE 
                      "\n"
                      "Exit status: 0 success; 1 the descriptor could not be read or written (message on standard\n"
                      "error); 2 unusable input. For check: 0 no findings; 1 findings; 2 unusable input, such as a\n"
-                     "file that is not XML.\n";
+                     "file that is not XML or an archive that cannot be read.\n";
 
 // Input the tool cannot work with: reported with exit status 2.
 struct UsageError {
@@ -86,9 +87,10 @@ void printError(const QString& message)
 
 // Why `path` is no file the tool can open, said as what is there; empty for a regular file or a
 // link to one. Looked at before opening, so that a named pipe never blocks the tool.
-QString notAFile(const QString& path)
+QString notAFile(const QString& givenPath)
 {
-    const QByteArray name = FileName::encode(path);
+    const QByteArray name = FileName::encode(givenPath);
+    const QString path = MessageText::fileName(givenPath);
     struct stat info;
     if (::stat(name.constData(), &info) == 0) {
         if (S_ISREG(info.st_mode))
@@ -153,9 +155,14 @@ Arguments parseArguments(const QStringList& arguments)
     return parsed;
 }
 
-QJsonObject readForm(const QString& path)
+// The largest FORM.json the tool reads, four times the largest descriptor Open reads: room for the
+// JSON escapes of a form that fills a descriptor, and a bound on what the JSON reader is given.
+constexpr qint64 maxFormSize = qint64(64) * 1024 * 1024;
+
+QJsonObject readForm(const QString& formPath)
 {
-    const int fd = ::open(FileName::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    const QString path = MessageText::fileName(formPath);
+    const int fd = ::open(FileName::encode(formPath).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw UsageError{QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
     QFile file;
@@ -163,8 +170,15 @@ QJsonObject readForm(const QString& path)
         ::close(fd);
         throw UsageError{QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())};
     }
+    // Refused before it is read: Qt's JSON reader takes several times a text's size.
+    const QString tooLarge = QStringLiteral("%1 is larger than %2 MiB.").arg(path).arg(maxFormSize / (1024 * 1024));
+    if (file.size() > maxFormSize)
+        throw UsageError{tooLarge};
+    QByteArray text = file.read(maxFormSize + 1);
+    if (text.size() > maxFormSize)
+        throw UsageError{tooLarge};
     QJsonParseError parseError;
-    const QJsonDocument json = FormJson::parse(file.readAll(), &parseError);
+    const QJsonDocument json = FormJson::parse(std::move(text), &parseError);
     if (json.isNull())
         throw UsageError{QStringLiteral("%1 is not valid JSON: %2").arg(path, parseError.errorString())};
     if (!json.isObject())
@@ -180,7 +194,8 @@ void startNew(Workspace& workspace, const SettingsStore& settings, const DataFol
         DocumentCommands::fillAtStart(workspace, settings, data);
         DocumentCommands::New(workspace, settings, data);
     } catch (const Error& error) {
-        throw UsageError{QStringLiteral("The data folder %1 is not usable: %2").arg(data.folder(), error.message())};
+        throw UsageError{QStringLiteral("The data folder %1 is not usable: %2")
+                             .arg(MessageText::fileName(data.folder()), error.message())};
     }
 }
 
@@ -302,7 +317,7 @@ int run(const Arguments& arguments)
 {
     const DataFolder data =
         arguments.dataFolder.isEmpty() ? DataFolder::besideExecutable() : DataFolder(arguments.dataFolder);
-    const SettingsStore settings(data.settingsFile());
+    const SettingsStore settings = SettingsStore::forDataFolder(data);
     Workspace workspace;
     startNew(workspace, settings, data);
     workspace.shownLanguage = startsInEnglish(settings) ? QStringLiteral("en") : QStringLiteral("de");

@@ -1,6 +1,7 @@
 #include "descriptor/DescriptorReader.h"
 
 #include "base/CommaText.h"
+#include "base/MessageText.h"
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorFormat.h"
 #include "descriptor/OpenedDescriptor.h"
@@ -364,7 +365,8 @@ void readLoadedDocument(const XmlDocument& document, const QString& sourceName, 
     } catch (const XmlNodeError& error) {
         // The message says what is wrong; the place in the file lets the author find it.
         throw Error(QStringLiteral("%1 (Datei %2, Zeile %3)")
-                        .arg(error.message(), sourceName, QString::number(document.lineOf(error.node()))));
+                        .arg(error.message(), MessageText::fileName(sourceName),
+                             QString::number(document.lineOf(error.node()))));
     }
     opened.values = FieldValues::of(fields);
 }

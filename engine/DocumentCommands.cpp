@@ -3,6 +3,7 @@
 #include "base/AtomicFileWrite.h"
 #include "base/CommaText.h"
 #include "base/Error.h"
+#include "base/MessageText.h"
 #include "descriptor/DescriptorReader.h"
 #include "descriptor/DescriptorWriter.h"
 #include "descriptor/FieldTable.h"
@@ -245,7 +246,8 @@ void writeSavedFile(const TextLines::Utf8Lines& lines, const QString& path)
         return;
     }
     if (const std::optional<QString> reason = AtomicFileWrite::writeFile(path, savedFileBytes(lines)))
-        throw Error(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, *reason));
+        throw Error(
+            QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(MessageText::fileName(path), *reason));
 }
 
 } // namespace DocumentCommands

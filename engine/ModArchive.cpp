@@ -2,11 +2,15 @@
 
 #include "base/AtomicFileWrite.h"
 #include "base/Error.h"
+#include "base/MessageText.h"
+#include "base/SystemError.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace ModArchive {
@@ -16,17 +20,6 @@ namespace {
 constexpr qint64 maximumArchiveSize = qint64(2) * 1024 * 1024 * 1024;
 constexpr zip_int64_t maximumEntries = 100000;
 constexpr zip_uint64_t maximumDescriptorSize = 16 * 1024 * 1024;
-constexpr zip_uint64_t maximumCompressionRatio = 100;
-
-struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
-
-struct EntryCloser {
-    void operator()(zip_file_t* entry) const { zip_fclose(entry); }
-};
-using OpenEntry = std::unique_ptr<zip_file_t, EntryCloser>;
 
 // libzip's reasons in the words of the engine's other messages.
 QString reasonFor(int code)
@@ -40,6 +33,11 @@ QString reasonFor(int code)
         return QStringLiteral("Archive über mehrere Datenträger werden nicht unterstützt.");
     case ZIP_ER_OPEN:
         return QStringLiteral("Die Datei kann nicht geöffnet werden.");
+    case ZIP_ER_NOENT:
+        return SystemError::reasonText(ENOENT);
+    case ZIP_ER_EXISTS:
+        // libzip refuses an archive with two entries of one name when it checks the archive.
+        return QStringLiteral("Zwei seiner Einträge tragen denselben Namen.");
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
     case ZIP_ER_TELL:
@@ -72,8 +70,214 @@ QString reasonFor(int code)
 
 [[noreturn]] void refuse(const QString& archivePath, const QString& reason)
 {
-    throw Error(QStringLiteral("Das Archiv \"%1\" kann nicht verwendet werden. %2").arg(archivePath, reason));
+    throw Error(QStringLiteral("Das Archiv \"%1\" kann nicht verwendet werden. %2")
+                    .arg(MessageText::fileName(archivePath), reason));
 }
+
+// The archive's file as libzip reads and writes it: read from the file that is there when the
+// archive is opened (so that a save running beside ours changes nothing under it), and written
+// through a new file of AtomicFileWrite, so that an archive is saved as a descriptor file is: the
+// new file carries our mark and our lock, is flushed to the disk, takes the old file's permissions,
+// owner and group, and is renamed over the old one. libzip's own temporary file is never made.
+class ArchiveFile {
+public:
+    ArchiveFile(const QString& archivePath, AtomicFileWrite::Target target)
+        : m_archivePath(archivePath), m_target(std::move(target))
+    {
+        zip_error_init(&m_error);
+    }
+    ~ArchiveFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        zip_error_fini(&m_error);
+    }
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
+
+    // Opens the file that is there, if any; refuses what is no regular file or is too large.
+    void openExisting()
+    {
+        if (!m_target.exists)
+            return;
+        m_fd = ::open(m_target.path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat info;
+        if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
+            refuse(m_archivePath, SystemError::reasonText(errno));
+        if (!S_ISREG(info.st_mode))
+            refuse(m_archivePath, SystemError::notRegularFileText(info.st_mode));
+        if (info.st_size > maximumArchiveSize)
+            refuse(m_archivePath, QStringLiteral("Es ist größer als 2 GiB."));
+        m_size = info.st_size;
+        m_modified = info.st_mtime;
+    }
+
+    int fd() const { return m_fd; }
+    qint64 size() const { return m_size; }
+
+    // Why writing the new archive failed, in our words, when it failed in our part of the work.
+    const QString& writeFailure() const { return m_writeFailure; }
+
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        return static_cast<ArchiveFile*>(state)->handle(data, length, command);
+    }
+
+private:
+    zip_int64_t fail(int zipError, int systemError)
+    {
+        zip_error_set(&m_error, zipError, systemError);
+        return -1;
+    }
+
+    zip_int64_t failWriting(int zipError)
+    {
+        m_writeFailure = SystemError::reasonText(errno);
+        return fail(zipError, errno);
+    }
+
+    zip_int64_t read(void* data, zip_uint64_t length)
+    {
+        for (;;) {
+            const ssize_t got = ::pread(m_fd, data, size_t(length), off_t(m_position));
+            if (got >= 0) {
+                m_position += got;
+                return got;
+            }
+            if (errno != EINTR)
+                return fail(ZIP_ER_READ, errno);
+        }
+    }
+
+    zip_int64_t stat(void* data, zip_uint64_t length)
+    {
+        if (m_fd < 0)
+            return fail(ZIP_ER_READ, ENOENT); // libzip's sign for an archive still to be created
+        auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &m_error);
+        if (!stat)
+            return -1;
+        zip_stat_init(stat);
+        stat->size = zip_uint64_t(m_size);
+        stat->mtime = m_modified;
+        stat->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+
+    zip_int64_t beginWrite()
+    {
+        std::variant<std::unique_ptr<AtomicFileWrite::NewFile>, QString> created =
+            AtomicFileWrite::NewFile::create(m_target);
+        if (const QString* reason = std::get_if<QString>(&created)) {
+            m_writeFailure = *reason;
+            return fail(ZIP_ER_TMPOPEN, 0);
+        }
+        m_newFile = std::move(std::get<std::unique_ptr<AtomicFileWrite::NewFile>>(created));
+        return 0;
+    }
+
+    zip_int64_t write(const void* data, zip_uint64_t length)
+    {
+        if (!m_newFile->writeAll(QByteArray::fromRawData(static_cast<const char*>(data), qsizetype(length))))
+            return failWriting(ZIP_ER_WRITE);
+        return zip_int64_t(length);
+    }
+
+    zip_int64_t seekWrite(void* data, zip_uint64_t length)
+    {
+        const auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &m_error);
+        if (!seek)
+            return -1;
+        if (::lseek(m_newFile->fd(), off_t(seek->offset), seek->whence) < 0)
+            return failWriting(ZIP_ER_SEEK);
+        return 0;
+    }
+
+    zip_int64_t commitWrite()
+    {
+        const std::optional<QString> reason = m_newFile->commit();
+        m_newFile.reset();
+        if (reason) {
+            m_writeFailure = *reason;
+            return fail(ZIP_ER_WRITE, 0);
+        }
+        return 0;
+    }
+
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            m_position = 0;
+            return 0;
+        case ZIP_SOURCE_READ:
+            return read(data, length);
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT:
+            return stat(data, length);
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&m_error, data, length);
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t position =
+                zip_source_seek_compute_offset(zip_uint64_t(m_position), zip_uint64_t(m_size), data, length, &m_error);
+            if (position < 0)
+                return -1;
+            m_position = position;
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return m_position;
+        case ZIP_SOURCE_BEGIN_WRITE:
+            return beginWrite();
+        case ZIP_SOURCE_WRITE:
+            return write(data, length);
+        case ZIP_SOURCE_SEEK_WRITE:
+            return seekWrite(data, length);
+        case ZIP_SOURCE_TELL_WRITE: {
+            const off_t position = ::lseek(m_newFile->fd(), 0, SEEK_CUR);
+            return position < 0 ? failWriting(ZIP_ER_TELL) : zip_int64_t(position);
+        }
+        case ZIP_SOURCE_COMMIT_WRITE:
+            return commitWrite();
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+            m_newFile.reset();
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_WRITABLE;
+        default:
+            // Removing the archive (when every entry is gone) is never asked for: the descriptor stays.
+            return fail(ZIP_ER_OPNOTSUPP, 0);
+        }
+    }
+
+    QString m_archivePath;
+    AtomicFileWrite::Target m_target;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    time_t m_modified = 0;
+    qint64 m_position = 0;
+    zip_error_t m_error;
+    std::unique_ptr<AtomicFileWrite::NewFile> m_newFile;
+    QString m_writeFailure;
+};
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+
+// An archive opened by libzip on its file; the archive goes before the file it reads.
+struct OpenArchive {
+    std::unique_ptr<ArchiveFile> file;
+    std::unique_ptr<zip_t, ArchiveCloser> archive;
+
+    zip_t* get() const { return archive.get(); }
+};
+
+struct EntryCloser {
+    void operator()(zip_file_t* entry) const { zip_fclose(entry); }
+};
+using OpenEntry = std::unique_ptr<zip_file_t, EntryCloser>;
 
 [[noreturn]] void refuse(const QString& archivePath, zip_t* archive)
 {
@@ -94,6 +298,11 @@ bool leavesTheFolder(const QString& name)
     return parts.contains(QStringLiteral(".."));
 }
 
+bool isDescriptorName(const QString& name, Qt::CaseSensitivity sensitivity)
+{
+    return name.compare(descriptorName, sensitivity) == 0;
+}
+
 zip_stat_t statOf(zip_t* archive, zip_uint64_t index, const QString& archivePath)
 {
     zip_stat_t stat;
@@ -108,30 +317,77 @@ void checkEntries(zip_t* archive, const QString& archivePath)
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count > maximumEntries)
         refuse(archivePath, QStringLiteral("Es enthält mehr als %1 Einträge.").arg(maximumEntries));
+    int descriptors = 0;
     for (zip_int64_t index = 0; index < count; ++index) {
         const zip_stat_t stat = statOf(archive, zip_uint64_t(index), archivePath);
         const QString name = entryName(stat);
         if (leavesTheFolder(name))
-            refuse(archivePath,
-                   QStringLiteral("Der Eintrag \"%1\" hat einen absoluten Pfad oder enthält \"..\".").arg(name));
+            refuse(archivePath, QStringLiteral("Der Eintrag \"%1\" hat einen absoluten Pfad oder enthält \"..\".")
+                                    .arg(MessageText::excerpt(name)));
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-            refuse(archivePath, QStringLiteral("Der Eintrag \"%1\" ist verschlüsselt.").arg(name));
+            refuse(archivePath,
+                   QStringLiteral("Der Eintrag \"%1\" ist verschlüsselt.").arg(MessageText::excerpt(name)));
+        descriptors += isDescriptorName(name, Qt::CaseInsensitive);
     }
+    // The game takes one of them, and which one depends on the system it runs on.
+    if (descriptors > 1)
+        refuse(archivePath, QStringLiteral("Es enthält mehrere Einträge \"%1\", die sich nur in der Groß- und "
+                                           "Kleinschreibung unterscheiden.")
+                                .arg(descriptorName));
 }
 
-Archive openChecked(const QString& archivePath, int flags)
+quint16 littleEndian16(const char* bytes)
 {
-    const QFileInfo info(archivePath);
-    if (info.exists() && !info.isFile())
-        refuse(archivePath, QStringLiteral("Es ist keine gewöhnliche Datei."));
-    if (info.size() > maximumArchiveSize)
-        refuse(archivePath, QStringLiteral("Es ist größer als 2 GiB."));
-    int code = ZIP_ER_OK;
-    Archive archive(zip_open(QFile::encodeName(archivePath).constData(), flags | ZIP_CHECKCONS, &code));
-    if (!archive)
+    return quint16(uchar(bytes[0]) | (uchar(bytes[1]) << 8));
+}
+
+// An archive ends in an end record, followed by the archive's comment of at most 65,535 bytes.
+// Readers look for it from the end; an end record hidden in the comment of another, both ending
+// where the file ends, makes one reader see other entries than another (or none), so such an
+// archive is refused. Gives how many end records end where the file ends.
+int endRecordsEndingTheFile(const ArchiveFile& file)
+{
+    constexpr qint64 endRecordSize = 22;
+    constexpr qint64 reach = endRecordSize + 65535;
+    const qint64 tailSize = std::min(file.size(), reach);
+    QByteArray tail(tailSize, Qt::Uninitialized);
+    if (::pread(file.fd(), tail.data(), size_t(tailSize), off_t(file.size() - tailSize)) != tailSize)
+        return 0;
+    int records = 0;
+    for (qsizetype at = tail.indexOf("PK\x05\x06"); at >= 0 && at + endRecordSize <= tailSize;
+         at = tail.indexOf("PK\x05\x06", at + 1)) {
+        if (at + endRecordSize + littleEndian16(tail.constData() + at + 20) == tailSize)
+            ++records;
+    }
+    return records;
+}
+
+OpenArchive openChecked(const QString& archivePath, int flags)
+{
+    std::variant<AtomicFileWrite::Target, QString> target = AtomicFileWrite::targetOf(archivePath);
+    if (const QString* reason = std::get_if<QString>(&target))
+        refuse(archivePath, *reason);
+    OpenArchive opened;
+    opened.file = std::make_unique<ArchiveFile>(archivePath, std::get<AtomicFileWrite::Target>(target));
+    opened.file->openExisting();
+    if (opened.file->fd() >= 0 && opened.file->size() > 0 && endRecordsEndingTheFile(*opened.file) > 1)
+        refuse(archivePath, QStringLiteral("Sein Kommentar enthält ein zweites Ende des Archivs, sodass Programme "
+                                           "verschiedene Einträge darin sähen."));
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_function_create(&ArchiveFile::callback, opened.file.get(), &error);
+    zip_t* archive = source ? zip_open_from_source(source, flags | ZIP_CHECKCONS, &error) : nullptr;
+    const int code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
+    if (!archive) {
+        if (source)
+            zip_source_free(source);
         refuse(archivePath, reasonFor(code));
-    checkEntries(archive.get(), archivePath);
-    return archive;
+    }
+    opened.archive.reset(archive);
+    checkEntries(archive, archivePath);
+    return opened;
 }
 
 // The index of the descriptor at the root, or -1.
@@ -144,20 +400,41 @@ zip_int64_t descriptorIndex(zip_t* archive)
     return zip_name_locate(archive, name.constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
 }
 
-void checkDescriptorSize(const zip_stat_t& stat, const QString& archivePath)
+// Why the entry at `index` is no file to read the descriptor from, or nothing: unpacked, a link
+// would point elsewhere and a folder hold no descriptor. Unix archives keep the file's kind in the
+// upper half of the attributes; others mark a folder by the MS-DOS attribute 0x10.
+std::optional<QString> notAFile(zip_t* archive, zip_uint64_t index, const QString& name)
 {
-    if (stat.size > maximumDescriptorSize)
-        refuse(archivePath, QStringLiteral("Die Datei \"%1\" darin ist größer als 16 MiB.").arg(entryName(stat)));
-    if (stat.size > maximumCompressionRatio * std::max<zip_uint64_t>(stat.comp_size, 1))
-        refuse(archivePath, QStringLiteral("Die Datei \"%1\" darin ist mehr als 100:1 gepackt.").arg(entryName(stat)));
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+        return std::nullopt;
+    const mode_t kind = system == ZIP_OPSYS_UNIX ? mode_t(attributes >> 16) & S_IFMT : 0;
+    const bool folder = kind == S_IFDIR || (kind == 0 && (attributes & 0x10) != 0);
+    if (kind == S_IFLNK)
+        return QStringLiteral("Der Eintrag \"%1\" ist eine symbolische Verknüpfung, keine Datei.").arg(name);
+    if (folder)
+        return QStringLiteral("Der Eintrag \"%1\" ist ein Ordner, keine Datei.").arg(name);
+    if (kind != 0 && kind != S_IFREG)
+        return QStringLiteral("Der Eintrag \"%1\" ist keine gewöhnliche Datei.").arg(name);
+    return std::nullopt;
 }
 
+void checkDescriptorEntry(zip_t* archive, const zip_stat_t& stat, const QString& archivePath)
+{
+    if (const std::optional<QString> reason = notAFile(archive, stat.index, entryName(stat)))
+        refuse(archivePath, *reason);
+    if (stat.size > maximumDescriptorSize)
+        refuse(archivePath, QStringLiteral("Die Datei \"%1\" darin ist größer als 16 MiB.").arg(entryName(stat)));
+}
+
+// The descriptor's bytes, unpacked up to what the directory promises and one byte more, so that
+// an entry longer than it says is noticed: however well its data is packed, unpacking stops there.
 QByteArray readEntry(zip_t* archive, const zip_stat_t& stat, const QString& archivePath)
 {
     OpenEntry entry(zip_fopen_index(archive, stat.index, 0));
     if (!entry)
         refuse(archivePath, archive);
-    // One byte more than the directory promises, so that an entry longer than it says is noticed.
     QByteArray bytes(qsizetype(stat.size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < bytes.size()) {
@@ -174,36 +451,6 @@ QByteArray readEntry(zip_t* archive, const zip_stat_t& stat, const QString& arch
     return bytes;
 }
 
-// What a killed save left beside the archive: libzip writes the new archive under the archive's
-// name followed by a dot and six lower-case letters or digits. Only a file that is no complete
-// archive (empty, or without a zip's end record) is taken for one, since a complete archive so
-// named ("FS15_Name.zip.backup") may be a copy the user keeps.
-bool isUnfinishedArchive(const QByteArray& suffix, const QString& file)
-{
-    const bool libzipSuffix = std::all_of(suffix.begin(), suffix.end(),
-                                          [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
-    if (!libzipSuffix)
-        return false;
-    QFile copy(file);
-    if (!copy.open(QIODevice::ReadOnly))
-        return false;
-    // The end record stands in the last 22 bytes, or before a comment of at most 65,535 bytes.
-    constexpr qint64 endRecordReach = 22 + 65535;
-    copy.seek(std::max<qint64>(0, copy.size() - endRecordReach));
-    return !copy.readAll().contains(QByteArrayLiteral("PK\x05\x06"));
-}
-
-// The file a save writes: for a symbolic link the file it points to, so that the link stays a link.
-QString writtenFile(const QString& archivePath)
-{
-    const QFileInfo info(archivePath);
-    if (!info.isSymLink())
-        return archivePath;
-    if (!info.exists())
-        refuse(archivePath, QStringLiteral("Es ist eine Verknüpfung, die ins Leere zeigt."));
-    return info.canonicalFilePath();
-}
-
 } // namespace
 
 bool isArchivePath(const QString& path)
@@ -213,18 +460,18 @@ bool isArchivePath(const QString& path)
 
 DescriptorEntry readDescriptor(const QString& archivePath)
 {
-    Archive archive = openChecked(archivePath, ZIP_RDONLY);
+    const OpenArchive archive = openChecked(archivePath, ZIP_RDONLY);
     const zip_int64_t index = descriptorIndex(archive.get());
     if (index < 0)
         refuse(archivePath, QStringLiteral("Es enthält keine Datei \"%1\" auf oberster Ebene.").arg(descriptorName));
     const zip_stat_t stat = statOf(archive.get(), zip_uint64_t(index), archivePath);
-    checkDescriptorSize(stat, archivePath);
+    checkDescriptorEntry(archive.get(), stat, archivePath);
     return {entryName(stat), readEntry(archive.get(), stat, archivePath)};
 }
 
 QStringList entryNames(const QString& archivePath)
 {
-    Archive archive = openChecked(archivePath, ZIP_RDONLY);
+    const OpenArchive archive = openChecked(archivePath, ZIP_RDONLY);
     QStringList names;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t index = 0; index < count; ++index)
@@ -234,33 +481,39 @@ QStringList entryNames(const QString& archivePath)
 
 void writeDescriptor(const QString& archivePath, const QByteArray& bytes)
 {
-    const QString target = writtenFile(archivePath);
-    // What a killed save left there goes first.
-    AtomicFileWrite::removeLeftovers(target, isUnfinishedArchive);
-    Archive archive = openChecked(target, ZIP_CREATE);
+    OpenArchive archive = openChecked(archivePath, ZIP_CREATE);
     zip_int64_t index = descriptorIndex(archive.get());
     if (index >= 0)
-        checkDescriptorSize(statOf(archive.get(), zip_uint64_t(index), archivePath), archivePath);
+        checkDescriptorEntry(archive.get(), statOf(archive.get(), zip_uint64_t(index), archivePath), archivePath);
 
     // libzip reads the new entry's bytes only while it writes the archive, in zip_close.
     zip_source_t* source = zip_source_buffer(archive.get(), bytes.constData(), zip_uint64_t(bytes.size()), 0);
     if (!source)
         refuse(archivePath, archive.get());
+    const bool replacing = index >= 0;
     const bool added =
-        index >= 0
+        replacing
             ? zip_file_replace(archive.get(), zip_uint64_t(index), source, ZIP_FL_ENC_UTF_8) == 0
             : (index = zip_file_add(archive.get(), descriptorName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8)) >= 0;
     if (!added) {
         zip_source_free(source);
         refuse(archivePath, archive.get());
     }
+    // A new descriptor is a regular file that its owner may write and everyone read, as a file
+    // saved with the usual umask; a replaced one keeps its attributes.
+    constexpr zip_uint32_t newEntryAttributes = zip_uint32_t(S_IFREG | 0644) << 16;
+    if (!replacing && zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                                       newEntryAttributes) != 0)
+        refuse(archivePath, archive.get());
     if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0)
         refuse(archivePath, archive.get());
-    // zip_close writes the whole new archive to a temporary file beside the old one, copying the
-    // unchanged entries' compressed data as it stands, and renames it over the old one.
-    if (zip_close(archive.get()) != 0)
-        refuse(archivePath, archive.get());
-    archive.release();
+    // zip_close writes the whole new archive through the archive's file, copying the unchanged
+    // entries' compressed data as it stands; the file puts it in the old one's place.
+    if (zip_close(archive.get()) != 0) {
+        const QString& ours = archive.file->writeFailure();
+        refuse(archivePath, ours.isEmpty() ? reasonFor(zip_error_code_zip(zip_get_error(archive.get()))) : ours);
+    }
+    archive.archive.release();
 }
 
 QString displayName(const QString& archivePath, const QString& entryName)

@@ -10,8 +10,11 @@
 //
 // An archive is refused, with Error naming it and nothing written, when it is larger than 2 GiB,
 // holds more than 100,000 entries, has an entry with an absolute path or "..", an encrypted entry,
-// or a central directory that disagrees with the entries' local headers, and when its descriptor
-// is larger than the load limit or compressed more than 100:1.
+// two entries of one name, two descriptors whose names differ only in letter case, a central
+// directory that disagrees with the entries' local headers, or a second end record hidden in its
+// comment; and when its descriptor is a link or a folder, or unpacks to more than the load limit
+// (unpacking stops there, however well the entry is packed). So whatever Save writes into an
+// archive, Open reads again.
 namespace ModArchive {
 
 // The descriptor's name at the archive's root.
@@ -35,8 +38,10 @@ QStringList entryNames(const QString& archivePath);
 
 // Writes `bytes` as the descriptor into the archive: over the entry readDescriptor() finds, else as
 // a new entry "modDesc.xml"; a missing archive is created. The other entries are copied byte for
-// byte. The new archive is written beside the old one and renamed over it, so a failed or killed
-// save leaves the old archive whole. Throws Error when the archive is refused or cannot be written.
+// byte; a new descriptor entry is a regular file of mode 0644. The new archive is written as
+// AtomicFileWrite writes a file (beside the old one, flushed, with the old one's permissions, owner
+// and group, renamed over it), so a failed or killed save leaves the old archive whole. Throws
+// Error when the archive is refused or cannot be written.
 void writeDescriptor(const QString& archivePath, const QByteArray& bytes);
 
 // How messages and the preview name the descriptor inside an archive: "…/FS15_Name.zip › modDesc.xml".

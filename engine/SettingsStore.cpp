@@ -4,11 +4,14 @@
 #include "base/Error.h"
 #include "base/FileName.h"
 #include "base/FileRead.h"
+#include "base/MessageText.h"
 #include "base/TextEncoding.h"
 #include "base/TextLines.h"
+#include "engine/DataFolder.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
@@ -256,7 +259,7 @@ QString withValue(const QString& text, const std::vector<Line>& lines, const QSt
 
 Error cannotWrite(const QString& path)
 {
-    return Error(QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
+    return Error(QStringLiteral("In %1 kann nicht geschrieben werden").arg(MessageText::fileName(path)));
 }
 
 // How long to wait for another program's write to the settings file to end.
@@ -307,6 +310,31 @@ qint64 nowNs()
     return QDateTime::currentMSecsSinceEpoch() * 1000000;
 }
 
+// Whether a write could replace `file`: its folder takes a new file, and the file, if there, may
+// be written.
+bool canReplace(const QString& file)
+{
+    const QByteArray path = FileName::encode(file);
+    const QByteArray folder = FileName::encode(QFileInfo(file).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
+// The user's own settings file as the XDG base directories name it; empty when the environment
+// names no home. A relative XDG_CONFIG_HOME is ignored, as the specification of those folders says.
+QString userSettingsFile()
+{
+    QString config = FileName::decode(qgetenv("XDG_CONFIG_HOME"));
+    if (!config.startsWith(u'/')) {
+        const QString home = FileName::decode(qgetenv("HOME"));
+        if (!home.startsWith(u'/'))
+            return {};
+        config = home + QStringLiteral("/.config");
+    }
+    return config + QStringLiteral("/furrowquill/Config.ini");
+}
+
 } // namespace
 
 // The settings file as text and as lines, with the stamp of the state it was read from.
@@ -319,6 +347,22 @@ struct SettingsStore::ParsedFile {
 };
 
 SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath)) {}
+
+SettingsStore::SettingsStore(QString userFile, QString defaultsFile)
+    : m_filePath(std::move(userFile)), m_defaults(std::make_shared<const SettingsStore>(std::move(defaultsFile)))
+{
+}
+
+SettingsStore SettingsStore::forDataFolder(const DataFolder& data)
+{
+    const QString file = data.settingsFile();
+    const QString userFile = userSettingsFile();
+    // A missing data folder, or one whose file can be written, is used as it is: a write then
+    // fails, or succeeds, there.
+    if (!QFileInfo(data.folder()).isDir() || canReplace(file) || userFile.isEmpty())
+        return SettingsStore(file);
+    return SettingsStore(userFile, file);
+}
 
 SettingsStore::~SettingsStore() = default;
 
@@ -340,24 +384,24 @@ std::shared_ptr<const SettingsStore::ParsedFile> SettingsStore::parsedFile() con
     return m_parsed;
 }
 
-QString SettingsStore::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+std::optional<QString> SettingsStore::find(const QString& section, const QString& key) const
 {
     // As GetPrivateProfileString does, a file that cannot be read gives the default.
     std::shared_ptr<const ParsedFile> parsed;
     try {
         parsed = parsedFile();
     } catch (const Error&) {
-        return defaultValue;
+        return std::nullopt;
     }
     if (!parsed)
-        return defaultValue;
+        return std::nullopt;
     const std::vector<Line>& lines = parsed->lines;
     const std::optional<SectionRange> range = findSection(lines, trimmed(section));
     if (!range)
-        return defaultValue;
+        return std::nullopt;
     const std::optional<std::size_t> found = findKey(lines, *range, trimmed(key));
     if (!found)
-        return defaultValue;
+        return std::nullopt;
 
     const Line& line = lines[*found];
     QString value = trimmed(QStringView(parsed->file.text).sliced(line.valueStart, line.end - line.valueStart));
@@ -367,8 +411,19 @@ QString SettingsStore::ReadString(const QString& section, const QString& key, co
     return value;
 }
 
+QString SettingsStore::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    if (std::optional<QString> value = find(section, key))
+        return *value;
+    return m_defaults ? m_defaults->ReadString(section, key, defaultValue) : defaultValue;
+}
+
 void SettingsStore::WriteString(const QString& section, const QString& key, const QString& value)
 {
+    // The user's folder is made on the first write.
+    if (m_defaults && !QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
+        throw cannotWrite(m_filePath);
+
     // Read, change and write under the lock, so that a write by another program between our read
     // and our rename is not lost.
     FolderLock lock(m_filePath);
@@ -396,5 +451,5 @@ void SettingsStore::WriteString(const QString& section, const QString& key, cons
 
 void SettingsStore::removeLeftoversOfInterruptedWrites() const
 {
-    AtomicFileWrite::removeStrayTemporaryFiles(m_filePath);
+    AtomicFileWrite::removeLeftovers(m_filePath);
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
+
+class DataFolder;
 
 // The settings file Data/Config.ini, read and written as the Windows profile functions do:
 // - a line "[name]" opens a section, a line "key=value" gives a value; lines starting with ';'
@@ -20,15 +23,27 @@
 // has changed on disk (another inode, size or time) or after a write. Every write reaches the disk
 // before it returns, under an advisory lock on the settings file's folder, so that two programs
 // writing at once lose no update.
+//
+// An installed program's data folder belongs to root. Where the data folder exists but its
+// Config.ini cannot be written, forDataFolder() keeps the user's settings in a file of the user's
+// own, $XDG_CONFIG_HOME/furrowquill/Config.ini (else ~/.config/furrowquill/Config.ini), of the
+// same format and written the same way; Data/Config.ini then gives the defaults, read under the
+// user's file.
 class SettingsStore {
 public:
     explicit SettingsStore(QString filePath);
     ~SettingsStore();
 
+    // The settings of the program whose data folder is `data`: its Config.ini, or where that
+    // cannot be written though the folder exists, the user's file over it. Reads the environment
+    // (XDG_CONFIG_HOME, HOME).
+    static SettingsStore forDataFolder(const DataFolder& data);
+
     const QString& FileName() const { return m_filePath; }
 
     // The value of `key` in `section`, or `defaultValue` when the file, section or key is absent,
-    // or the file cannot be read (a folder, a named pipe, a device, more than 16 MiB).
+    // or the file cannot be read (a folder, a named pipe, a device, more than 16 MiB). With a
+    // user's file, a key it lacks is read from the defaults.
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
 
     // Sets `key` in `section`, adding the key at the end of its section or the section at the end of
@@ -44,10 +59,17 @@ public:
 private:
     struct ParsedFile;
 
+    SettingsStore(QString userFile, QString defaultsFile);
+
+    // The value of `key` in `section` of this store's own file, or nothing.
+    std::optional<QString> find(const QString& section, const QString& key) const;
+
     // The file as last read and parsed, read again first when it has changed; null when there is
     // no file. Throws Error when the file is refused.
     std::shared_ptr<const ParsedFile> parsedFile() const;
 
     QString m_filePath;
     mutable std::shared_ptr<const ParsedFile> m_parsed;
+    // The defaults under the user's file, when the store writes one.
+    std::shared_ptr<const SettingsStore> m_defaults;
 };

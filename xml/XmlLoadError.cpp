@@ -65,8 +65,9 @@ QString excerpt(std::string_view utf8)
     return MessageText::excerpt(fromUtf8(utf8.data(), qsizetype(std::min(utf8.size(), enough))));
 }
 
-QString LoadError::message(const QString& fileName) const
+QString LoadError::message(const QString& sourceName) const
 {
+    const QString fileName = MessageText::fileName(sourceName);
     switch (kind) {
     case Kind::NotWellFormed:
         // How the author mends it by hand, as the program reads only well-formed files.

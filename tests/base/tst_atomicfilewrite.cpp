@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,7 +60,8 @@ private slots:
     void writesThroughALinkToARegularFile();
     void refusesWhatIsNoRegularFile_data();
     void refusesWhatIsNoRegularFile();
-    void removesOnlyOurOwnOlderLeftovers();
+    void removesOnlyOurUnlockedLeftovers_data();
+    void removesOnlyOurUnlockedLeftovers();
 };
 
 void TstAtomicfilewrite::writesAndReplacesRegularFiles()
@@ -171,39 +173,64 @@ void TstAtomicfilewrite::refusesWhatIsNoRegularFile()
     QCOMPARE(is.st_mode, was.st_mode);
 }
 
-void TstAtomicfilewrite::removesOnlyOurOwnOlderLeftovers()
+void TstAtomicfilewrite::removesOnlyOurUnlockedLeftovers_data()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"modDesc.xml"_s);
-    writeFile(path, "old");
-    const QStringList olderLeftovers{u"modDesc.xml.Ab3xYz"_s, u"modDesc.xml.q7W2e9"_s};
-    const QStringList kept{u"modDesc.xml.backup"_s,  // a word, not a random name
-                           u"modDesc.xml.Backup"_s,  // a capitalised word
-                           u"modDesc.xml.Ab3xY"_s,   // five characters
-                           u"modDesc.xml.Ab3x-z"_s,  // not letters and digits
-                           u"other.xml.Ab3xYz"_s,    // another target's
-                           u"modDesc.xml.Kp4mNs"_s,  // newer than the program: another program's write in progress
-                           u"modDesc.xml.Zx8cVb"_s}; // a folder
-    for (const QString& name : olderLeftovers + kept) {
-        if (name.endsWith(u"Zx8cVb"))
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // file, locked file, folder, link
+    QTest::addColumn<bool>("removed");
+
+    // Names a user gives copies, and the temporary names of other programs: never ours, whatever
+    // their age.
+    for (const QString& name :
+         {u"modDesc.xml.bak001"_s, u"modDesc.xml.v2copy"_s, u"modDesc.xml.2015v1"_s, u"modDesc.xml.orig01"_s,
+          u"modDesc.xml.Ab3xYz"_s, u"modDesc.xml.tmp001"_s, u".modDesc.xml.swp"_s, u"modDesc.xml~"_s,
+          u".modDesc.xml.furrowquill-.tmp"_s, u".modDesc.xml.furrowquill-k3J9x0PqZ2a.tmp"_s,
+          u".modDesc.xml.furrowquill-k3J9x0PqZ2a!.tmp"_s, u"modDesc.xml.furrowquill-k3J9x0PqZ2aB.tmp"_s})
+        QTest::addRow("user's %s", qPrintable(name)) << name << u"file"_s << false;
+    const QString ours = u".modDesc.xml.furrowquill-k3J9x0PqZ2aB.tmp"_s;
+    QTest::newRow("ours, unlocked") << ours << u"file"_s << true;
+    QTest::newRow("ours, locked by a write in progress") << ours << u"locked file"_s << false;
+    QTest::newRow("ours, but a folder") << ours << u"folder"_s << false;
+    QTest::newRow("ours, but a link") << ours << u"link"_s << false;
+    QTest::newRow("another target's") << u".other.xml.furrowquill-k3J9x0PqZ2aB.tmp"_s << u"file"_s << false;
+}
+
+void TstAtomicfilewrite::removesOnlyOurUnlockedLeftovers()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+
+    for (const bool bySave : {false, true}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"modDesc.xml"_s);
+        writeFile(path, "old");
+        writeFile(dir.filePath(u"elsewhere"_s), "the user's");
+        const QString leftover = dir.filePath(name);
+        int lock = -1;
+        if (kind == u"folder") {
             QVERIFY(QDir(dir.path()).mkdir(name));
+        } else if (kind == u"link") {
+            QVERIFY(QFile::link(u"elsewhere"_s, leftover));
+        } else {
+            writeFile(leftover, "leftover");
+            setAge(leftover, -3600);
+        }
+        if (kind == u"locked file") {
+            lock = ::open(native(leftover).constData(), O_RDONLY);
+            QCOMPARE(::flock(lock, LOCK_EX), 0);
+        }
+
+        if (bySave)
+            QCOMPARE(AtomicFileWrite::writeFile(path, "new"), std::nullopt);
         else
-            writeFile(dir.filePath(name), "leftover");
-        setAge(dir.filePath(name), name.endsWith(u"Kp4mNs") ? 3600 : -3600);
+            AtomicFileWrite::removeLeftovers(path);
+        QCOMPARE(QFileInfo::exists(leftover) || QFileInfo(leftover).isSymLink(), !removed);
+        QCOMPARE(contents(dir.filePath(u"elsewhere"_s)), QByteArray("the user's"));
+        QCOMPARE(entries(dir.path()).size(), removed ? 2 : 3);
+        if (lock >= 0)
+            ::close(lock);
     }
-
-    AtomicFileWrite::removeStrayTemporaryFiles(path);
-    QStringList expected = kept + QStringList{u"modDesc.xml"_s};
-    expected.sort();
-    QCOMPARE(entries(dir.path()), expected);
-
-    // A save removes them as well.
-    for (const QString& name : olderLeftovers) {
-        writeFile(dir.filePath(name), "leftover");
-        setAge(dir.filePath(name), -3600);
-    }
-    QCOMPARE(AtomicFileWrite::writeFile(path, "new"), std::nullopt);
-    QCOMPARE(entries(dir.path()), expected);
 }
 
 QTEST_GUILESS_MAIN(TstAtomicfilewrite)

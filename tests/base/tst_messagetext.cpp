@@ -10,6 +10,8 @@ class TstMessagetext : public QObject {
 private slots:
     void excerpt_data();
     void excerpt();
+    void fileName_data();
+    void fileName();
 };
 
 void TstMessagetext::excerpt_data()
@@ -40,6 +42,28 @@ void TstMessagetext::excerpt()
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(MessageText::excerpt(text), shown);
+}
+
+void TstMessagetext::fileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("a plain path as it is")
+        << u"/home/anna/mods/FS15_Mähdrescher.zip"_s << u"/home/anna/mods/FS15_Mähdrescher.zip"_s;
+    QTest::newRow("a long path whole") << QString(300, u'p') << QString(300, u'p');
+    QTest::newRow("terminal controls") << u"mod\x1b[2J\x07.xml"_s << u"modU+001B[2JU+0007.xml"_s;
+    QTest::newRow("C1 control") << u"a\u009Bb"_s << u"aU+009Bb"_s;
+    // A byte of the name that is no UTF-8 stands as base/FileName gives it.
+    QTest::newRow("a byte that is no UTF-8")
+        << u"M"_s + QChar(0xDCFC) + u"ller"_s << u"M"_s + QChar(0xDCFC) + u"ller"_s;
+}
+
+void TstMessagetext::fileName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QCOMPARE(MessageText::fileName(name), shown);
 }
 
 QTEST_GUILESS_MAIN(TstMessagetext)

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 namespace {
 
@@ -258,6 +259,10 @@ private slots:
         QTest::newRow("write: function not in the list")
             << "write" << QByteArray(R"({"functions":["$l10n_x"]})") << QString() << 2 << "$l10n_x";
         QTest::newRow("write: not JSON") << "write" << QByteArray("{author") << QString() << 2 << "JSON";
+        QTest::newRow("write: a form over 64 MiB, refused before it is parsed")
+            << "write"
+            << "{\"author\":\"" + QByteArray(64 * 1024 * 1024, 'a') + "\"}" << QString() << 2
+            << "is larger than 64 MiB.";
         QTest::newRow("write: missing form file")
             << "write" << QByteArray() << "no-such-form.json" << 2 << "no-such-form.json";
         QTest::newRow("read: a sample") << "read" << QByteArray() << sample("fs15-gearbox-samplemod1.xml") << 0
@@ -357,6 +362,84 @@ private slots:
         const Run run = runCli(QStringList{"check"} + options + QStringList{descriptor.fileName()});
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(QString::fromUtf8(run.out), QString::fromUtf8(output));
+    }
+
+    // An archive the tool cannot read is unusable input as a file that is no XML is: exit status 2,
+    // the one finding that nothing is loaded, and the reason on standard error.
+    void checkRefusesArchivesItCannotRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // of the archive, or empty for entries
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("random bytes") << QByteArray("PK\x03\x04 no archive at all") << QStringList()
+                                      << "kein ZIP-Archiv";
+        QTest::newRow("no descriptor") << QByteArray() << QStringList{"icon.dds"} << "keine Datei";
+        QTest::newRow("descriptors differing in letter case")
+            << QByteArray() << QStringList{"modDesc.xml", "ModDesc.xml"} << "Groß- und Kleinschreibung";
+    }
+
+    void checkRefusesArchivesItCannotRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, reason);
+
+        QTemporaryDir folder;
+        QString archive = folder.filePath("FS15_Broken.zip");
+        if (!bytes.isEmpty()) {
+            archive = writeFile(folder, "FS15_Broken.zip", bytes);
+        } else {
+            int code = 0;
+            zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE, &code);
+            QVERIFY(zip);
+            for (const QString& entry : entries) {
+                zip_source_t* source = zip_source_buffer(zip, "<modDesc/>", 10, 0);
+                QVERIFY(zip_file_add(zip, entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) >= 0);
+            }
+            QCOMPARE(zip_close(zip), 0);
+        }
+        const Run run = runCli({"check", archive});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+        QCOMPARE(QString::fromUtf8(run.out),
+                 QString("error document-unreadable /modDesc: Es ist keine Modbeschreibung geladen.\n"));
+    }
+
+    // A file name made of terminal controls reaches no message raw: each control character shows
+    // as its code point, as those of a file's content do.
+    void controlCharactersOfFileNamesAreShown_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // empty: no file
+        QTest::addColumn<int>("exitCode");
+
+        QTest::newRow("missing file") << "read"
+                                      << "mod\x1b[2J.xml" << QByteArray() << 2;
+        QTest::newRow("file that is no XML") << "read"
+                                             << "mod\x1b]0;x\x07.xml" << QByteArray("<modDesc") << 1;
+        QTest::newRow("archive that is none") << "check"
+                                              << "FS15_\x1b[31m.zip" << QByteArray("no archive") << 2;
+        QTest::newRow("form that is no JSON") << "write"
+                                              << "form\x1b[2J.json" << QByteArray("{") << 2;
+    }
+
+    void controlCharactersOfFileNamesAreShown()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, exitCode);
+
+        QTemporaryDir folder;
+        const QString path = content.isEmpty() ? folder.filePath(name) : writeFile(folder, name, content);
+        const Run run = runCli({command, path});
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(!run.err.contains(QChar(0x1b)) && !run.err.contains(QChar(0x07)),
+                 qPrintable(run.err.toUtf8().toPercentEncoding()));
+        QVERIFY2(run.err.contains(QString(name).replace("\x1b", "U+001B").replace("\x07", "U+0007")),
+                 qPrintable(run.err));
     }
 
     // The JSON form: one object per finding with exactly these keys; the messages in the language

@@ -321,9 +321,10 @@ const std::vector<Row>& rows()
         r.push_back(asArchive(refused("an archived descriptor over the load limit",
                                       zipped({{"modDesc.xml", QByteArray(16 * MiB + 1, ' '), false}}),
                                       u"größer als 16 MiB"_s)));
-        r.push_back(asArchive(refused("an archived descriptor packed more than 100:1",
-                                      zipped({{"modDesc.xml", "<modDesc>" + QByteArray(4 * MiB, ' ') + "</modDesc>"}}),
-                                      u"100:1"_s)));
+        // Within the load limit, however tightly packed: unpacking stops at the limit, so what Save
+        // writes, Open reads.
+        r.push_back(asArchive(reads("an archived descriptor packed more than 1000:1",
+                                    zipped({{"modDesc.xml", mod + QByteArray(4 * MiB, ' ')}}), authorA)));
         r.push_back(asArchive(refused(
             "an archive whose directory disagrees with a local header",
             [mod](const Files& files) {

@@ -1,4 +1,5 @@
 #include "base/Error.h"
+#include "base/FileName.h"
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
 #include "engine/ModArchive.h"
@@ -13,6 +14,9 @@
 #include <QTest>
 #include <QThread>
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,8 +45,10 @@ struct Entry {
     bool deflated = true;
 };
 
-// Builds an archive with libzip itself, each entry stored or deflated as asked.
-void writeArchive(const QString& path, const QList<Entry>& entries, const char* encryptedEntry = nullptr)
+// Builds an archive with libzip itself, each entry stored or deflated as asked; the first entry
+// with Unix attributes `firstMode` when given, the archive with `comment`.
+void writeArchive(const QString& path, const QList<Entry>& entries, const char* encryptedEntry = nullptr,
+                  mode_t firstMode = 0, const QByteArray& comment = {})
 {
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -56,8 +62,47 @@ void writeArchive(const QString& path, const QList<Entry>& entries, const char* 
             0);
         if (encryptedEntry && entry.name == encryptedEntry)
             QCOMPARE(zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_AES_256, "secret"), 0);
+        if (firstMode && index == 0)
+            QCOMPARE(zip_file_set_external_attributes(archive, 0, 0, ZIP_OPSYS_UNIX, zip_uint32_t(firstMode) << 16), 0);
     }
+    if (!comment.isEmpty())
+        QCOMPARE(zip_set_archive_comment(archive, comment.constData(), zip_uint16_t(comment.size())), 0);
     QCOMPARE(zip_close(archive), 0);
+}
+
+void replaceInFile(const QString& path, const QByteArray& before, const QByteArray& after)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        qFatal("cannot change %s", qPrintable(path));
+    const QByteArray bytes = file.readAll().replace(before, after);
+    file.seek(0);
+    file.write(bytes);
+}
+
+// What lies beside `file` in its folder: everything whose name holds the file's name, but the file.
+QStringList besides(const QString& file)
+{
+    const QFileInfo info(file);
+    QStringList names =
+        QDir(info.path())
+            .entryList({u"*"_s + info.fileName() + u"*"_s}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    names.removeOne(info.fileName());
+    return names;
+}
+
+// The Unix kind and permission bits of the entry at `index`.
+mode_t entryMode(const QString& path, zip_uint64_t index)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        return 0;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    zip_file_get_external_attributes(archive, index, 0, &system, &attributes);
+    zip_discard(archive);
+    return system == ZIP_OPSYS_UNIX ? mode_t(attributes >> 16) : 0;
 }
 
 // What identifies an entry byte for byte: its name, method, CRC and compressed data as stored.
@@ -140,7 +185,10 @@ private slots:
     void savingKeepsEveryOtherEntryByteForByte_data();
     void savingKeepsEveryOtherEntryByteForByte();
     void savingCreatesAMissingArchive();
-    void savingKeepsTheArchivesPermissions();
+    void savingKeepsTheArchivesPermissionsOwnerAndGroup();
+    void whatSaveWritesOpenReads_data();
+    void whatSaveWritesOpenReads();
+    void archiveNamesAreTheSystemsBytes();
     void savingThroughALinkKeepsTheLink();
     void hostileArchivesAreRefusedAndLeftAlone_data();
     void hostileArchivesAreRefusedAndLeftAlone();
@@ -166,8 +214,6 @@ void TestModArchive::theDescriptorIsFoundAtTheRoot_data()
         << (modFiles + QList<Entry>{{"modDesc.xml", descriptor, false}}) << u"modDesc.xml"_s;
     QTest::newRow("other letter case") << (modFiles + QList<Entry>{{"moddesc.xml", descriptor, true}})
                                        << u"moddesc.xml"_s;
-    QTest::newRow("the exact name wins over another case")
-        << QList<Entry>{{"MODDESC.XML", "<other/>", true}, {"modDesc.xml", descriptor, true}} << u"modDesc.xml"_s;
 }
 
 void TestModArchive::theDescriptorIsFoundAtTheRoot()
@@ -229,17 +275,80 @@ void TestModArchive::savingCreatesAMissingArchive()
     ModArchive::writeDescriptor(path, "<modDesc/>");
     QCOMPARE(ModArchive::entryNames(path), QStringList{u"modDesc.xml"_s});
     QCOMPARE(ModArchive::readDescriptor(path).bytes, QByteArray("<modDesc/>"));
+    QCOMPARE(entryMode(path, 0), mode_t(S_IFREG | 0644));
+
+    // A descriptor added to an archive that had none is such a file too.
+    const QString without = m_folder.filePath(u"FS15_Without.zip"_s);
+    writeArchive(without, modFiles);
+    ModArchive::writeDescriptor(without, "<modDesc/>");
+    QCOMPARE(ModArchive::entryNames(without).last(), u"modDesc.xml"_s);
+    QCOMPARE(entryMode(without, zip_uint64_t(modFiles.size())), mode_t(S_IFREG | 0644));
 }
 
-void TestModArchive::savingKeepsTheArchivesPermissions()
+void TestModArchive::savingKeepsTheArchivesPermissionsOwnerAndGroup()
 {
     const QString path = m_folder.filePath(u"FS15_Mode.zip"_s);
+    const QByteArray native = QFile::encodeName(path);
     writeArchive(path, QList<Entry>{{"modDesc.xml", "<modDesc/>", true}});
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    QCOMPARE(::chmod(native.constData(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    const passwd* nobody = ::getpwnam("nobody");
+    if (root && nobody)
+        QCOMPARE(::chown(native.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    struct stat before, after;
+    QCOMPARE(::stat(native.constData(), &before), 0);
     ModArchive::writeDescriptor(path, "<modDesc descVersion=\"23\"/>");
-    struct stat status;
-    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
-    QCOMPARE(status.st_mode & 07777, mode_t(0640));
+    QCOMPARE(::stat(native.constData(), &after), 0);
+    QVERIFY(after.st_ino != before.st_ino);
+    QCOMPARE(after.st_mode & 07777, mode_t(0640));
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    if (!root || !nobody)
+        QSKIP("Not root, or no user nobody: the owner was our own, so keeping another's was not shown.");
+}
+
+void TestModArchive::whatSaveWritesOpenReads_data()
+{
+    QTest::addColumn<QByteArray>("descriptor");
+    const QByteArray blanks = "<modDesc>" + QByteArray(4 * 1024 * 1024, ' ') + "</modDesc>";
+    QTest::newRow("4 MiB of blanks, packed about 1000:1") << blanks;
+    QByteArray text = "<modDesc><description>";
+    const QByteArray end = "</description></modDesc>";
+    while (text.size() + end.size() < 16 * 1024 * 1024)
+        text += "Ein Mähdrescher. ";
+    text.truncate(16 * 1024 * 1024 - end.size());
+    QTest::newRow("16 MiB of a repeated text, the load limit") << text + end;
+}
+
+void TestModArchive::whatSaveWritesOpenReads()
+{
+    QFETCH(QByteArray, descriptor);
+    const QString path = m_folder.filePath(u"FS15_Packed.zip"_s);
+    writeArchive(path, modFiles);
+    ModArchive::writeDescriptor(path, descriptor);
+    QCOMPARE(ModArchive::readDescriptor(path).bytes, descriptor);
+    ModArchive::writeDescriptor(path, descriptor);
+    QCOMPARE(ModArchive::readDescriptor(path).bytes, descriptor);
+}
+
+void TestModArchive::archiveNamesAreTheSystemsBytes()
+{
+    QTemporaryDir folder;
+    const QByteArray name = "FS15_M\xfchle.zip"; // a Latin-1 "ü", no UTF-8
+    const QString path = FileName::decode(QFile::encodeName(folder.path()) + '/' + name);
+    ModArchive::writeDescriptor(path, "<modDesc/>");
+    QCOMPARE(ModArchive::readDescriptor(path).bytes, QByteArray("<modDesc/>"));
+    ModArchive::writeDescriptor(path, "<modDesc descVersion=\"23\"/>");
+    QCOMPARE(ModArchive::readDescriptor(path).bytes, QByteArray("<modDesc descVersion=\"23\"/>"));
+    QList<QByteArray> names;
+    DIR* entries = ::opendir(QFile::encodeName(folder.path()).constData());
+    QVERIFY(entries);
+    while (const dirent* entry = ::readdir(entries)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << QByteArray(entry->d_name);
+    }
+    ::closedir(entries);
+    QCOMPARE(names, QList<QByteArray>{name});
 }
 
 void TestModArchive::savingThroughALinkKeepsTheLink()
@@ -269,7 +378,11 @@ void TestModArchive::hostileArchivesAreRefusedAndLeftAlone_data()
     QTest::newRow("parent folder with backslashes") << u"backslash"_s << u"\"..\""_s;
     QTest::newRow("encrypted entry") << u"encrypted"_s << u"verschlüsselt"_s;
     QTest::newRow("descriptor over the load limit") << u"large"_s << u"größer als 16 MiB"_s;
-    QTest::newRow("descriptor packed more than 100:1") << u"ratio"_s << u"100:1"_s;
+    QTest::newRow("two entries of one name") << u"duplicate"_s << u"denselben Namen"_s;
+    QTest::newRow("descriptors differing in letter case") << u"case twins"_s << u"Groß- und Kleinschreibung"_s;
+    QTest::newRow("descriptor is a symbolic link") << u"link"_s << u"symbolische Verknüpfung, keine Datei"_s;
+    QTest::newRow("descriptor is a folder") << u"folder"_s << u"ein Ordner, keine Datei"_s;
+    QTest::newRow("second end record hidden in the comment") << u"second end"_s << u"zweites Ende"_s;
     QTest::newRow("central directory disagrees with a local header") << u"inconsistent"_s << u"Inhaltsverzeichnis"_s;
     QTest::newRow("more than 100,000 entries") << u"many"_s << u"100000 Einträge"_s;
     QTest::newRow("not an archive") << u"binary"_s << u"kein ZIP-Archiv"_s;
@@ -294,8 +407,19 @@ void TestModArchive::hostileArchivesAreRefusedAndLeftAlone()
         writeArchive(path, {descriptorEntry, {"scripts/Mod.lua", "print(1)", true}}, "scripts/Mod.lua");
     } else if (kind == u"large"_s) {
         writeArchive(path, {{"modDesc.xml", QByteArray(16 * 1024 * 1024 + 1, ' '), false}});
-    } else if (kind == u"ratio"_s) {
-        writeArchive(path, {{"modDesc.xml", "<modDesc>" + QByteArray(4 * 1024 * 1024, ' ') + "</modDesc>", true}});
+    } else if (kind == u"duplicate"_s) {
+        // libzip writes no two entries of one name; the second name is changed in the written bytes.
+        writeArchive(path, {descriptorEntry, {"modDesc.xmX", "<modDesc/>", true}});
+        replaceInFile(path, "modDesc.xmX", "modDesc.xml");
+    } else if (kind == u"case twins"_s) {
+        writeArchive(path, {descriptorEntry, {"MODDESC.XML", "<modDesc/>", true}});
+    } else if (kind == u"link"_s || kind == u"folder"_s) {
+        writeArchive(path, {descriptorEntry}, nullptr, kind == u"link"_s ? S_IFLNK | 0777 : S_IFDIR | 0755);
+    } else if (kind == u"second end"_s) {
+        // The comment holds an end record of an empty archive that ends where the file ends.
+        // libzip writes no such comment; it is put in place of one of the same length.
+        writeArchive(path, {descriptorEntry}, nullptr, 0, QByteArray(22, '#'));
+        replaceInFile(path, QByteArray(22, '#'), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
     } else if (kind == u"inconsistent"_s) {
         writeArchive(path, {{"modDesc.xml", descriptor, false}});
         QFile file(path);
@@ -338,7 +462,7 @@ void TestModArchive::hostileArchivesAreRefusedAndLeftAlone()
     }
     if (kind != u"huge"_s)
         QCOMPARE(contents(path), before);
-    QCOMPARE(QDir(m_folder.path()).entryList({u"FS15_Hostile_%1.zip.*"_s.arg(kind)}, QDir::Files), QStringList());
+    QCOMPARE(besides(path), QStringList());
 }
 
 // A child saves the descriptor over and over and is killed at a random moment each time: whatever
@@ -348,7 +472,7 @@ void TestModArchive::aKilledSaveLeavesTheOldArchiveWhole()
 {
     const QString path = m_folder.filePath(u"FS15_Killed.zip"_s);
     QList<Entry> entries = modFiles;
-    QByteArray bulk(2 * 1024 * 1024, Qt::Uninitialized);
+    QByteArray bulk(4 * 1024 * 1024, Qt::Uninitialized);
     QRandomGenerator generator(11);
     for (char& byte : bulk)
         byte = char(generator.bounded(256));
@@ -380,26 +504,19 @@ void TestModArchive::aKilledSaveLeavesTheOldArchiveWhole()
         QVERIFY2(descriptor == oldDescriptor || descriptor == newDescriptor, "the descriptor is neither old nor new");
         QCOMPARE(withoutDescriptor(storedEntries(path)), others);
     }
-    // What the kills left beside the archive goes with the next save of a program started later.
+    // What the kills left beside the archive, a whole archive among it when a kill came between
+    // the last byte and the rename, goes with the next save; a copy the user made stays.
     const QString form = m_folder.filePath(u"form.json"_s);
     QFile formFile(form);
     QVERIFY(formFile.open(QIODevice::WriteOnly) && formFile.write("{\"author\": \"Later\"}") > 0);
     formFile.close();
     const QString usersCopy = path + u".backup"_s;
     QVERIFY(QFile::copy(path, usersCopy));
-    // Only files older than the program are taken, and the system tells a program's start to
-    // within a hundredth of a second.
-    QThread::msleep(50);
     QProcess later;
     later.start(QStringLiteral(FURROWQUILL_BIN_DIR "/furrowquill-cli"), {u"save"_s, u"--keep"_s, form, path});
     QVERIFY(later.waitForFinished(60000));
     QCOMPARE(later.exitCode(), 0);
-    // A kill between the last byte and the rename can leave a whole archive, which stays as a
-    // copy the user might have made would.
-    QStringList left = QDir(m_folder.path()).entryList({u"FS15_Killed.zip.*"_s}, QDir::Files);
-    QVERIFY(left.removeOne(u"FS15_Killed.zip.backup"_s));
-    for (const QString& name : left)
-        QVERIFY2(!ModArchive::entryNames(m_folder.filePath(name)).isEmpty(), qPrintable(name + u" is unfinished"_s));
+    QCOMPARE(besides(path), QStringList{u"FS15_Killed.zip.backup"_s});
     QCOMPARE(withoutDescriptor(storedEntries(path)), others);
 }
 
