@@ -139,7 +139,8 @@ class TstWindowaccess : public QObject {
 
 private slots:
     // A descriptor dropped on the window, or on an edit field in it, ends as Open ends with the same
-    // file: the same fields, the same current file name, the same messages.
+    // file: the same question on the changed form (answered Discard), the same fields, the same
+    // current file name, the same messages.
     void droppedDescriptorOpensAsOpenDoes_data()
     {
         QTest::addColumn<Drag>("drag");
@@ -164,6 +165,7 @@ private slots:
         FormFixture dropped;
         TForm1& window = dropped.show();
         fillSomething(dropped.fields());
+        dropped.dialogs.choiceAnswers = {1};
         QWidget* widget = target == u"Form1"_s ? &window : window.findChild<QWidget*>(target);
         QVERIFY(widget);
         QVERIFY(dragAndDrop(widget, *filesData({QUrl::fromLocalFile(path)})));
@@ -171,8 +173,12 @@ private slots:
         FormFixture opened;
         opened.start();
         fillSomething(opened.fields());
+        opened.dialogs.choiceAnswers = {1};
         opened.dialogs.fileAnswers = {path};
         opened.window().ffnen1->trigger();
+
+        QCOMPARE(dropped.dialogs.choicesAsked.size(), 1);
+        QCOMPARE(dropped.dialogs.choicesAsked.first().caption, opened.dialogs.choicesAsked.first().caption);
 
         QCOMPARE(FormJson::toJson(dropped.fields()), FormJson::toJson(opened.fields()));
         QCOMPARE(window.currentFileName(), opened.window().currentFileName());
@@ -182,22 +188,36 @@ private slots:
         QCOMPARE(window.AdvEdit3->text(), opened.window().AdvEdit3->text());
     }
 
-    // Everything but one descriptor file is refused wherever it is dropped, and nothing changes.
+    // Everything but one descriptor file is refused wherever it is dropped, with a message that
+    // says why in the interface language, and nothing changes.
     void otherDragsAreRefused_data()
     {
         QTest::addColumn<Drag>("drag");
         QTest::addColumn<QString>("target");
-        QTest::newRow("another XML file on the window") << Drag::OtherXml << u"Form1"_s;
-        QTest::newRow("another XML file on an edit field") << Drag::OtherXml << u"AdvEdit3"_s;
-        QTest::newRow("two descriptors") << Drag::TwoDescriptors << u"Form1"_s;
-        QTest::newRow("a folder named modDesc.xml") << Drag::Folder << u"Form1"_s;
-        QTest::newRow("a descriptor on the web") << Drag::Remote << u"AdvEdit1"_s;
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another XML file on the window")
+            << Drag::OtherXml << u"Form1"_s << false
+            << u"\"store.xml\" ist weder eine modDesc.xml noch ein Mod-Archiv (.zip). Andere XML-Dateien öffnen Sie "
+               u"mit Datei > Öffnen."_s;
+        QTest::newRow("another XML file on an edit field, in English")
+            << Drag::OtherXml << u"AdvEdit3"_s << true
+            << u"\"store.xml\" is neither a modDesc.xml nor a mod archive (.zip). Open other XML files with File > "
+               u"Open."_s;
+        QTest::newRow("two descriptors") << Drag::TwoDescriptors << u"Form1"_s << false
+                                         << u"Legen Sie nur eine Datei auf einmal ab."_s;
+        QTest::newRow("a folder named modDesc.xml")
+            << Drag::Folder << u"Form1"_s << true << u"\"modDesc.xml\" is not a file."_s;
+        QTest::newRow("a descriptor on the web")
+            << Drag::Remote << u"AdvEdit1"_s << false << u"Nur eine Datei auf diesem Rechner kann geöffnet werden."_s;
     }
 
     void otherDragsAreRefused()
     {
         QFETCH(Drag, drag);
         QFETCH(QString, target);
+        QFETCH(bool, english);
+        QFETCH(QString, reason);
 
         QTemporaryDir folder;
         QList<QUrl> urls;
@@ -231,10 +251,13 @@ private slots:
         QWidget* widget = target == u"Form1"_s ? &window : window.findChild<QWidget*>(target);
         QVERIFY(widget);
 
+        if (english)
+            window.English1->trigger();
         QVERIFY(!dragAndDrop(widget, *filesData(urls)));
         QCOMPARE(FormJson::toJson(form.fields()), before);
         QCOMPARE(window.currentFileName(), QString());
-        QCOMPARE(form.dialogs.shown.size(), 0);
+        QCOMPARE(form.dialogs.informations(), QStringList{reason});
+        QCOMPARE(form.dialogs.kinds(), QStringList{u"information"_s});
     }
 
     // While the preview or the about window is open the main window is disabled, and a descriptor
