@@ -771,6 +771,7 @@ void TForm1::placeOnScreen()
     const QScreen* shownOn = screen();
     if (!shownOn)
         return;
+    placeInScrollAreaWhenTooLarge();
     const QRect area = shownOn->availableGeometry();
     const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const QSize frame = size().grownBy(margins);
@@ -780,6 +781,30 @@ void TForm1::placeOnScreen()
     const QPoint frameTopLeft(start(area.left(), area.width(), frame.width()),
                               start(area.top(), area.height(), frame.height()));
     setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), size()));
+}
+
+// On a screen whose available area is smaller than the window (a high scale factor on a small
+// screen), the form goes into a scroll area and the window takes the area's size, so that its
+// title bar, its menus and every control stay within reach. On a screen large enough nothing
+// changes: the form is the window's client area, at its designed size.
+void TForm1::placeInScrollAreaWhenTooLarge()
+{
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize available = screen()->availableGeometry().size().shrunkBy(margins);
+    const QSize designed(clientSize.width(), clientSize.height() + menuBar()->height());
+    if (designed.width() <= available.width() && designed.height() <= available.height())
+        return;
+    if (!qobject_cast<QScrollArea*>(centralWidget())) {
+        auto* scroller = new QScrollArea(this);
+        scroller->setObjectName(QStringLiteral("clientScroller"));
+        scroller->setFrameShape(QFrame::NoFrame);
+        // Tab runs through the form's controls alone, as without the scroll area.
+        scroller->setFocusPolicy(Qt::NoFocus);
+        scroller->setWidget(takeCentralWidget());
+        setCentralWidget(scroller);
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    }
+    setFixedSize(designed.boundedTo(available));
 }
 
 void TForm1::showEvent(QShowEvent* event)
