@@ -46,7 +46,7 @@ void showComboText(QComboBox* control, const QString& text)
     control->setCurrentIndex(control->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     if (control->currentText() != text)
         control->setEditText(text);
-    if (control->lineEdit() && control->window()->focusWidget() != control->lineEdit())
+    if (control->lineEdit())
         control->lineEdit()->setCursorPosition(0);
 }
 

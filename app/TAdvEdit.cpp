@@ -257,10 +257,8 @@ void TAdvEdit::showFieldValue()
         return;
     const QScopedValueRollback showing(m_showingField, true);
     setText(m_field->text());
-    // A text the program set (Open, New, a picker) shows from its start, as the user reads it;
-    // in the edit the user is in, the cursor stays where setting the text put it.
-    if (window()->focusWidget() != this)
-        setCursorPosition(0);
+    // A text the program set (Open, New, a picker) shows from its start, as the user reads it.
+    setCursorPosition(0);
 }
 
 void TAdvEdit::passEditOn(const QString& text)

@@ -198,6 +198,35 @@ private slots:
         QCOMPARE(window.focusWidget(), static_cast<QWidget*>(window.AdvEdit4));
     }
 
+    // While the window is open the form's rules run again a moment after the last change; what
+    // the rules that read files found stays until the next full check, which sees the files anew.
+    void theFormsRulesRunAgainAfterAChange()
+    {
+        Running running;
+        running.open(QStringLiteral(FURROWQUILL_TEST_DATA "/check/FS15_goodMod/modDesc.xml"));
+        TForm1& window = running.window();
+        const QStringList before = running.check();
+        QCOMPARE(before, QStringList());
+        const QTreeWidget* list = running.checkWindow().ListView1;
+        const auto ids = [list] {
+            QStringList result;
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                result << TForm4::idOf(list->topLevelItem(i));
+            return result;
+        };
+
+        window.workspace().fields.AdvEdit1.setText(QString());
+        window.workspace().fields.AdvEdit7.setText("missing_icon.png");
+        QCOMPARE(ids(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(ids(), QStringList{"author-empty"}, TForm1::recheckDelayMs * 10);
+        QVERIFY(running.checkWindow().isVisible());
+
+        running.check();
+        QCOMPARE(ids(), (QStringList{"author-empty", "icon-missing"}));
+        window.workspace().fields.AdvEdit1.setText("Someone");
+        QTRY_COMPARE_WITH_TIMEOUT(ids(), QStringList{"icon-missing"}, TForm1::recheckDelayMs * 10);
+    }
+
     // Every rule that names a field names a control of the form, so that its finding leads there.
     void everyRulesFieldIsAControlOfTheForm()
     {

@@ -534,8 +534,12 @@ private slots:
             {form.AdvEdit11, "65000"},
             {form.AdvEdit14, "Bührer"},
             {form.AdvEdit17, "135"}};
-        for (const auto& [edit, expected] : edits)
+        // Each shows its text from the start, as the user reads it, also one longer than its field.
+        for (const auto& [edit, expected] : edits) {
             QCOMPARE(edit->text(), expected);
+            QCOMPARE(edit->cursorPosition(), 0);
+        }
+        QCOMPARE(form.ComboBox1->lineEdit()->cursorPosition(), 0);
         QVERIFY(form.RadioButton1->isChecked());
         QVERIFY(!form.RadioButton2->isChecked());
         QVERIFY(!form.CheckBox2->isChecked()); // <power>, not <neededPower>
