@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -39,12 +40,14 @@ void showRadioState(QRadioButton* control, bool checked)
     control->setAutoExclusive(true);
 }
 
-// Shows `text`, with the item of that exact text current when there is one.
+// Shows `text`, with the item of that exact text current when there is one, from its start.
 void showComboText(QComboBox* control, const QString& text)
 {
     control->setCurrentIndex(control->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     if (control->currentText() != text)
         control->setEditText(text);
+    if (control->lineEdit())
+        control->lineEdit()->setCursorPosition(0);
 }
 
 void showComboItems(QComboBox* control, const ComboField& field)

@@ -15,6 +15,7 @@
 #include "windows/TAdvMemo.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -72,11 +73,12 @@ bool isEnglish(const QString& language)
     return language == TextCatalogue::English;
 }
 
-// The question before saving over a file that holds what the form does not show. At most a dozen
-// paths are listed, the rest counted.
+// The question before saving a descriptor that holds what the form does not show, from `source`
+// to `target`. At most a dozen paths are listed, the rest counted.
 enum KeepAnswer { KeepThem, RemoveThem, CancelSaving };
 
-UserDialogs::Choice keepQuestion(const QString& language, const QString& path, const QStringList& removed)
+UserDialogs::Choice keepQuestion(const QString& language, const QString& source, const QString& target,
+                                 const QStringList& removed)
 {
     constexpr qsizetype listed = 12;
     QStringList lines;
@@ -90,19 +92,89 @@ UserDialogs::Choice keepQuestion(const QString& language, const QString& path, c
     if (english) {
         choice.caption = QStringLiteral("Keep elements?");
         choice.text = QStringLiteral("The file \"%1\" holds elements that the form does not show. Saving the "
-                                     "form alone removes them:\n\n%2\n\n\"Keep them\" saves the form and keeps "
-                                     "them; \"Remove them\" saves the form alone.");
+                                     "form alone to \"%2\" removes them:\n\n%3\n\n\"Keep them\" saves the form "
+                                     "and keeps them; \"Remove them\" saves the form alone.");
         choice.buttons = {QStringLiteral("Keep them"), QStringLiteral("Remove them"), QStringLiteral("Cancel")};
     } else {
         choice.caption = QStringLiteral("Elemente behalten?");
         choice.text = QStringLiteral("Die Datei \"%1\" enthält Elemente, die das Formular nicht zeigt. Wird nur "
-                                     "das Formular gespeichert, fallen sie weg:\n\n%2\n\n\"Behalten\" speichert "
-                                     "das Formular und behält sie; \"Entfernen\" speichert nur das Formular.");
+                                     "das Formular nach \"%2\" gespeichert, fallen sie weg:\n\n%3\n\n\"Behalten\" "
+                                     "speichert das Formular und behält sie; \"Entfernen\" speichert nur das "
+                                     "Formular.");
         choice.buttons = {QStringLiteral("Behalten"), QStringLiteral("Entfernen"), QStringLiteral("Abbrechen")};
     }
-    choice.text = choice.text.arg(path, lines.join(u'\n'));
+    choice.text = choice.text.arg(source, target, lines.join(u'\n'));
     choice.defaultButton = KeepThem;
     choice.escapeButton = CancelSaving;
+    return choice;
+}
+
+// The question before a command drops a changed form.
+enum UnsavedAnswer { SaveChanges, DiscardChanges, CancelCommand };
+
+UserDialogs::Choice unsavedChangesQuestion(const QString& language, const QString& fileName)
+{
+    UserDialogs::Choice choice;
+    if (isEnglish(language)) {
+        choice.caption = QStringLiteral("Save changes?");
+        choice.text = fileName.isEmpty()
+                          ? QStringLiteral("The form has changes that are not saved. Save them?")
+                          : QStringLiteral("The form has changes that are not saved in \"%1\". Save them?");
+        choice.buttons = {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")};
+    } else {
+        choice.caption = QStringLiteral("Änderungen speichern?");
+        choice.text = fileName.isEmpty()
+                          ? QStringLiteral("Das Formular enthält Änderungen, die nicht gespeichert sind. Speichern?")
+                          : QStringLiteral("Das Formular enthält Änderungen, die nicht in \"%1\" gespeichert sind. "
+                                           "Speichern?");
+        choice.buttons = {QStringLiteral("Speichern"), QStringLiteral("Verwerfen"), QStringLiteral("Abbrechen")};
+    }
+    if (!fileName.isEmpty())
+        choice.text = choice.text.arg(fileName);
+    choice.defaultButton = SaveChanges;
+    choice.escapeButton = CancelCommand;
+    return choice;
+}
+
+// Exit's question when the descriptor has no file: the text in both languages whatever the
+// interface language, the buttons in the interface language.
+enum ExitAnswer { ExitSaving, ExitWithoutSaving, CancelExit };
+
+UserDialogs::Choice exitQuestion(const QString& language)
+{
+    UserDialogs::Choice choice;
+    choice.caption = QStringLiteral("Save? | Speichern?");
+    choice.text = QStringLiteral("Do you want to save the file?\nMöchten Sie die Datei speichern?");
+    choice.buttons = isEnglish(language)
+                         ? QStringList{QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}
+                         : QStringList{QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbrechen")};
+    choice.defaultButton = ExitSaving;
+    choice.escapeButton = CancelExit;
+    return choice;
+}
+
+// The question before Save writes over a file that something else changed since it was opened or
+// saved here.
+enum ChangedFileAnswer { OverwriteChangedFile, KeepChangedFile };
+
+UserDialogs::Choice changedOnDiskQuestion(const QString& language, const QString& path)
+{
+    UserDialogs::Choice choice;
+    if (isEnglish(language)) {
+        choice.caption = QStringLiteral("File changed");
+        choice.text = QStringLiteral("The file \"%1\" was changed on disk since it was opened or saved here. "
+                                     "Saving replaces those changes with the form. Save over it anyway?");
+        choice.buttons = {QStringLiteral("Save over it"), QStringLiteral("Cancel")};
+    } else {
+        choice.caption = QStringLiteral("Datei geändert");
+        choice.text = QStringLiteral("Die Datei \"%1\" wurde auf dem Datenträger geändert, seit sie hier geöffnet "
+                                     "oder gespeichert wurde. Speichern ersetzt diese Änderungen durch das Formular. "
+                                     "Trotzdem darüber speichern?");
+        choice.buttons = {QStringLiteral("Überschreiben"), QStringLiteral("Abbrechen")};
+    }
+    choice.text = choice.text.arg(path);
+    choice.defaultButton = KeepChangedFile;
+    choice.escapeButton = KeepChangedFile;
     return choice;
 }
 
@@ -117,23 +189,24 @@ void applyAboutTexts(TForm2& about, const SettingsStore& settings, const QString
 
 void TForm1::Neu1Click()
 {
+    if (!changesMayBeDropped())
+        return;
+    const auto showTitle = qScopeGuard([this] { updateTitle(); });
     DocumentCommands::New(m_workspace, m_settings, m_data);
     showOpenedFileState();
+    DocumentCommands::markUnchanged(m_workspace);
 }
 
 void TForm1::ffnen1Click()
 {
-    if (!OpenDialog1.Execute(m_dialogs, this))
+    if (!changesMayBeDropped() || !OpenDialog1.Execute(m_dialogs, this))
         return;
     openDescriptor(OpenDialog1.FileName());
 }
 
 void TForm1::Speichern1Click()
 {
-    if (m_workspace.currentFileName.isEmpty())
-        saveAs();
-    else
-        saveTo(m_workspace.currentFileName);
+    saveForm();
 }
 
 void TForm1::Speichernals1Click()
@@ -143,12 +216,11 @@ void TForm1::Speichernals1Click()
 
 void TForm1::Beenden1Click()
 {
-    if (m_workspace.currentFileName.isEmpty() &&
-        m_dialogs.askYesNo(this, QStringLiteral("Save? | Speichern?"),
-                           QStringLiteral("Do you want to save the file?\nMöchten Sie die Datei speichern?")))
-        saveAs(); // a cancelled dialog saves nothing, and Exit goes on all the same
+    if (!mayExit())
+        return;
     m_settings.WriteString(ConfigKeys::Section, ConfigKeys::Language, Button2->text());
     m_settings.WriteString(ConfigKeys::Section, ConfigKeys::LastAuthor, m_workspace.fields.AdvEdit1.text());
+    m_exiting = true;
     QCoreApplication::quit();
 }
 
@@ -169,7 +241,8 @@ void TForm1::Vorschau1Click()
     preview.showCentred();
 }
 
-// The check looks at the form as Save would write it, beside the current file.
+// The check looks at the form as Save would write it, beside the current file. Its window stays
+// open beside the form, which stays usable.
 void TForm1::Pruefen1Click()
 {
     if (!Form4)
@@ -178,12 +251,24 @@ void TForm1::Pruefen1Click()
     TForm4& check = *Form4->get();
     if (textsForLanguage(language))
         check.Button1->setText(closeCaption(m_settings, language));
-    const QList<DescriptorCheck::Finding> findings =
-        DescriptorCheck::check(m_workspace.fields, m_workspace.document, m_workspace.currentFileName,
-                               DescriptorCheck::knownNames(m_settings, m_data), &m_workspace.opened);
-    check.showFindings(findings, language == TextCatalogue::English);
-    setEnabled(false);
-    check.showCentred();
+    m_knownNames = DescriptorCheck::knownNames(m_settings, m_data);
+    m_lastFullCheck = DescriptorCheck::check(m_workspace.fields, m_workspace.document, m_workspace.currentFileName,
+                                             *m_knownNames, &m_workspace.opened);
+    check.showFindings(m_lastFullCheck, language == TextCatalogue::English);
+    check.showBesideMainWindow();
+}
+
+// The rules that read no file, on the form as it is now, beside what the rules that read files
+// found at the last full check.
+void TForm1::recheckForm()
+{
+    TForm4* check = Form4 ? Form4->made() : nullptr;
+    if (!check || !check->isVisible() || !m_knownNames)
+        return;
+    const QList<DescriptorCheck::Finding> formFindings =
+        DescriptorCheck::checkForm(m_workspace.fields, m_workspace.document, *m_knownNames, &m_workspace.opened);
+    check->showFindings(DescriptorCheck::withFileFindingsOf(formFindings, m_lastFullCheck),
+                        Button2->text() == TextCatalogue::English);
 }
 
 void TForm1::focusField(const QString& field)
@@ -238,37 +323,98 @@ Extra::OtherElements TForm1::previewedOtherElements() const
     return Elementebehalten1->isChecked() ? Extra::OtherElements::Keep : Extra::OtherElements::Remove;
 }
 
-// Save As: the chosen path receives the descriptor, and the current file name stays as it was.
-void TForm1::saveAs()
+// Save: to the current file, or to the file chosen as Save As does when there is none. False when
+// the user cancelled; an error is thrown on.
+bool TForm1::saveForm()
 {
-    if (!SaveDialog1.Execute(m_dialogs, this))
-        return;
-    saveTo(SaveDialog1.FileName());
+    if (m_workspace.currentFileName.isEmpty())
+        return saveAs();
+    return saveTo(m_workspace.currentFileName);
+}
+
+// Save As: the chosen path receives the descriptor, and the current file name stays as it was.
+// The save dialog asks before it offers an existing file.
+bool TForm1::saveAs()
+{
+    return SaveDialog1.Execute(m_dialogs, this) && saveTo(SaveDialog1.FileName());
 }
 
 // False when the user cancelled; an error is thrown on.
 bool TForm1::saveTo(const QString& path)
 {
+    if (path == m_workspace.currentFileName && !overwritingAChangedFileConfirmed())
+        return false;
     const std::optional<Extra::OtherElements> mode = otherElementsWhenSaving(path);
     if (!mode)
         return false;
     // The editor holds the new descriptor also when the file cannot be written.
-    const auto showLines = qScopeGuard([this] { showDescriptorLines(); });
+    const auto showLines = qScopeGuard([this] {
+        showDescriptorLines();
+        updateTitle();
+    });
     DocumentCommands::SaveTo(m_workspace, path, *mode);
     return true;
 }
 
-// Whether a save over `path` keeps what the form does not show: the setting keeps it without
-// asking; a file that holds nothing the save would remove needs no question; otherwise the user
-// chooses, and nothing is saved when they cancel.
+// Whether a command that replaces the form may go on: at once when the form is unchanged; else
+// the user chooses to save first (and the command goes on only once saved), to discard, or to
+// cancel.
+bool TForm1::changesMayBeDropped()
+{
+    if (!DocumentCommands::isChanged(m_workspace))
+        return true;
+    const QString fileName = QFileInfo(m_workspace.currentFileName).fileName();
+    switch (m_dialogs.askChoice(this, unsavedChangesQuestion(Button2->text(), fileName))) {
+    case SaveChanges:
+        return saveForm();
+    case DiscardChanges:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Exit without a current file asks whether to save whatever the form holds, and Yes ends the
+// program even when the save dialog is then cancelled; with a current file it asks only about
+// changes, as the other commands do.
+bool TForm1::mayExit()
+{
+    if (!m_workspace.currentFileName.isEmpty())
+        return changesMayBeDropped();
+    switch (m_dialogs.askChoice(this, exitQuestion(Button2->text()))) {
+    case ExitSaving:
+        saveAs();
+        return true;
+    case ExitWithoutSaving:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Something else wrote to the current file since it was opened or saved: Save replaces that only
+// when the user says so.
+bool TForm1::overwritingAChangedFileConfirmed()
+{
+    if (!DocumentCommands::changedOnDisk(m_workspace))
+        return true;
+    return m_dialogs.askChoice(this, changedOnDiskQuestion(Button2->text(), m_workspace.currentFileName)) ==
+           OverwriteChangedFile;
+}
+
+// Whether a save to `path` keeps what the opened descriptor holds beyond the form: the setting
+// keeps it without asking; a descriptor that holds nothing the save would remove needs no
+// question; otherwise the user chooses, and nothing is saved when they cancel.
 std::optional<Extra::OtherElements> TForm1::otherElementsWhenSaving(const QString& path)
 {
     if (Elementebehalten1->isChecked())
         return Extra::OtherElements::Keep;
-    const QStringList removed = DocumentCommands::elementsSaveWouldRemove(m_workspace, path);
+    const QStringList removed = DocumentCommands::elementsSaveWouldRemove(m_workspace);
     if (removed.isEmpty())
         return Extra::OtherElements::Remove;
-    switch (m_dialogs.askChoice(this, keepQuestion(Button2->text(), path, removed))) {
+    const QString source = m_workspace.currentFileName.isEmpty() ? m_workspace.document.FileName()
+                                                                 : DocumentCommands::location(m_workspace);
+    switch (m_dialogs.askChoice(this, keepQuestion(Button2->text(), source, path, removed))) {
     case KeepThem:
         return Extra::OtherElements::Keep;
     case RemoveThem:

@@ -37,7 +37,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
@@ -45,12 +47,15 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
-// Open lists descriptors and mod archives together; Save As offers each kind on its own.
-const QString openDescriptorFilter = QStringLiteral(
-    "LS15 modDesc-File, Mod-Archiv|modDesc.xml;*.zip|LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip");
+// Open lists descriptors and mod archives together, and offers every XML file for a descriptor
+// saved under another name; Save As offers each kind on its own.
+const QString openDescriptorFilter =
+    QStringLiteral("LS15 modDesc-File, Mod-Archiv|modDesc.xml;*.zip|LS15 modDesc-File|modDesc.xml|LS15 "
+                   "Mod-Archiv|*.zip|XML-Dateien|*.xml");
 const QString saveDescriptorFilter = QStringLiteral("LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip");
 const QString descriptorFileName = QStringLiteral("modDesc.xml");
 const QString pictureFilter = QStringLiteral("Kompatible Bilddateien|*.png;*.dds");
@@ -239,18 +244,89 @@ QIcon flagIcon(const QPixmap& flag)
 }
 
 // The descriptor file a drag carries: the path of its one local file when that is a file named
-// modDesc.xml or a mod archive, as the Open dialog lists only those (the name compared without
-// regard to case, as the game's own file system does); else empty.
-QString draggedDescriptor(const QMimeData& data)
+// modDesc.xml or a mod archive (the name compared without regard to case, as the game's own file
+// system does); else why it is refused.
+struct DraggedFile {
+    enum class Refusal { None, NotOneFile, NotLocal, NotAFile, OtherName };
+    QString path;
+    Refusal refusal = Refusal::None;
+};
+
+DraggedFile draggedDescriptor(const QMimeData& data)
 {
+    using Refusal = DraggedFile::Refusal;
     const QList<QUrl> urls = data.urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile())
-        return {};
+    if (urls.size() != 1)
+        return {{}, Refusal::NotOneFile};
+    if (!urls.first().isLocalFile())
+        return {{}, Refusal::NotLocal};
     const QFileInfo file(urls.first().toLocalFile());
-    if (!file.isFile() || (file.fileName().compare(descriptorFileName, Qt::CaseInsensitive) != 0 &&
-                           !ModArchive::isArchivePath(file.fileName())))
-        return {};
-    return file.absoluteFilePath();
+    if (!file.isFile())
+        return {file.absoluteFilePath(), Refusal::NotAFile};
+    if (file.fileName().compare(descriptorFileName, Qt::CaseInsensitive) != 0 &&
+        !ModArchive::isArchivePath(file.fileName()))
+        return {file.absoluteFilePath(), Refusal::OtherName};
+    return {file.absoluteFilePath(), Refusal::None};
+}
+
+// Why a drop is refused, in the interface language.
+QString refusalText(const DraggedFile& dragged, bool inEnglish)
+{
+    const QString name = QFileInfo(dragged.path).fileName();
+    switch (dragged.refusal) {
+    case DraggedFile::Refusal::NotOneFile:
+        return inEnglish ? QStringLiteral("Drop one file at a time.")
+                         : QStringLiteral("Legen Sie nur eine Datei auf einmal ab.");
+    case DraggedFile::Refusal::NotLocal:
+        return inEnglish ? QStringLiteral("Only a file on this computer can be opened.")
+                         : QStringLiteral("Nur eine Datei auf diesem Rechner kann geöffnet werden.");
+    case DraggedFile::Refusal::NotAFile:
+        return (inEnglish ? QStringLiteral("\"%1\" is not a file.") : QStringLiteral("\"%1\" ist keine Datei."))
+            .arg(name);
+    case DraggedFile::Refusal::OtherName:
+        return (inEnglish ? QStringLiteral("\"%1\" is neither a modDesc.xml nor a mod archive (.zip). Open other "
+                                           "XML files with File > Open.")
+                          : QStringLiteral("\"%1\" ist weder eine modDesc.xml noch ein Mod-Archiv (.zip). Andere "
+                                           "XML-Dateien öffnen Sie mit Datei > Öffnen."))
+            .arg(name);
+    case DraggedFile::Refusal::None:
+        break;
+    }
+    return {};
+}
+
+// The captions of one menu with a mnemonic each: the first letter or digit that no caption before
+// it took (an "&" of the text itself doubled, so that it shows). A caption without a free letter
+// gets none.
+QStringList withMnemonics(const QStringList& captions)
+{
+    QString taken;
+    QStringList result;
+    for (const QString& caption : captions) {
+        QString text = QString(caption).replace(u'&', QStringLiteral("&&"));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar letter = text.at(i).toLower();
+            if (letter.isLetterOrNumber() && !taken.contains(letter)) {
+                taken += letter;
+                text.insert(i, u'&');
+                break;
+            }
+        }
+        result << text;
+    }
+    return result;
+}
+
+// A menu's or an item's caption without its mnemonic, as the text catalogue set it.
+QString withoutMnemonic(const QString& text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size())
+            ++i;
+        plain += text.at(i);
+    }
+    return plain;
 }
 
 // A flag as the image list holds it: 20 × 12 pixels.
@@ -282,7 +358,8 @@ TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFl
     // Minimize and close only: the window has one fixed size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(TextCatalogue::windowTitle(TextCatalogue::German));
+    m_titleText = TextCatalogue::windowTitle(TextCatalogue::German);
+    setWindowTitle(m_titleText);
 
     setFont(windowFont());
     createMenus();
@@ -293,6 +370,7 @@ TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFl
         fitting->resize(fitting->sizeHint().width(), fitting->height());
     fitToText(Label3);
     bindHandlers();
+    addMnemonics();
 
     // The menu bar above a client area of fixed size, and the window exactly around them.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -305,6 +383,9 @@ TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFl
     nameListsForScreenReaders();
 
     ErrorReport::run(m_dialogs, this, [this] { FormCreate(); });
+    DocumentCommands::markUnchanged(m_workspace);
+    updateTitle();
+    watchFieldChanges();
 }
 
 TForm1::~TForm1() = default;
@@ -351,6 +432,13 @@ void TForm1::createMenus()
     N3 = separator(Hilfe1, "N3");
     Info1 = menuItem(Hilfe1, "Info1", QStringLiteral("Info..."), QKeySequence(Qt::Key_F1));
     MainMenu1->addMenu(Hilfe1);
+
+    // F10 opens the first menu, as on other desktops.
+    auto* openMenuBar = new QAction(this);
+    openMenuBar->setObjectName(QStringLiteral("openMenuBar"));
+    openMenuBar->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(openMenuBar);
+    connect(openMenuBar, &QAction::triggered, this, [this] { menuBar()->setActiveAction(Datei1->menuAction()); });
 
     // The language menu: the drop-down part of Button2. Its items carry the flags (FormCreate sets
     // them) and never a check mark.
@@ -456,6 +544,68 @@ void TForm1::createControls()
     connect(Button2, &QToolButton::clicked, Button2, &QToolButton::showMenu);
 
     FieldControls::bindAll(this, fields);
+}
+
+// The menus' captions are set by the language; their mnemonics follow each time.
+void TForm1::addMnemonics()
+{
+    const auto apply = [](const QList<QAction*>& actions) {
+        QStringList captions;
+        for (const QAction* action : actions)
+            captions << withoutMnemonic(action->text());
+        const QStringList marked = withMnemonics(captions);
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            if (!actions.at(i)->isSeparator())
+                actions.at(i)->setText(marked.at(i));
+        }
+    };
+    apply(menuBar()->actions());
+    for (const QMenu* menu : {Datei1, Ansicht1, Hilfe1})
+        apply(menu->actions());
+}
+
+// Every change of a field marks the title, and brings the check window up to date a moment
+// after the last one.
+void TForm1::watchFieldChanges()
+{
+    m_titleUpdate.setSingleShot(true);
+    m_titleUpdate.setInterval(0);
+    connect(&m_titleUpdate, &QTimer::timeout, this, [this] { updateTitle(); });
+    m_recheck.setSingleShot(true);
+    m_recheck.setInterval(recheckDelayMs);
+    ErrorReport::bind(&m_recheck, &QTimer::timeout, m_dialogs, this, [this] { recheckForm(); });
+    const auto changed = [this] {
+        m_titleUpdate.start();
+        m_recheck.start();
+    };
+    DescriptorFields& fields = m_workspace.fields;
+    for (const FieldTable::Field& field : FieldTable::fields()) {
+        std::visit(
+            [&](auto DescriptorFields::*member) {
+                using FieldType = std::remove_reference_t<decltype(fields.*member)>;
+                if constexpr (std::is_same_v<FieldType, EditField>)
+                    connect(&(fields.*member), &EditField::changed, this, changed);
+                else if constexpr (std::is_same_v<FieldType, ComboField>)
+                    connect(&(fields.*member), &ComboField::textChanged, this, changed);
+                else if constexpr (std::is_same_v<FieldType, ListField>)
+                    connect(&(fields.*member), &ListField::selectionChanged, this, changed);
+                else
+                    connect(&(fields.*member), &FieldType::toggled, this, changed);
+            },
+            field.member);
+    }
+}
+
+void TForm1::updateTitle()
+{
+    m_titleUpdate.stop();
+    QString title = m_titleText;
+    const QString fileName = QFileInfo(m_workspace.currentFileName).fileName();
+    if (!fileName.isEmpty())
+        title += QStringLiteral(" - ") + fileName;
+    if (DocumentCommands::isChanged(m_workspace))
+        title += u'*';
+    setWindowTitle(title);
 }
 
 void TForm1::bindHandlers()
@@ -573,7 +723,8 @@ void TForm1::applyTexts(const QString& language)
     PlatformTranslation::use(language);
     DocumentCommands::showTextsIn(m_workspace, shownLanguageCode());
     showOpenedFileState();
-    setWindowTitle(TextCatalogue::windowTitle(language));
+    m_titleText = TextCatalogue::windowTitle(language);
+    updateTitle();
     for (const TextCatalogue::Step& step : TextCatalogue::keyedSteps()) {
         const QString value = m_settings.ReadString(language, QString::fromLatin1(step.key), QString());
         const QString text = TextCatalogue::compose(step, value, language);
@@ -597,6 +748,7 @@ void TForm1::applyTexts(const QString& language)
     m_workspace.fields.AdvEdit17.setSuffix(TextCatalogue::powerSuffix(language));
     Elementebehalten1->setText(TextCatalogue::keepOtherElementsCaption(language));
     Pruefen1->setText(TextCatalogue::checkCaption(language));
+    addMnemonics();
     nameListsForScreenReaders();
 }
 
@@ -622,6 +774,7 @@ void TForm1::placeOnScreen()
     const QScreen* shownOn = screen();
     if (!shownOn)
         return;
+    placeInScrollAreaWhenTooLarge();
     const QRect area = shownOn->availableGeometry();
     const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const QSize frame = size().grownBy(margins);
@@ -631,6 +784,30 @@ void TForm1::placeOnScreen()
     const QPoint frameTopLeft(start(area.left(), area.width(), frame.width()),
                               start(area.top(), area.height(), frame.height()));
     setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), size()));
+}
+
+// On a screen whose available area is smaller than the window (a high scale factor on a small
+// screen), the form goes into a scroll area and the window takes the area's size, so that its
+// title bar, its menus and every control stay within reach. On a screen large enough nothing
+// changes: the form is the window's client area, at its designed size.
+void TForm1::placeInScrollAreaWhenTooLarge()
+{
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize available = screen()->availableGeometry().size().shrunkBy(margins);
+    const QSize designed(clientSize.width(), clientSize.height() + menuBar()->height());
+    if (designed.width() <= available.width() && designed.height() <= available.height())
+        return;
+    if (!qobject_cast<QScrollArea*>(centralWidget())) {
+        auto* scroller = new QScrollArea(this);
+        scroller->setObjectName(QStringLiteral("clientScroller"));
+        scroller->setFrameShape(QFrame::NoFrame);
+        // Tab runs through the form's controls alone, as without the scroll area.
+        scroller->setFocusPolicy(Qt::NoFocus);
+        scroller->setWidget(takeCentralWidget());
+        setCentralWidget(scroller);
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    }
+    setFixedSize(designed.boundedTo(available));
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -652,8 +829,13 @@ void TForm1::nameListsForScreenReaders()
     ListBox1->setAccessibleName(spokenLabel(GroupBox11->title()));
 }
 
+// What Open leaves counts as unchanged, also the new form a file that does not open leaves.
 void TForm1::openDescriptor(const QString& path)
 {
+    const auto settle = qScopeGuard([this] {
+        DocumentCommands::markUnchanged(m_workspace);
+        updateTitle();
+    });
     try {
         DocumentCommands::Open(m_workspace, m_settings, m_data, path);
     } catch (const Error&) {
@@ -683,22 +865,36 @@ void TForm1::dropEvent(QDropEvent* event)
         event->ignore();
 }
 
-// Takes a drag of files and returns true: a descriptor is accepted and, when dropped, opened; other
-// files are refused. Returns false, deciding nothing, for a drag without files.
+// Takes a drag of files and returns true: a descriptor is accepted and, when dropped, opened as
+// Open opens it, after the same question on a changed form; other files are refused when dropped,
+// with a message saying why, and so are taken while they are dragged. Returns false, deciding
+// nothing, for a drag without files.
 bool TForm1::decideOnFileDrag(QDropEvent* event)
 {
-    const QMimeData* dragged = event->mimeData();
-    if (!dragged || !dragged->hasUrls())
+    const QMimeData* data = event->mimeData();
+    if (!data || !data->hasUrls())
         return false;
-    const QString path = draggedDescriptor(*dragged);
-    if (path.isEmpty()) {
+    const DraggedFile dragged = draggedDescriptor(*data);
+    if (event->type() != QEvent::Drop) {
+        event->acceptProposedAction();
+        return true;
+    }
+    if (dragged.refusal != DraggedFile::Refusal::None) {
         event->ignore();
+        refuseDrop(refusalText(dragged, Button2->text() == TextCatalogue::English));
         return true;
     }
     event->acceptProposedAction();
-    if (event->type() == QEvent::Drop)
-        ErrorReport::run(m_dialogs, this, [this, path] { openDescriptor(path); });
+    ErrorReport::run(m_dialogs, this, [this, path = dragged.path] {
+        if (changesMayBeDropped())
+            openDescriptor(path);
+    });
     return true;
+}
+
+void TForm1::refuseDrop(const QString& reason)
+{
+    m_dialogs.showInformation(this, QStringLiteral("Furrowquill"), reason);
 }
 
 // The language button opens its menu from the keyboard by Enter or Alt+Down as well as by Space,
@@ -711,9 +907,32 @@ bool TForm1::opensLanguageMenu(const QKeyEvent& key) const
     return key.key() == Qt::Key_Down && modifiers == Qt::AltModifier;
 }
 
+namespace {
+
+// A key that is one of the window's shortcuts, such as Ctrl+E, which an edit field would take as
+// its own binding (the end of the line).
+bool isWindowShortcut(const QWidget& window, const QKeyEvent& key)
+{
+    const QKeySequence pressed(key.keyCombination());
+    for (const QAction* action : window.findChildren<QAction*>()) {
+        if (!action->shortcut().isEmpty() && action->shortcut() == pressed)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Left unaccepted, the key goes to the window's shortcut rather than to the control.
+        if (isWindowShortcut(*this, *static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+        break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
@@ -732,6 +951,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // Quitting closes the windows too: after Exit nothing is asked again.
+    bool mayClose = m_exiting;
+    if (!mayClose)
+        ErrorReport::run(m_dialogs, this, [this, &mayClose] { mayClose = changesMayBeDropped(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
     event->accept();
     // The about and preview windows are only hidden, never closed; a visible one must not keep the
     // program running once the main window is gone.

@@ -14,6 +14,7 @@
 // setCheckWindow() as holders that make each window the first time a command needs it.
 
 #include "engine/DataFolder.h"
+#include "engine/DescriptorCheck.h"
 #include "engine/DocumentCommands.h"
 #include "shell/AuxiliaryWindow.h"
 #include "shell/FileDialog.h"
@@ -23,6 +24,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QSet>
+#include <QTimer>
 #include <optional>
 
 class QAction;
@@ -90,6 +92,8 @@ public:
     void Pruefen1Click();
     // Puts the focus on the control of the form's field named `field`.
     void focusField(const QString& field);
+    // The rules of the check that need no file, again, in the shown check window.
+    void recheckForm();
     void Update1Click();
     void Info1Click();
 
@@ -121,19 +125,28 @@ public:
     // The flag Button2 shows: -1 for none, else an index into ImageList1.
     int button2ImageIndex() const { return m_button2ImageIndex; }
 
+    // The window title: the language's title, then after a dash the current file's name, and "*"
+    // while the form is changed.
+    void updateTitle();
+
+    // How long the check window waits after the last change of the form before it checks again.
+    static constexpr int recheckDelayMs = 300;
+
 protected:
-    // Closing by the close box, the system menu or Alt+F4 asks nothing and writes no settings.
+    // Closing by the close box, the system menu or Alt+F4 writes no settings; on a changed form
+    // it asks first whether to save, and a cancelled question keeps the window open.
     void closeEvent(QCloseEvent* event) override;
     // Places the window on its screen the first time it is shown, when its frame is known.
     void showEvent(QShowEvent* event) override;
     // A descriptor file dropped anywhere on the window is opened as Open opens the file chosen in
-    // its dialog; any other file, several files or a folder are refused and change nothing. Text
-    // dragged into an edit field goes there as usual.
+    // its dialog; any other file, several files or a folder are refused with a message saying why,
+    // and change nothing. Text dragged into an edit field goes there as usual.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     // Sees the drags over the window's controls first (the edit fields would take a file's path as
-    // text), and the keys that open the language menu.
+    // text), the keys that open the language menu, and the window's shortcuts that an edit field
+    // would otherwise take for itself.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -149,14 +162,22 @@ private:
     bool opensLanguageMenu(const QKeyEvent& key) const;
     void openDescriptor(const QString& path);
     void createMenus();
+    void addMnemonics();
     void bindHandlers();
+    void watchFieldChanges();
+    void placeInScrollAreaWhenTooLarge();
     void setButton2Caption(const QString& language);
     void setButton2ImageIndex(int index);
     void applyTexts(const QString& language);
     void runWriter();
     void showDescriptorLines();
-    void saveAs();
+    bool saveForm();
+    bool saveAs();
     bool saveTo(const QString& path);
+    bool changesMayBeDropped();
+    bool mayExit();
+    bool overwritingAChangedFileConfirmed();
+    void refuseDrop(const QString& reason);
     std::optional<Extra::OtherElements> otherElementsWhenSaving(const QString& path);
     Extra::OtherElements previewedOtherElements() const;
 
@@ -175,4 +196,16 @@ private:
     bool m_placedWhenShown = false;
     // The controls showOpenedFileState() locked, so that it frees them again.
     QSet<QWidget*> m_lockedControls;
+    // Set by Exit once it ends the program: the windows' closing asks nothing more.
+    bool m_exiting = false;
+    // The title of the interface language (or the design title), before the file and the marker.
+    QString m_titleText;
+    // The title follows the fields' changes once control returns to the event loop, so that a
+    // reader setting thousands of items compares the form once.
+    QTimer m_titleUpdate;
+    QTimer m_recheck;
+    // What the last full check found, and the names it knew: the check window's form rules run
+    // again on their own, the rules that read files only with a full check.
+    QList<DescriptorCheck::Finding> m_lastFullCheck;
+    std::optional<DescriptorCheck::KnownNames> m_knownNames;
 };

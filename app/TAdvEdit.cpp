@@ -257,6 +257,8 @@ void TAdvEdit::showFieldValue()
         return;
     const QScopedValueRollback showing(m_showingField, true);
     setText(m_field->text());
+    // A text the program set (Open, New, a picker) shows from its start, as the user reads it.
+    setCursorPosition(0);
 }
 
 void TAdvEdit::passEditOn(const QString& text)

@@ -235,12 +235,13 @@ void roundtrip(Workspace& workspace, bool keep)
     listRemoved(removed);
 }
 
-// Saves the form to `target` as Save does, a file or a mod archive; without keeping, lists what
-// that removed of what the target held.
+// Saves the form over `target` as Save does, a file or a mod archive, written onto the descriptor
+// that `target` holds; without keeping, lists what that removed of it.
 int save(Workspace& workspace, const QString& formPath, const QString& target, bool keep)
 {
     applyForm(workspace, formPath);
-    const QStringList removed = keep ? QStringList() : DocumentCommands::elementsSaveWouldRemove(workspace, target);
+    DocumentCommands::takeDocumentOf(workspace, target);
+    const QStringList removed = keep ? QStringList() : DocumentCommands::elementsSaveWouldRemove(workspace);
     DocumentCommands::SaveTo(workspace, target, keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove);
     listRemoved(removed);
     return Success;

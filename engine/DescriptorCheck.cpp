@@ -486,4 +486,32 @@ QList<Finding> check(const DescriptorFields& fields, const XmlDocument& document
     return findings.inRuleOrder();
 }
 
+QList<Finding> checkForm(const DescriptorFields& fields, const XmlDocument& document, const KnownNames& known,
+                         const OpenedDescriptor* opened)
+{
+    // Without a path no rule looks for a file or at the mod folder.
+    return check(fields, document, QString(), known, opened);
+}
+
+bool looksAtModFiles(const Rule& rule)
+{
+    static const QStringList ids{QStringLiteral("icon-missing"),        QStringLiteral("icon-case"),
+                                 QStringLiteral("store-xml-missing"),   QStringLiteral("store-xml-case"),
+                                 QStringLiteral("brand-image-missing"), QStringLiteral("brand-image-case"),
+                                 QStringLiteral("mod-folder-name")};
+    return ids.contains(QLatin1String(rule.id));
+}
+
+QList<Finding> withFileFindingsOf(const QList<Finding>& formFindings, const QList<Finding>& fullFindings)
+{
+    Findings findings;
+    for (const Finding& finding : formFindings)
+        findings.add(finding);
+    for (const Finding& finding : fullFindings) {
+        if (looksAtModFiles(*finding.rule))
+            findings.add(finding);
+    }
+    return findings.inRuleOrder();
+}
+
 } // namespace DescriptorCheck

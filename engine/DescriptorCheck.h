@@ -77,4 +77,16 @@ QList<Finding> check(const DescriptorFields& fields, const XmlDocument& document
 // parts, markup kept where a text belongs, a store item given by attributes; with path and line.
 QList<Finding> readNotes(const OpenedDescriptor& opened);
 
+// The findings of the rules that read no file: check() for a descriptor not yet saved, which looks
+// neither at the mod's files nor at its folder's name.
+QList<Finding> checkForm(const DescriptorFields& fields, const XmlDocument& document, const KnownNames& known,
+                         const OpenedDescriptor* opened = nullptr);
+
+// Whether the rule looks at the mod's files or at its folder's name, which checkForm() leaves out.
+bool looksAtModFiles(const Rule& rule);
+
+// `formFindings` (of checkForm()) with the findings of the rules that look at the mod's files taken
+// from `fullFindings` (of an earlier check()), in the order of the rules.
+QList<Finding> withFileFindingsOf(const QList<Finding>& formFindings, const QList<Finding>& fullFindings);
+
 } // namespace DescriptorCheck

@@ -51,12 +51,15 @@ char* endSavedLine(char* start, char* end)
     return end;
 }
 
-bool isFileLoadedFrom(const Workspace& workspace, const QString& path)
+// Whether the two paths name one file: compared as the file system resolves them where both exist.
+bool isSameFile(const QString& path, const QString& other)
 {
-    const QFileInfo loaded(ModArchive::containingFile(workspace.document.FileName()));
-    const QFileInfo target(path);
-    return loaded.exists() && target.exists() ? loaded.canonicalFilePath() == target.canonicalFilePath()
-                                              : loaded.absoluteFilePath() == target.absoluteFilePath();
+    if (path.isEmpty() || other.isEmpty())
+        return false;
+    const QFileInfo one(path);
+    const QFileInfo two(other);
+    return one.exists() && two.exists() ? one.canonicalFilePath() == two.canonicalFilePath()
+                                        : one.absoluteFilePath() == two.absoluteFilePath();
 }
 
 // Loads the descriptor at `path`: the file itself, or the descriptor inside a mod archive.
@@ -70,7 +73,7 @@ void loadDescriptor(XmlDocument& document, const QString& path)
     document.LoadFromBytes(entry.bytes, ModArchive::displayName(path, entry.entryName));
 }
 
-// A file that a save would replace, loaded to compare with or keep from. False when there is none,
+// A file that a save would replace, loaded to keep from. False when there is none,
 // or it does not load as XML: nothing of it can be kept, and it is replaced as any other file.
 bool loadTarget(XmlDocument& target, const QString& path)
 {
@@ -156,39 +159,58 @@ void showTextsIn(Workspace& workspace, const QString& language)
     Extra::showFunctionsIn(workspace.fields.ListBox1, workspace.opened, language);
 }
 
+void markUnchanged(Workspace& workspace)
+{
+    workspace.savedValues = FieldValues::of(workspace.fields);
+    workspace.currentFileStamp = FileStamp::of(workspace.currentFileName);
+    workspace.otherElementsRemoved = false;
+}
+
+bool isChanged(const Workspace& workspace)
+{
+    return !workspace.savedValues.allUnchanged(workspace.fields);
+}
+
+bool changedOnDisk(const Workspace& workspace)
+{
+    return !workspace.currentFileName.isEmpty() &&
+           FileStamp::of(workspace.currentFileName) != workspace.currentFileStamp;
+}
+
+void takeDocumentOf(Workspace& workspace, const QString& path)
+{
+    // Tried apart first, so that a file that does not load leaves the document as it was.
+    XmlDocument target;
+    if (!loadTarget(target, path))
+        return;
+    workspace.document.clear();
+    loadDescriptor(workspace.document, path);
+}
+
 QStringList writeDescriptor(Workspace& workspace, Extra::OtherElements mode)
 {
+    if (workspace.otherElementsRemoved)
+        mode = Extra::OtherElements::Remove;
     return Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines, mode,
                                   &workspace.opened);
 }
 
 void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode)
 {
-    // The form is written onto the file it replaces, so that its document element (descVersion and
-    // the other attributes), the nodes around it and everything beyond the form stay that file's.
-    XmlDocument target;
-    if (mode == Extra::OtherElements::Keep && !isFileLoadedFrom(workspace, path) && loadTarget(target, path))
-        Extra::writeDescriptor(workspace.fields, target, workspace.descriptorLines, mode);
-    else
-        writeDescriptor(workspace, mode);
+    const bool removes = !writeDescriptor(workspace, mode).isEmpty();
     writeSavedFile(workspace.descriptorLines, path);
+    workspace.savedValues = FieldValues::of(workspace.fields);
+    if (isSameFile(path, workspace.currentFileName)) {
+        workspace.currentFileStamp = FileStamp::of(path);
+        workspace.otherElementsRemoved = workspace.otherElementsRemoved || removes;
+    }
 }
 
-QStringList elementsSaveWouldRemove(const Workspace& workspace, const QString& path)
+QStringList elementsSaveWouldRemove(const Workspace& workspace)
 {
-    XmlDocument target;
-    if (!workspace.document.isLoaded() || !loadTarget(target, path))
+    if (!workspace.document.isLoaded() || workspace.otherElementsRemoved)
         return {};
-    const QStringList inTarget = Extra::elementsLeftOut(workspace.fields, target.DocumentElement());
-    if (!isFileLoadedFrom(workspace, path))
-        return inTarget;
-    // Over the file it was opened from, the save writes what was read as it was where the user
-    // changed nothing, and removes only what the file still holds: an earlier save may have
-    // removed it already.
-    QStringList removed =
-        Extra::elementsLeftOut(workspace.fields, workspace.document.loadedDocumentElement(), &workspace.opened);
-    removed.removeIf([&inTarget](const QString& element) { return !inTarget.contains(element); });
-    return removed;
+    return Extra::elementsLeftOut(workspace.fields, workspace.document.loadedDocumentElement(), &workspace.opened);
 }
 
 QString location(const Workspace& workspace)
@@ -237,6 +259,31 @@ QByteArray savedFileBytes(const QStringList& lines)
     bytes.truncate(end - bytes.constData());
     refuseWhatCannotBeReopened(bytes);
     return bytes;
+}
+
+qsizetype savedFileSize(const QStringList& lines)
+{
+    qsizetype size = 0;
+    for (const QString& line : lines) {
+        qsizetype end = line.size();
+        while (end > 0 && line.at(end - 1).unicode() <= 32)
+            --end;
+        for (qsizetype i = 0; i < end; ++i) {
+            const char16_t unit = line.at(i).unicode();
+            if (unit < 0x80)
+                size += 1;
+            else if (unit < 0x800)
+                size += 2;
+            else if (QChar::isHighSurrogate(unit) && i + 1 < end && QChar::isLowSurrogate(line.at(i + 1).unicode())) {
+                size += 4;
+                ++i;
+            } else {
+                size += 3; // a lone surrogate is written as U+FFFD, three bytes as well
+            }
+        }
+        size += 2; // CR LF
+    }
+    return size;
 }
 
 void writeSavedFile(const TextLines::Utf8Lines& lines, const QString& path)

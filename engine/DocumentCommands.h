@@ -3,7 +3,9 @@
 #include "base/TextLines.h"
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorWriter.h"
+#include "descriptor/FieldValues.h"
 #include "descriptor/OpenedDescriptor.h"
+#include "engine/FileStamp.h"
 #include "xml/XmlDocument.h"
 
 #include <QByteArray>
@@ -25,6 +27,15 @@ struct Workspace {
     OpenedDescriptor opened;
     // The language ("de", "en") in which texts the file gives in several languages are shown.
     QString shownLanguage = QStringLiteral("de");
+    // The form's values and the current file as the last New, Open, Save or Save As left them
+    // (markUnchanged(), SaveTo()): the form is changed while a field differs from these values,
+    // and the file was changed on disk while it differs from its stamp.
+    FieldValues savedValues;
+    FileStamp currentFileStamp;
+    // Set when a save wrote the current file without what the opened descriptor held beyond the
+    // form: the descriptor is then the form alone, and no later save asks about that or brings it
+    // back. Cleared by markUnchanged().
+    bool otherElementsRemoved = false;
 };
 
 namespace DocumentCommands {
@@ -51,21 +62,37 @@ void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder&
 // Shows the texts the opened file gives in several languages (functions) in `language` ("de",
 // "en"), from now on.
 void showTextsIn(Workspace& workspace, const QString& language);
+// After New or Open: the form as it is now counts as unchanged, the current file's stamp is taken,
+// and the descriptor holds again what it was loaded with.
+void markUnchanged(Workspace& workspace);
+
+// Whether a field differs from what the last New, Open, Save or Save As left.
+bool isChanged(const Workspace& workspace);
+
+// Whether the current file's size, time of last change or content differ from when it was last
+// opened or saved, or it is gone; false when there is no current file.
+bool changedOnDisk(const Workspace& workspace);
+
+// Makes the descriptor at `path`, when there is one that loads as XML, the document the form is
+// saved onto: its document element with its attributes, the nodes around it and what it holds
+// beyond the form. The fields stay; nothing changes when there is no such file. This is how the
+// command-line tool's save writes a form over a file.
+void takeDocumentOf(Workspace& workspace, const QString& path);
 
 // Runs the descriptor writer as Save does, so that the descriptor lines are what Save writes, and
-// returns the paths of what it removed of the opened descriptor (none when keeping).
+// returns the paths of what it removed of the opened descriptor (none when keeping). Once a save
+// removed that from the current file, the writer removes it whatever `mode` says.
 QStringList writeDescriptor(Workspace& workspace, Extra::OtherElements mode);
 
-// Save: writeDescriptor(), then the lines written to `path` by writeSavedFile(). The current file
-// name does not change. Keeping over a file other than the one the descriptor was loaded from
-// keeps what that file holds beyond the form, its document element's attributes included, since
-// that is what the save replaces.
+// Save and Save As: writeDescriptor(), then the lines written to `path` by writeSavedFile(). What
+// is written is the opened descriptor, whichever file `path` is: a file replaced keeps nothing of
+// its own. The current file name does not change; the form then counts as unchanged, and a save to
+// the current file takes its new stamp.
 void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode = Extra::OtherElements::Remove);
 
-// What the file at `path` holds that saving the form there without keeping would remove, by path
-// (Extra::elementsLeftOut). None when there is no such file, when it does not load as XML, or when
-// no descriptor is loaded to save.
-QStringList elementsSaveWouldRemove(const Workspace& workspace, const QString& path);
+// What the opened descriptor holds beyond the form, which a save without keeping removes, by path
+// (Extra::elementsLeftOut). None when no descriptor is loaded to save, or a save removed it already.
+QStringList elementsSaveWouldRemove(const Workspace& workspace);
 
 // The current file as the preview names it: its path, or for a mod archive the archive's path
 // and the descriptor's name inside it ("…/FS15_Name.zip › modDesc.xml"); empty when there is none.
@@ -78,6 +105,10 @@ QByteArray savedFileBytes(const TextLines::Utf8Lines& lines);
 
 // The same for lines given one by one, as the preview shows them.
 QByteArray savedFileBytes(const QStringList& lines);
+
+// How many bytes savedFileBytes() gives for `lines`, counted without making them, and also for
+// lines too long to be saved.
+qsizetype savedFileSize(const QStringList& lines);
 
 // Writes `lines` to `path` as savedFileBytes() gives them, through AtomicFileWrite::writeFile(): a
 // failed save leaves the file that was there whole, a target that is no regular file is refused.

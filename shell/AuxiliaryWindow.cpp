@@ -46,6 +46,14 @@ void AuxiliaryWindow::showCentred()
     showCentredOn(*this, m_mainWindow);
 }
 
+void AuxiliaryWindow::showBesideMainWindow()
+{
+    if (m_mainWindow)
+        showBeside(*this, *m_mainWindow);
+    else
+        showCentredOn(*this, nullptr);
+}
+
 void AuxiliaryWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
@@ -75,6 +83,24 @@ void showCentredOn(QWidget& window, const QWidget* mainWindow)
             place = keptWithin(place, screen->availableGeometry());
         window.setGeometry(place);
     }
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void showBeside(QWidget& window, const QWidget& mainWindow)
+{
+    const QWidget* main = mainWindow.window();
+    const QRect mainFrame = main->frameGeometry();
+    const QScreen* screen = main->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    // Client area beside the main window's frame: this window's frame is not known before it is shown.
+    QRect place(QPoint(mainFrame.right() + 1, main->geometry().top()), window.size());
+    if (!area.isEmpty() && !area.contains(place)) {
+        const QRect left(QPoint(mainFrame.left() - window.width(), place.top()), window.size());
+        place = area.contains(left) ? left : keptWithin(place, area);
+    }
+    window.setGeometry(place);
     window.show();
     window.raise();
     window.activateWindow();

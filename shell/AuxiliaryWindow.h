@@ -25,6 +25,8 @@ public:
 
     // Shows the window centred on the main window, without making it modal.
     void showCentred();
+    // Shows the window beside the main window, which stays enabled.
+    void showBesideMainWindow();
 
 protected:
     UserDialogs& dialogs() const { return m_dialogs; }
@@ -40,6 +42,10 @@ private:
 // Shows `window` centred on `mainWindow` and kept on that window's screen, without making it
 // modal, and brings it to the front. With no main window it is shown where it is.
 void showCentredOn(QWidget& window, const QWidget* mainWindow);
+
+// Shows `window` beside `mainWindow`, to its right or else to its left where the screen has room,
+// else as near as the screen allows, and brings it to the front.
+void showBeside(QWidget& window, const QWidget& mainWindow);
 
 // A window made the first time it is asked for, then kept until its holder goes: the windows the
 // main window shows now and then cost nothing at start. get(), * and -> make it when it is not there

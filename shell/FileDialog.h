@@ -12,8 +12,12 @@ public:
 
     FileDialog(Kind kind, QString filter, QString initialFileName = {});
 
-    // Shows the dialog; true when the user chose a file, which FileName() then holds.
+    // Shows the dialog; true when the user chose a file, which FileName() then holds. A save dialog
+    // asks before it takes a file that exists (replaceQuestion()), and comes again on No.
     bool Execute(UserDialogs& dialogs, QWidget* parent);
+
+    // The question before an existing file is replaced, Yes or No (the default, and Escape).
+    static UserDialogs::Choice replaceQuestion(const QString& path);
 
     const QString& FileName() const { return m_fileName; }
 

@@ -26,6 +26,18 @@ QStringList nameFilters(const QString& filter)
     return filters;
 }
 
+} // namespace
+
+// Qt's own words for a folder that is not there, which Qt's catalogue gives in the interface
+// language.
+QString UserDialogs::missingFolderMessage(const QString& folder)
+{
+    return QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+namespace {
+
 // Takes a file only in a folder that exists: a path typed into a folder that is not there is
 // refused with a message and the dialog stays open, so the user chooses again.
 class SaveFileDialog : public QFileDialog {
@@ -39,9 +51,7 @@ protected:
         if (!files.isEmpty()) {
             const QFileInfo chosen(files.first());
             if (!chosen.isDir() && !chosen.dir().exists()) {
-                QMessageBox::warning(this, windowTitle(),
-                                     QStringLiteral("Der Ordner %1 existiert nicht. Bitte prüfen Sie den Pfad.")
-                                         .arg(QDir::toNativeSeparators(chosen.path())));
+                QMessageBox::warning(this, windowTitle(), UserDialogs::missingFolderMessage(chosen.path()));
                 return;
             }
         }
@@ -86,7 +96,8 @@ QString DesktopDialogs::askSaveFile(QWidget* parent, const FileRequest& request)
     SaveFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without a question
+    // FileDialog asks before an existing file is replaced, through the dialogs the tests answer.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     prepare(dialog, request);
     return chosenFile(dialog);
 }

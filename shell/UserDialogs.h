@@ -46,6 +46,9 @@ public:
 
     // Hands the address to the desktop's default browser; a failure is not reported.
     virtual void openUrl(const QUrl& address) = 0;
+
+    // What the save dialog says when the folder of the path typed does not exist.
+    static QString missingFolderMessage(const QString& folder);
 };
 
 // The dialogs of a run with nobody at the screen (the start-up check, the screenshots, the

@@ -4,6 +4,7 @@
 #include "shell/SkyStyle.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -86,6 +87,7 @@ void TForm4::createControls()
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
         ErrorReport::run(dialogs(), this, [this, row] { ListView1DblClick(row); });
     });
+    ListView1->installEventFilter(this);
     setTabOrder(ListView1, Button1);
 }
 
@@ -111,6 +113,12 @@ void TForm4::showFindings(const QList<DescriptorCheck::Finding>& findings, bool 
     setWindowTitle(text(texts.title));
     ListView1->setHeaderLabels({text(texts.severity), text(texts.message), text(texts.path)});
 
+    // A check run again while the user types keeps the row they were on.
+    const QTreeWidgetItem* current = ListView1->currentItem();
+    const QString currentId = idOf(current);
+    const QString currentValue = current ? current->text(messageColumn) : QString();
+    QTreeWidgetItem* keptRow = nullptr;
+
     ListView1->clear();
     int errors = 0;
     for (const DescriptorCheck::Finding& finding : findings) {
@@ -123,12 +131,30 @@ void TForm4::showFindings(const QList<DescriptorCheck::Finding>& findings, bool 
         row->setText(pathColumn, finding.path());
         row->setData(severityColumn, fieldRole, finding.field());
         row->setData(severityColumn, idRole, finding.id());
+        if (!keptRow && finding.id() == currentId && row->text(messageColumn) == currentValue)
+            keptRow = row;
     }
     const int warnings = int(findings.size()) - errors;
     Label1->setText(findings.isEmpty() ? text(texts.clean) : text(texts.summary).arg(errors).arg(warnings));
-    if (ListView1->topLevelItemCount() > 0)
+    if (keptRow)
+        ListView1->setCurrentItem(keptRow);
+    else if (ListView1->topLevelItemCount() > 0)
         ListView1->setCurrentItem(ListView1->topLevelItem(0));
     ListView1->setFocus();
+}
+
+bool TForm4::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            QTreeWidgetItem* row = ListView1->currentItem();
+            ErrorReport::run(dialogs(), this, [this, row] { ListView1DblClick(row); });
+            return true;
+        }
+    }
+    return AuxiliaryWindow::eventFilter(watched, event);
 }
 
 QString TForm4::fieldOf(const QTreeWidgetItem* row)
@@ -146,7 +172,6 @@ void TForm4::ListView1DblClick(QTreeWidgetItem* row)
     const QString field = fieldOf(row);
     if (field.isEmpty())
         return;
-    Button1Click();
     if (onFieldChosen)
         onFieldChosen(field);
 }

@@ -1,5 +1,6 @@
 #include "windows/PreviewWindow.h"
 
+#include "engine/DocumentCommands.h"
 #include "shell/ErrorReport.h"
 #include "shell/SkyStyle.h"
 #include "windows/TAdvMemo.h"
@@ -74,7 +75,8 @@ void TForm3::FormShow()
     locationPanel->setText(location);
     // A long path is cut off by the panel; the tip shows it whole.
     locationPanel->setToolTip(location);
-    sizePanel->setText(SizePrefix + QString::number(AdvMemo1->textSize(2)) + QStringLiteral(" byte"));
+    sizePanel->setText(SizePrefix + QString::number(DocumentCommands::savedFileSize(AdvMemo1->Lines())) +
+                       QStringLiteral(" byte"));
 }
 
 void TForm3::StatusBar1Resize()

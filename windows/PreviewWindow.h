@@ -31,8 +31,8 @@ public:
     QString SizePrefix;
     QString NoFileText;
 
-    // Runs each time the window becomes visible: the location and the size (the characters of the
-    // editor's text, every line with CR LF) in the status bar.
+    // Runs each time the window becomes visible: the location and the size (the bytes of the
+    // editor's text as Save writes it) in the status bar.
     void FormShow();
     // Panel 0 takes the bar's width less 150 pixels; panel 1 the rest.
     void StatusBar1Resize();

@@ -110,19 +110,6 @@ QStringList TAdvMemo::Lines() const
     return lines;
 }
 
-qsizetype TAdvMemo::textSize(int lineBreakLength) const
-{
-    if (m_waiting) {
-        qsizetype size = 0;
-        for (const QString& line : asDocumentLines(waitingLines()))
-            size += line.size() + lineBreakLength;
-        return size;
-    }
-    // The document counts one separator after every line, the last one included.
-    const QTextDocument* text = document();
-    return text->characterCount() + qsizetype(text->blockCount()) * (lineBreakLength - 1);
-}
-
 template <typename Given> void TAdvMemo::setOrKeepLines(const Given& lines)
 {
     if (m_filledWhenShown && !isVisible()) {

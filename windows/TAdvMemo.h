@@ -27,9 +27,6 @@ public:
     // The same for lines held as one UTF-8 text, such as the writer's: while they wait for the
     // editor to be shown, they are kept so, unconverted.
     void setLines(const TextLines::Utf8Lines& lines);
-    // The characters (UTF-16 code units) of the lines, each line followed by a line break of
-    // `lineBreakLength` characters; counted without copying the text.
-    qsizetype textSize(int lineBreakLength) const;
 
     // While on, lines given to a hidden editor are kept as they are and put into its document only
     // when it is shown: a text that nobody sees costs no layout and no colours. Lines() gives them

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -109,14 +110,15 @@ private slots:
         TForm1& window = running.window();
         QVERIFY(window.Ansicht1->actions().contains(window.Pruefen1));
         QCOMPARE(window.Pruefen1->shortcut(), QKeySequence(Qt::Key_F6));
-        QCOMPARE(window.Pruefen1->text(), QString("Prüfen"));
+        QCOMPARE(window.Pruefen1->text(), QString("&Prüfen"));
         window.English1Click();
-        QCOMPARE(window.Pruefen1->text(), QString("Check"));
+        QCOMPARE(window.Pruefen1->text(), QString("&Check"));
         window.Deutsch1Click();
-        QCOMPARE(window.Pruefen1->text(), QString("Prüfen"));
+        QCOMPARE(window.Pruefen1->text(), QString("&Prüfen"));
     }
 
-    // The findings of a new form, over the disabled main window, in German and then in English.
+    // The findings of a new form, beside the main window, which stays usable, in German and then in
+    // English.
     void findingsShowInTheInterfaceLanguage()
     {
         Running running;
@@ -125,7 +127,8 @@ private slots:
 
         const QStringList german = running.check();
         QVERIFY(check.isVisible());
-        QVERIFY(!window.isEnabled());
+        QVERIFY(window.isEnabled());
+        QVERIFY(window.screen()->availableGeometry().contains(check.geometry()));
         QCOMPARE(check.windowTitle(), QString("Furrowquill - Prüfen"));
         QCOMPARE(check.ListView1->headerItem()->text(TForm4::messageColumn), QString("Befund"));
         QCOMPARE(check.Button1->text(), QString("Schließen"));
@@ -156,9 +159,18 @@ private slots:
                  QString("Keine Befunde: die Modbeschreibung erfüllt alle Regeln."));
     }
 
-    // A double-click on a finding closes the window and puts the focus on the finding's field.
-    void doubleClickGoesToTheField()
+    // A double-click on a finding, or Enter on it, puts the focus on the finding's field; the
+    // window stays open.
+    void doubleClickOrEnterGoesToTheField_data()
     {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("double-click") << false;
+        QTest::newRow("Enter") << true;
+    }
+
+    void doubleClickOrEnterGoesToTheField()
+    {
+        QFETCH(bool, byEnter);
         Running running;
         TForm1& window = running.window();
         TForm4& check = running.checkWindow();
@@ -176,10 +188,43 @@ private slots:
         QVERIFY(list->viewport()->rect().contains(onRow));
         // An item view takes a double-click only after the press that starts it.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onRow);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onRow);
-        QVERIFY(!check.isVisible());
+        QCOMPARE(list->currentItem(), titleRow);
+        if (byEnter)
+            QTest::keyClick(list, Qt::Key_Return);
+        else
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onRow);
+        QVERIFY(check.isVisible());
         QVERIFY(window.isEnabled());
         QCOMPARE(window.focusWidget(), static_cast<QWidget*>(window.AdvEdit4));
+    }
+
+    // While the window is open the form's rules run again a moment after the last change; what
+    // the rules that read files found stays until the next full check, which sees the files anew.
+    void theFormsRulesRunAgainAfterAChange()
+    {
+        Running running;
+        running.open(QStringLiteral(FURROWQUILL_TEST_DATA "/check/FS15_goodMod/modDesc.xml"));
+        TForm1& window = running.window();
+        const QStringList before = running.check();
+        QCOMPARE(before, QStringList());
+        const QTreeWidget* list = running.checkWindow().ListView1;
+        const auto ids = [list] {
+            QStringList result;
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                result << TForm4::idOf(list->topLevelItem(i));
+            return result;
+        };
+
+        window.workspace().fields.AdvEdit1.setText(QString());
+        window.workspace().fields.AdvEdit7.setText("missing_icon.png");
+        QCOMPARE(ids(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(ids(), QStringList{"author-empty"}, TForm1::recheckDelayMs * 10);
+        QVERIFY(running.checkWindow().isVisible());
+
+        running.check();
+        QCOMPARE(ids(), (QStringList{"author-empty", "icon-missing"}));
+        window.workspace().fields.AdvEdit1.setText("Someone");
+        QTRY_COMPARE_WITH_TIMEOUT(ids(), QStringList{"icon-missing"}, TForm1::recheckDelayMs * 10);
     }
 
     // Every rule that names a field names a control of the form, so that its finding leads there.

@@ -125,10 +125,11 @@ QString shownCaption(TForm1& window, const QString& name)
         return label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(object))
         return button->text();
+    // A menu's caption as it reads, without the "&" that marks its mnemonic.
     if (auto* menu = qobject_cast<QMenu*>(object))
-        return menu->title();
+        return QString(menu->title()).remove(u'&');
     if (auto* action = qobject_cast<QAction*>(object))
-        return action->text();
+        return QString(action->text()).remove(u'&');
     qFatal("no captioned control %s", qPrintable(name));
 }
 
@@ -304,7 +305,7 @@ private slots:
         // No step touches these.
         QCOMPARE(window.GroupBox1->title(), u" 1. Mod-Info "_s);
         QCOMPARE(labelOf(window, u"AdvEdit2"_s), u"Version:"_s);
-        QCOMPARE(window.Update1->text(), u"Update"_s);
+        QCOMPARE(window.Update1->text(), u"&Update"_s);
         QCOMPARE(window.Deutsch1->text(), u"Deutsch"_s);
     }
 
@@ -814,7 +815,8 @@ private slots:
 
         QTest::newRow("OpenDialog1 opens descriptors and mod archives")
             << u"OpenDialog1"_s << u"open"_s
-            << u"LS15 modDesc-File, Mod-Archiv|modDesc.xml;*.zip|LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip"_s
+            << u"LS15 modDesc-File, Mod-Archiv|modDesc.xml;*.zip|LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip|"
+               u"XML-Dateien|*.xml"_s
             << u"modDesc.xml"_s;
         QTest::newRow("SaveDialog1 saves descriptors or into mod archives")
             << u"SaveDialog1"_s << u"save"_s << u"LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip"_s
@@ -949,12 +951,12 @@ private slots:
         QCOMPARE(window.button2ImageIndex(), 1);
         QVERIFY(sameImage(window.Button2->icon().pixmap(20, 12), window.ImageList1.at(1)));
         QVERIFY(!sameImage(window.ImageList1.at(0), window.ImageList1.at(1)));
-        QCOMPARE(window.windowTitle(), englishTitle);
+        QCOMPARE(window.windowTitle(), englishTitle + u"*"_s); // the power typed above
         QCOMPARE(window.GroupBox3->title(), u"3. Mod description"_s);
         QCOMPARE(window.GroupBox4->title(), u"4. Files"_s);
         QCOMPARE(window.GroupBox6->title(), u" Licence notice "_s);
-        QCOMPARE(window.Datei1->title(), u"File"_s);
-        QCOMPARE(window.Speichernals1->text(), u"Save as..."_s);
+        QCOMPARE(window.Datei1->title(), u"&File"_s);
+        QCOMPARE(window.Speichernals1->text(), u"S&ave as..."_s);
         QCOMPARE(labelOf(window, u"AdvEdit3"_s), u"German:"_s);
         QCOMPARE(labelOf(window, u"AdvEdit5"_s), u"German:"_s);
         QCOMPARE(labelOf(window, u"AdvEdit9"_s), u"English:"_s);
@@ -973,10 +975,10 @@ private slots:
         window.Deutsch1->trigger();
         QCOMPARE(window.Button2->text(), u"Deutsch"_s);
         QCOMPARE(window.button2ImageIndex(), 0);
-        QCOMPARE(window.windowTitle(), germanTitle);
+        QCOMPARE(window.windowTitle(), germanTitle + u"*"_s);
         QCOMPARE(window.GroupBox3->title(), u" 3. Modbeschreibung "_s);
         QCOMPARE(window.GroupBox4->title(), u"4. Dateien"_s);
-        QCOMPARE(window.Speichernals1->text(), u"Speichern unter..."_s);
+        QCOMPARE(window.Speichernals1->text(), u"S&peichern unter..."_s);
         QCOMPARE(labelOf(window, u"AdvEdit9"_s), u"Englisch:"_s);
         QCOMPARE(window.AdvEdit17->shownText(), u"120 PS"_s);
         QCOMPARE(fields.AdvEdit17.text(), u"120"_s);
@@ -1094,21 +1096,43 @@ private slots:
         QCOMPARE(form.dialogs.errors(), QStringList());
     }
 
-    // The close box asks nothing and writes no settings, whatever was chosen meanwhile.
+    // The close box writes no settings, whatever was chosen meanwhile. On a changed form it asks
+    // first: Discard closes, Escape keeps the window open, Save saves first.
+    void closingByTheCloseBoxWritesNothing_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("expectedDialogs");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("unchanged: nothing asked") << false << QList<int>{} << QStringList{} << true;
+        QTest::newRow("changed, Discard") << true << QList<int>{1} << QStringList{u"choice"_s} << true;
+        QTest::newRow("changed, Escape") << true << QList<int>{} << QStringList{u"choice"_s} << false;
+        QTest::newRow("changed, Save, then cancel the dialog")
+            << true << QList<int>{0} << QStringList{u"choice"_s, u"save"_s} << false;
+    }
+
     void closingByTheCloseBoxWritesNothing()
     {
+        QFETCH(bool, changed);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, expectedDialogs);
+        QFETCH(bool, closed);
+
         Form form;
         TForm1& window = form.show();
         const QByteArray before = contents(form.data().settingsFile());
         window.English1->trigger();
-        form.fields().AdvEdit1.setText(u"Somebody Else"_s);
+        if (changed)
+            form.fields().AdvEdit1.setText(u"Somebody Else"_s);
+        form.dialogs.choiceAnswers = answers;
 
-        QVERIFY(window.close());
+        QCOMPARE(window.close(), closed);
 
-        QVERIFY(!window.isVisible());
+        QCOMPARE(window.isVisible(), !closed);
         QCOMPARE(contents(form.data().settingsFile()), before);
-        QCOMPARE(form.dialogs.questions(), QStringList());
-        QCOMPARE(form.dialogs.fileRequests().size(), 0);
+        QCOMPARE(form.dialogs.kinds(), expectedDialogs);
+        if (changed)
+            QCOMPARE(form.dialogs.choicesAsked.first().caption, u"Save changes?"_s);
     }
 
     // Whatever a handler throws is shown once, and the next handler runs as usual.

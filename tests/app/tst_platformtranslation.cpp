@@ -5,6 +5,7 @@
 #include "app/PlatformTranslation.h"
 #include "app/TAdvEdit.h"
 #include "lang/TextCatalogue.h"
+#include "shell/FileDialog.h"
 #include "tests/support/FormFixture.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+
 #include <QtTest>
 #include <memory>
 
@@ -93,6 +95,28 @@ private slots:
         window.Deutsch1->trigger();
         window.English1->trigger();
         compareTexts(shownQtTexts(window.AdvEdit1), english);
+    }
+
+    // The questions the save dialog asks in Qt's own words follow the interface language too.
+    void theSaveDialogsQuestionsFollowTheLanguage()
+    {
+        FormFixture form;
+        TForm1& window = form.start();
+        const QString path = u"/mods/FS15_A/modDesc.xml"_s;
+        const UserDialogs::Choice german = FileDialog::replaceQuestion(path);
+        const QString germanMissing = UserDialogs::missingFolderMessage(u"/mods/none"_s);
+        window.English1->trigger();
+        const UserDialogs::Choice english = FileDialog::replaceQuestion(path);
+        QCOMPARE(english.text, u"modDesc.xml already exists.\nDo you want to replace it?"_s);
+        QCOMPARE(english.buttons, (QStringList{u"&Yes"_s, u"&No"_s}));
+        QCOMPARE(english.defaultButton, 1);
+        QCOMPARE(english.escapeButton, 1);
+        QVERIFY(UserDialogs::missingFolderMessage(u"/mods/none"_s).contains(u"Directory not found"_s));
+        QVERIFY2(german.text.contains(u"modDesc.xml existiert bereits"_s), qPrintable(german.text));
+        QCOMPARE(german.buttons.size(), 2);
+        QVERIFY2(german.buttons.first().contains(u"Ja"_s), qPrintable(german.buttons.first()));
+        QVERIFY2(germanMissing.contains(u"/mods/none"_s) && !germanMissing.contains(u"Directory not found"_s),
+                 qPrintable(germanMissing));
     }
 };
 

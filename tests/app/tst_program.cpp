@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -60,15 +61,6 @@ void writeContents(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
-}
-
-// The size the preview shows: the editor's characters, every line with CR LF.
-qsizetype characterCount(const QStringList& lines)
-{
-    qsizetype count = 0;
-    for (const QString& line : lines)
-        count += line.size() + 2;
-    return count;
 }
 
 // Types `text` over the edit's value, a key per character (QTest::keyClicks takes ASCII only).
@@ -203,7 +195,9 @@ private slots:
         QVERIFY2(previewed.join('\n').contains("<author>Jörg Müller</author>"), qPrintable(previewed.join('\n')));
         QVERIFY(previewed.join('\n').contains("<price>1500</price>"));
         QCOMPARE(preview.locationPanel->text(), QString("Speicherort: <kein>"));
-        QCOMPARE(preview.sizePanel->text(), QString("Dateigröße: %1 byte").arg(characterCount(previewed)));
+        // Bytes as Save writes them: "ö" and "ü" take two each.
+        QCOMPARE(preview.sizePanel->text(),
+                 QString("Dateigröße: %1 byte").arg(DocumentCommands::savedFileBytes(previewed).size()));
         session.closePreview();
         QVERIFY(!preview.isVisible());
         QVERIFY(form.isEnabled());
@@ -235,8 +229,9 @@ private slots:
         session.switchLanguage("English");
         typeInto(form.AdvEdit1, "Ann");
         session.dialogs.shown.clear();
+        session.dialogs.choiceAnswers = {1}; // No
         QVERIFY(session.pressQuits(Qt::Key_Q, Qt::ControlModifier));
-        QCOMPARE(session.dialogs.kinds(), QStringList({"question"}));
+        QCOMPARE(session.dialogs.kinds(), QStringList({"choice"}));
         QCOMPARE(session.dialogs.shown.at(0).caption, QString("Save? | Speichern?"));
         QCOMPARE(session.dialogs.shown.at(0).text,
                  QString("Do you want to save the file?\nMöchten Sie die Datei speichern?"));
@@ -245,57 +240,91 @@ private slots:
     }
 
     // The commands against the state of the current file name. Before the steps the author is
-    // typed and the language switched to English, so that Exit's settings show when written.
-    // Files: "sample" is a copy of a sample opened by Open, "a" and "b" are new files.
+    // typed and the language switched to English, so that Exit's settings show when written; the
+    // form is then changed, so New, Open and Exit with a file ask whether to save it first.
+    // Files: "sample" is a copy of a sample opened by Open, "a" and "b" are new files. The step
+    // "Type" changes the version.
     void documentCommands_data()
     {
         QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QStringList>("fileAnswers"); // "" cancels
-        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<QStringList>("fileAnswers");  // "" cancels
+        QTest::addColumn<QList<int>>("choiceAnswers"); // none left is Escape
         QTest::addColumn<QStringList>("expectedDialogs");
         QTest::addColumn<QString>("expectedFileName");
         QTest::addColumn<QStringList>("expectedWritten"); // every other file keeps what it held
         QTest::addColumn<bool>("writerRan");
         QTest::addColumn<bool>("formKept");
+        QTest::addColumn<bool>("quits");
 
         using L = QStringList;
+        using A = QList<int>;
+        constexpr int save = 0, discard = 1, yes = 0, no = 1;
         QTest::newRow("after start Save asks each time and the file name stays empty")
-            << L{"Save", "Save"} << L{"a", "b"} << false << L{"save", "save"} << "" << L{"a", "b"} << true << true;
+            << L{"Save", "Save"} << L{"a", "b"} << A{} << L{"save", "save"} << "" << L{"a", "b"} << true << true
+            << false;
         QTest::newRow("a cancelled Save does not run the writer")
-            << L{"Save"} << L{""} << false << L{"save"} << "" << L{} << false << true;
+            << L{"Save"} << L{""} << A{} << L{"save"} << "" << L{} << false << true << false;
         QTest::newRow("after Open Save writes back without a dialog and Exit asks nothing")
-            << L{"Open", "Save", "Exit"} << L{"sample"} << false << L{"open"} << "sample" << L{"sample"} << true
-            << false;
+            << L{"Open", "Save", "Exit"} << L{"sample"} << A{discard} << L{"choice", "open"} << "sample" << L{"sample"}
+            << true << false << true;
         QTest::newRow("Save As after Open writes the chosen file and keeps the opened path")
-            << L{"Open", "SaveAs"} << L{"sample", "a"} << false << L{"open", "save"} << "sample" << L{"a"} << true
-            << false;
+            << L{"Open", "SaveAs"} << L{"sample", "a"} << A{discard} << L{"choice", "open", "save"} << "sample"
+            << L{"a"} << true << false << false;
         QTest::newRow("Save As after start keeps the file name empty")
-            << L{"SaveAs", "Save"} << L{"a", "b"} << false << L{"save", "save"} << "" << L{"a", "b"} << true << true;
+            << L{"SaveAs", "Save"} << L{"a", "b"} << A{} << L{"save", "save"} << "" << L{"a", "b"} << true << true
+            << false;
         QTest::newRow("Exit with no file, No: settings written, nothing saved")
-            << L{"Exit"} << L{} << false << L{"question"} << "" << L{} << false << true;
+            << L{"Exit"} << L{} << A{no} << L{"choice"} << "" << L{} << false << true << true;
         QTest::newRow("Exit with no file, Yes, then cancel: settings still written")
-            << L{"Exit"} << L{""} << true << L{"question", "save"} << "" << L{} << false << true;
+            << L{"Exit"} << L{""} << A{yes} << L{"choice", "save"} << "" << L{} << false << true << true;
         QTest::newRow("Exit with no file, Yes: saved to the chosen file")
-            << L{"Exit"} << L{"a"} << true << L{"question", "save"} << "" << L{"a"} << true << true;
+            << L{"Exit"} << L{"a"} << A{yes} << L{"choice", "save"} << "" << L{"a"} << true << true << true;
+        QTest::newRow("Exit with no file, Escape: nothing saved or written, the program goes on")
+            << L{"Exit"} << L{} << A{} << L{"choice"} << "" << L{} << false << true << false;
         QTest::newRow("New after Open empties the file name, so Exit asks")
-            << L{"Open", "New", "Exit"} << L{"sample"} << false << L{"open", "question"} << "" << L{} << false << false;
+            << L{"Open", "New", "Exit"} << L{"sample"} << A{discard, no} << L{"choice", "open", "choice"} << "" << L{}
+            << false << false << true;
         QTest::newRow("cancelling Open changes nothing")
-            << L{"Open"} << L{""} << false << L{"open"} << "" << L{} << false << true;
+            << L{"Open"} << L{""} << A{discard} << L{"choice", "open"} << "" << L{} << false << true << false;
         QTest::newRow("cancelling Open after an Open keeps the opened file")
-            << L{"Open", "Open", "Save"} << L{"sample", ""} << false << L{"open", "open"} << "sample" << L{"sample"}
-            << true << false;
+            << L{"Open", "Open", "Save"} << L{"sample", ""} << A{discard} << L{"choice", "open", "open"} << "sample"
+            << L{"sample"} << true << false << false;
+        QTest::newRow("Open on a changed form, Escape: no dialog, nothing changes")
+            << L{"Open"} << L{"sample"} << A{} << L{"choice"} << "" << L{} << false << true << false;
+        QTest::newRow("Open on a changed form, Save: saved first, then opened")
+            << L{"Open"} << L{"a", "sample"} << A{save} << L{"choice", "save", "open"} << "sample" << L{"a"} << true
+            << false << false;
+        QTest::newRow("Open on a changed form, Save, then cancel: nothing opened")
+            << L{"Open"} << L{""} << A{save} << L{"choice", "save"} << "" << L{} << false << true << false;
+        QTest::newRow("New on a changed form, Escape: the form stays")
+            << L{"New"} << L{} << A{} << L{"choice"} << "" << L{} << false << true << false;
+        QTest::newRow("New on a changed form, Discard: the form is new")
+            << L{"New"} << L{} << A{discard} << L{"choice"} << "" << L{} << false << false << false;
+        QTest::newRow("Exit with a file, unchanged after Open: nothing asked")
+            << L{"Open", "Exit"} << L{"sample"} << A{discard} << L{"choice", "open"} << "sample" << L{} << false
+            << false << true;
+        QTest::newRow("Exit with a file, changed, Save: written, then the end")
+            << L{"Open", "Type", "Exit"} << L{"sample"} << A{discard, save} << L{"choice", "open", "choice"} << "sample"
+            << L{"sample"} << true << false << true;
+        QTest::newRow("Exit with a file, changed, Discard: the end, nothing written")
+            << L{"Open", "Type", "Exit"} << L{"sample"} << A{discard, discard} << L{"choice", "open", "choice"}
+            << "sample" << L{} << false << false << true;
+        QTest::newRow("Exit with a file, changed, Escape: the program goes on")
+            << L{"Open", "Type", "Exit"} << L{"sample"} << A{discard} << L{"choice", "open", "choice"} << "sample"
+            << L{} << false << false << false;
     }
 
     void documentCommands()
     {
         QFETCH(QStringList, steps);
         QFETCH(QStringList, fileAnswers);
-        QFETCH(bool, answerYes);
+        QFETCH(QList<int>, choiceAnswers);
         QFETCH(QStringList, expectedDialogs);
         QFETCH(QString, expectedFileName);
         QFETCH(QStringList, expectedWritten);
         QFETCH(bool, writerRan);
         QFETCH(bool, formKept);
+        QFETCH(bool, quits);
 
         Session session;
         const QMap<QString, QString> files{
@@ -310,7 +339,7 @@ private slots:
         const QByteArray formBefore = FormJson::toJson(session.fields());
         for (const QString& answer : fileAnswers)
             session.dialogs.fileAnswers << file(answer);
-        session.dialogs.answerYes = answerYes;
+        session.dialogs.choiceAnswers = choiceAnswers;
 
         bool quit = false;
         for (const QString& step : steps) {
@@ -322,6 +351,8 @@ private slots:
                 session.press(Qt::Key_S, Qt::ControlModifier);
             else if (step == "SaveAs")
                 session.press(Qt::Key_S, Qt::AltModifier);
+            else if (step == "Type")
+                typeInto(session.form().AdvEdit2, "2.0");
             else if (step == "Exit")
                 quit = session.pressQuits(Qt::Key_Q, Qt::ControlModifier);
         }
@@ -340,10 +371,152 @@ private slots:
         }
         QCOMPARE(FormJson::toJson(session.fields()) == formBefore, formKept);
 
-        const bool exits = steps.contains("Exit");
-        QCOMPARE(quit, exits);
-        QCOMPARE(session.setting("Language"), QString(exits ? "English" : "Deutsch"));
-        QCOMPARE(session.setting("LastAuthor"), exits ? session.fields().AdvEdit1.text() : QString());
+        QCOMPARE(quit, quits);
+        QCOMPARE(session.setting("Language"), QString(quits ? "English" : "Deutsch"));
+        QCOMPARE(session.setting("LastAuthor"), quits ? session.fields().AdvEdit1.text() : QString());
+    }
+
+    // The questions that keep a changed form and Exit's question, in the interface language:
+    // Enter takes the first button, Escape the last, Cancel.
+    void questionsOnAChangedFormAndAtExit_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("German, New on a changed form")
+            << "Deutsch" << false << "Änderungen speichern?" << QStringList{"Speichern", "Verwerfen", "Abbrechen"};
+        QTest::newRow("English, New on a changed form")
+            << "English" << false << "Save changes?" << QStringList{"Save", "Discard", "Cancel"};
+        QTest::newRow("German, Exit without a file")
+            << "Deutsch" << true << "Save? | Speichern?" << QStringList{"Ja", "Nein", "Abbrechen"};
+        QTest::newRow("English, Exit without a file")
+            << "English" << true << "Save? | Speichern?" << QStringList{"Yes", "No", "Cancel"};
+    }
+
+    void questionsOnAChangedFormAndAtExit()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, withFile);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, buttons);
+
+        Session session(language);
+        typeInto(session.form().AdvEdit1, "Ann");
+        if (withFile)
+            QVERIFY(!session.pressQuits(Qt::Key_Q, Qt::ControlModifier));
+        else
+            session.press(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(session.dialogs.choicesAsked.size(), 1);
+        const UserDialogs::Choice asked = session.dialogs.choicesAsked.first();
+        QCOMPARE(asked.caption, caption);
+        QCOMPARE(asked.buttons, buttons);
+        QCOMPARE(asked.defaultButton, 0);
+        QCOMPARE(asked.escapeButton, 2);
+        if (withFile)
+            QCOMPARE(asked.text, QString("Do you want to save the file?\nMöchten Sie die Datei speichern?"));
+        QCOMPARE(session.fields().AdvEdit1.text(), QString("Ann"));
+    }
+
+    // The title names the current file and marks a changed form, until it is saved or replaced.
+    void titleMarksTheFileAndChanges()
+    {
+        Session session;
+        TForm1& form = session.form();
+        const QString title = "Furrowquill :: modDesc Generator für LS15";
+        QCOMPARE(form.windowTitle(), title);
+        typeInto(form.AdvEdit1, "Ann");
+        QTRY_COMPARE(form.windowTitle(), title + "*");
+        session.fields().AdvEdit1.setText(""); // as it was: unchanged again
+        QTRY_COMPARE(form.windowTitle(), title);
+
+        const QString opened = session.copySample(gearboxSample);
+        session.dialogs.fileAnswers = {opened};
+        session.press(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(form.windowTitle(), title + " - modDesc.xml");
+        form.CheckBox2->click();
+        QTRY_COMPARE(form.windowTitle(), title + " - modDesc.xml*");
+        session.switchLanguage("English");
+        QCOMPARE(form.windowTitle(), "Furrowquill :: modDesc Generator for LS15 - modDesc.xml*");
+        session.dialogs.choiceAnswers = {0}; // the question on what the form does not show: keep
+        session.press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(form.windowTitle(), "Furrowquill :: modDesc Generator for LS15 - modDesc.xml");
+        session.dialogs.fileAnswers = {session.path("copy.xml")};
+        session.dialogs.choiceAnswers = {0};
+        form.ListBox2->item(0)->setSelected(true);
+        session.press(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(form.windowTitle(), "Furrowquill :: modDesc Generator for LS15 - modDesc.xml");
+        session.dialogs.choiceAnswers = {1};
+        typeInto(form.AdvEdit2, "9");
+        session.press(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(form.windowTitle(), "Furrowquill :: modDesc Generator for LS15");
+    }
+
+    // Before Save writes over the current file that something else changed since it was opened
+    // or saved (in size, time or content), it says so: Escape and Cancel keep that file.
+    void savingOverAFileChangedOnDisk_data()
+    {
+        QTest::addColumn<QByteArray>("change"); // "": the same bytes written again, a new time only
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("unchanged: no question") << QByteArray("none") << QList<int>{} << false << true;
+        QTest::newRow("other content, Escape") << QByteArray("content") << QList<int>{} << true << false;
+        QTest::newRow("other content, Cancel") << QByteArray("content") << QList<int>{1} << true << false;
+        QTest::newRow("other content, Save over it") << QByteArray("content") << QList<int>{0} << true << true;
+        QTest::newRow("same size and content, other time") << QByteArray("time") << QList<int>{} << true << false;
+        QTest::newRow("removed") << QByteArray("removed") << QList<int>{} << true << false;
+    }
+
+    void savingOverAFileChangedOnDisk()
+    {
+        QFETCH(QByteArray, change);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+
+        Session session;
+        const QString opened = session.copySample("fs15-followme.xml");
+        session.dialogs.fileAnswers = {opened};
+        session.press(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(session.dialogs.errors(), QStringList());
+        session.form().Elementebehalten1->setChecked(true); // no question on what the form does not show
+        typeInto(session.form().AdvEdit2, "7.7");
+
+        QByteArray onDisk = contents(opened);
+        if (change == "content") {
+            onDisk.replace("<author>", "<author>X");
+            writeContents(opened, onDisk);
+        } else if (change == "time") {
+            QFile file(opened);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        } else if (change == "removed") {
+            QVERIFY(QFile::remove(opened));
+            onDisk.clear();
+        }
+        session.dialogs.shown.clear();
+        session.dialogs.choiceAnswers = answers;
+        session.press(Qt::Key_S, Qt::ControlModifier);
+
+        QCOMPARE(!session.dialogs.choicesAsked.isEmpty(), asked);
+        if (asked) {
+            const UserDialogs::Choice question = session.dialogs.choicesAsked.first();
+            QCOMPARE(question.caption, QString("Datei geändert"));
+            QVERIFY2(question.text.contains(opened), qPrintable(question.text));
+            QCOMPARE(question.buttons, QStringList({"Überschreiben", "Abbrechen"}));
+            QCOMPARE(question.escapeButton, 1);
+            QCOMPARE(question.defaultButton, 1);
+        }
+        QCOMPARE(contents(opened).contains("<version>7.7</version>"), written);
+        if (!written)
+            QCOMPARE(contents(opened), onDisk);
+        // Saved, the file is the form's again: the next Save asks nothing.
+        if (written) {
+            session.dialogs.choicesAsked.clear();
+            session.press(Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(session.dialogs.choicesAsked.size(), 0);
+        }
     }
 
     void openingASampleFillsTheWidgets()
@@ -361,8 +534,12 @@ private slots:
             {form.AdvEdit11, "65000"},
             {form.AdvEdit14, "Bührer"},
             {form.AdvEdit17, "135"}};
-        for (const auto& [edit, expected] : edits)
+        // Each shows its text from the start, as the user reads it, also one longer than its field.
+        for (const auto& [edit, expected] : edits) {
             QCOMPARE(edit->text(), expected);
+            QCOMPARE(edit->cursorPosition(), 0);
+        }
+        QCOMPARE(form.ComboBox1->lineEdit()->cursorPosition(), 0);
         QVERIFY(form.RadioButton1->isChecked());
         QVERIFY(!form.RadioButton2->isChecked());
         QVERIFY(!form.CheckBox2->isChecked()); // <power>, not <neededPower>
@@ -429,11 +606,10 @@ private slots:
         QTest::addColumn<QString>("expectedErrorEnd");
 
         QTest::newRow("Yes, and the save fails: no settings written")
-            << true << QStringList{"question", "save", "error"} << "Datei \""
+            << true << QStringList{"choice", "save", "error"} << "Datei \""
             << "";
-        QTest::newRow("No, and the settings file cannot be written")
-            << false << QStringList{"question", "error"} << "In "
-            << "Config.ini kann nicht geschrieben werden";
+        QTest::newRow("No, and the settings file cannot be written") << false << QStringList{"choice", "error"} << "In "
+                                                                     << "Config.ini kann nicht geschrieben werden";
     }
 
     void exitStopsAtAFailingStep()
@@ -446,9 +622,10 @@ private slots:
         Session session;
         typeInto(session.form().AdvEdit1, "Ann");
         if (saveIntoMissingFolder) {
-            session.dialogs.answerYes = true;
+            session.dialogs.choiceAnswers = {0}; // Yes
             session.dialogs.fileAnswers = {session.path("missing/modDesc.xml")};
         } else {
+            session.dialogs.choiceAnswers = {1}; // No
             QVERIFY(QDir(session.data().folder()).removeRecursively());
         }
         QVERIFY(!session.pressQuits(Qt::Key_Q, Qt::ControlModifier));
@@ -550,7 +727,8 @@ private slots:
         const QStringList lines = preview.AdvMemo1->Lines();
         QVERIFY2(lines.join('\n').contains("<author>Ann</author>"), qPrintable(lines.join('\n')));
         QCOMPARE(preview.locationPanel->text(), expectedLocation);
-        QCOMPARE(preview.sizePanel->text(), QString("%1%2 byte").arg(expectedSizePrefix).arg(characterCount(lines)));
+        QCOMPARE(preview.sizePanel->text(),
+                 QString("%1%2 byte").arg(expectedSizePrefix).arg(DocumentCommands::savedFileBytes(lines).size()));
         QCOMPARE(preview.Button1->text(), expectedClose);
 
         session.closePreview();

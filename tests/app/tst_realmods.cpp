@@ -7,6 +7,7 @@
 #include "app/Program.h"
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
+#include "engine/ModArchive.h"
 #include "engine/SettingsStore.h"
 #include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
@@ -227,27 +228,79 @@ private slots:
         QVERIFY(!contents(opened).contains("extra"));
     }
 
-    // Save As over another file compares with that file, and keeping keeps what that file held; a
-    // new file needs no question.
-    void saveAsOverAnotherFile()
+    // Save As writes the opened descriptor as Save would: to a new file or archive it asks about
+    // what the form does not show (Keep the default), so a copy keeps the mod's script; over
+    // another existing file it asks first whether to replace it (No, the default, shows the dialog
+    // again), and that file's own elements do not come in.
+    void saveAsWritesTheOpenedDescriptor_data()
     {
-        Session session;
-        session.form().workspace().fields.AdvEdit1.setText("Ann");
-        const QString other = session.copySample(gearboxSample, "other");
-        session.saveAs(other, {int(Keep)});
-        QCOMPARE(session.dialogs.kinds(), (QStringList{"save", "choice"}));
-        QVERIFY(session.dialogs.choicesAsked.first().text.contains(gearboxOthers));
-        const QByteArray saved = contents(other);
-        QVERIFY(saved.contains("<author>Ann</author>"));
-        QVERIFY(saved.contains("<specialization name=\"gearboxMogli\""));
-        QCOMPARE(session.form().currentFileName(), QString());
+        QTest::addColumn<QString>("target"); // "new.xml", "new.zip", or "other": a copy of the gearbox sample
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("expectedCaptions");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("kept");
 
-        const QString fresh = session.path("fresh/modDesc.xml");
-        QDir().mkpath(QFileInfo(fresh).path());
-        session.saveAs(fresh);
-        QCOMPARE(session.dialogs.kinds(), QStringList{"save"});
-        QVERIFY(contents(fresh).contains("<author>Ann</author>"));
-        QVERIFY(!contents(fresh).contains("specialization"));
+        const QString keep = "Elemente behalten?";
+        const QString replace = "replace"; // Qt's own question, in Qt's words
+        QTest::newRow("new file, Keep") << "new.xml" << QList<int>{int(Keep)} << QStringList{keep} << true << true;
+        QTest::newRow("new archive, Keep") << "new.zip" << QList<int>{int(Keep)} << QStringList{keep} << true << true;
+        QTest::newRow("new file, Remove") << "new.xml" << QList<int>{int(Remove)} << QStringList{keep} << true << false;
+        QTest::newRow("new file, Escape: nothing written")
+            << "new.xml" << QList<int>{} << QStringList{keep} << false << false;
+        QTest::newRow("another file, replace, Keep")
+            << "other" << QList<int>{0, int(Keep)} << QStringList{replace, keep} << true << true;
+        QTest::newRow("another file, replace, Remove")
+            << "other" << QList<int>{0, int(Remove)} << QStringList{replace, keep} << true << false;
+        QTest::newRow("another file, Escape, then the dialog cancelled")
+            << "other" << QList<int>{} << QStringList{replace} << false << false;
+    }
+
+    void saveAsWritesTheOpenedDescriptor()
+    {
+        QFETCH(QString, target);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, expectedCaptions);
+        QFETCH(bool, written);
+        QFETCH(bool, kept);
+
+        Session session;
+        // The lower-case name of a published mod, as Open lists it among all XML files.
+        const QString opened = session.path("lightaddon/moddesc.xml");
+        writeContents(opened,
+                      contents(QStringLiteral(FURROWQUILL_TEST_DATA "/samples/fs15-lightaddon-lowercasename.xml")));
+        session.open(opened);
+        QCOMPARE(session.dialogs.errors(), QStringList());
+        session.dialogs.shown.clear();
+        session.dialogs.choicesAsked.clear();
+
+        const QString path = target == "other" ? session.copySample(gearboxSample, "other") : session.path(target);
+        const QByteArray before = contents(path);
+        session.dialogs.fileAnswers = {path};
+        session.dialogs.choiceAnswers = answers;
+        session.form().Speichernals1->trigger();
+
+        const UserDialogs::Choice replaceQuestion = FileDialog::replaceQuestion(path);
+        QStringList captions;
+        for (const UserDialogs::Choice& choice : session.dialogs.choicesAsked)
+            captions << (choice.text == replaceQuestion.text ? QString("replace") : choice.caption);
+        QCOMPARE(captions, expectedCaptions);
+        if (captions.endsWith("Elemente behalten?")) {
+            const UserDialogs::Choice asked = session.dialogs.choicesAsked.last();
+            QCOMPARE(asked.defaultButton, int(Keep));
+            QVERIFY2(asked.text.contains(opened) && asked.text.contains(path) &&
+                         asked.text.contains("extraSourceFiles"),
+                     qPrintable(asked.text));
+        }
+        const QByteArray saved =
+            ModArchive::isArchivePath(path) && written ? ModArchive::readDescriptor(path).bytes : contents(path);
+        if (!written) {
+            QCOMPARE(saved, before);
+            return;
+        }
+        QVERIFY(saved.contains("<author>"));
+        QCOMPARE(saved.contains("<extraSourceFiles>"), kept);
+        QVERIFY(!saved.contains("gearboxMogli"));
+        QCOMPARE(session.form().currentFileName(), opened);
     }
 
     // The desktop's message box: Escape takes the escape button, Enter the default one, whatever
@@ -285,9 +338,9 @@ private slots:
         QAction* setting = session.form().Elementebehalten1;
         QVERIFY(setting->isCheckable());
         QVERIFY(!setting->isChecked());
-        QCOMPARE(setting->text(), QString("Elemente behalten, die das Formular nicht zeigt"));
+        QCOMPARE(setting->text(), QString("&Elemente behalten, die das Formular nicht zeigt"));
         session.form().English1->trigger();
-        QCOMPARE(setting->text(), QString("Keep elements the form does not show"));
+        QCOMPARE(setting->text(), QString("&Keep elements the form does not show"));
 
         setting->trigger();
         QCOMPARE(session.setting("KeepOtherElements"), QString("1"));

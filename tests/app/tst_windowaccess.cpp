@@ -18,8 +18,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -139,7 +142,8 @@ class TstWindowaccess : public QObject {
 
 private slots:
     // A descriptor dropped on the window, or on an edit field in it, ends as Open ends with the same
-    // file: the same fields, the same current file name, the same messages.
+    // file: the same question on the changed form (answered Discard), the same fields, the same
+    // current file name, the same messages.
     void droppedDescriptorOpensAsOpenDoes_data()
     {
         QTest::addColumn<Drag>("drag");
@@ -164,6 +168,7 @@ private slots:
         FormFixture dropped;
         TForm1& window = dropped.show();
         fillSomething(dropped.fields());
+        dropped.dialogs.choiceAnswers = {1};
         QWidget* widget = target == u"Form1"_s ? &window : window.findChild<QWidget*>(target);
         QVERIFY(widget);
         QVERIFY(dragAndDrop(widget, *filesData({QUrl::fromLocalFile(path)})));
@@ -171,8 +176,12 @@ private slots:
         FormFixture opened;
         opened.start();
         fillSomething(opened.fields());
+        opened.dialogs.choiceAnswers = {1};
         opened.dialogs.fileAnswers = {path};
         opened.window().ffnen1->trigger();
+
+        QCOMPARE(dropped.dialogs.choicesAsked.size(), 1);
+        QCOMPARE(dropped.dialogs.choicesAsked.first().caption, opened.dialogs.choicesAsked.first().caption);
 
         QCOMPARE(FormJson::toJson(dropped.fields()), FormJson::toJson(opened.fields()));
         QCOMPARE(window.currentFileName(), opened.window().currentFileName());
@@ -182,22 +191,36 @@ private slots:
         QCOMPARE(window.AdvEdit3->text(), opened.window().AdvEdit3->text());
     }
 
-    // Everything but one descriptor file is refused wherever it is dropped, and nothing changes.
+    // Everything but one descriptor file is refused wherever it is dropped, with a message that
+    // says why in the interface language, and nothing changes.
     void otherDragsAreRefused_data()
     {
         QTest::addColumn<Drag>("drag");
         QTest::addColumn<QString>("target");
-        QTest::newRow("another XML file on the window") << Drag::OtherXml << u"Form1"_s;
-        QTest::newRow("another XML file on an edit field") << Drag::OtherXml << u"AdvEdit3"_s;
-        QTest::newRow("two descriptors") << Drag::TwoDescriptors << u"Form1"_s;
-        QTest::newRow("a folder named modDesc.xml") << Drag::Folder << u"Form1"_s;
-        QTest::newRow("a descriptor on the web") << Drag::Remote << u"AdvEdit1"_s;
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another XML file on the window")
+            << Drag::OtherXml << u"Form1"_s << false
+            << u"\"store.xml\" ist weder eine modDesc.xml noch ein Mod-Archiv (.zip). Andere XML-Dateien öffnen Sie "
+               u"mit Datei > Öffnen."_s;
+        QTest::newRow("another XML file on an edit field, in English")
+            << Drag::OtherXml << u"AdvEdit3"_s << true
+            << u"\"store.xml\" is neither a modDesc.xml nor a mod archive (.zip). Open other XML files with File > "
+               u"Open."_s;
+        QTest::newRow("two descriptors") << Drag::TwoDescriptors << u"Form1"_s << false
+                                         << u"Legen Sie nur eine Datei auf einmal ab."_s;
+        QTest::newRow("a folder named modDesc.xml")
+            << Drag::Folder << u"Form1"_s << true << u"\"modDesc.xml\" is not a file."_s;
+        QTest::newRow("a descriptor on the web")
+            << Drag::Remote << u"AdvEdit1"_s << false << u"Nur eine Datei auf diesem Rechner kann geöffnet werden."_s;
     }
 
     void otherDragsAreRefused()
     {
         QFETCH(Drag, drag);
         QFETCH(QString, target);
+        QFETCH(bool, english);
+        QFETCH(QString, reason);
 
         QTemporaryDir folder;
         QList<QUrl> urls;
@@ -231,10 +254,13 @@ private slots:
         QWidget* widget = target == u"Form1"_s ? &window : window.findChild<QWidget*>(target);
         QVERIFY(widget);
 
+        if (english)
+            window.English1->trigger();
         QVERIFY(!dragAndDrop(widget, *filesData(urls)));
         QCOMPARE(FormJson::toJson(form.fields()), before);
         QCOMPARE(window.currentFileName(), QString());
-        QCOMPARE(form.dialogs.shown.size(), 0);
+        QCOMPARE(form.dialogs.informations(), QStringList{reason});
+        QCOMPARE(form.dialogs.kinds(), QStringList{u"information"_s});
     }
 
     // While the preview or the about window is open the main window is disabled, and a descriptor
@@ -423,6 +449,128 @@ private slots:
             QCOMPARE(shown.size(), pixels);
             QCOMPARE(coloursOf(shown.toImage()), flagColours);
         }
+    }
+
+    // On the screen as the test is run: where the form does not fit the available area at the
+    // scale factor (at 2 the 1280 × 1024 screen is 640 × 512), the window fits the area and the
+    // form lies in a scroll area, through which Tab brings every control into view; where it fits,
+    // the form is the window's client area as designed.
+    void fitsTheScreen()
+    {
+        FormFixture form;
+        TForm1& window = form.show();
+        const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR", u"1"_s).toDouble();
+        const QRect area = window.screen()->availableGeometry();
+        QVERIFY(area.contains(window.frameGeometry()));
+        const bool formFits = window.clientArea->width() <= area.width() &&
+                              window.clientArea->height() + window.menuBar()->height() <= area.height();
+        QCOMPARE(formFits, scale < 2);
+        QCOMPARE(window.clientArea->size(), QSize(822, 504));
+        auto* scroller = qobject_cast<QScrollArea*>(window.centralWidget());
+        if (formFits) {
+            QCOMPARE(window.centralWidget(), window.clientArea);
+            return;
+        }
+        QVERIFY(scroller);
+        QCOMPARE(scroller->widget(), window.clientArea);
+        QCOMPARE(window.frameGeometry().size(), area.size());
+
+        // Tab brings each control it reaches into view, at least where its text cursor is.
+        QStringList reached;
+        window.AdvEdit1->setFocus(Qt::TabFocusReason);
+        do {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused && window.clientArea->isAncestorOf(focused));
+            const QRect shown(focused->mapTo(scroller->viewport(), QPoint()), focused->size());
+            QVERIFY2(scroller->viewport()->rect().intersects(shown), qPrintable(focused->objectName()));
+            reached << focused->objectName();
+            QTest::keyClick(focused, Qt::Key_Tab);
+        } while (QApplication::focusWidget() != window.AdvEdit1 && reached.size() < 100);
+        for (const char* name : {"AdvEdit1", "AdvEdit6", "AdvEdit13", "Button3", "ListBox2", "AdvEdit18", "Button2"})
+            QVERIFY2(reached.contains(QString::fromLatin1(name)), name);
+
+        // And the scroll bars show each control whole.
+        for (QWidget* control : window.clientArea->findChildren<QWidget*>()) {
+            // The controls of the form, not its boxes, some wider than the screen, nor the pop-ups of its
+            // drop-down lists, windows of their own.
+            if (qobject_cast<QGroupBox*>(control) || control->window() != &window ||
+                !control->isVisibleTo(window.clientArea) || control->objectName().isEmpty())
+                continue;
+            const QRect place(control->mapTo(window.clientArea, QPoint()), control->size());
+            const auto scrollTo = [](QScrollBar* bar, int start, int end, int length) {
+                bar->setValue(std::clamp(end - length, bar->minimum(), bar->maximum()));
+                if (start < bar->value())
+                    bar->setValue(start);
+            };
+            scrollTo(scroller->horizontalScrollBar(), place.left(), place.right() + 1, scroller->viewport()->width());
+            scrollTo(scroller->verticalScrollBar(), place.top(), place.bottom() + 1, scroller->viewport()->height());
+            const QRect shown(control->mapTo(scroller->viewport(), QPoint()), control->size());
+            QVERIFY2(scroller->viewport()->rect().contains(shown), qPrintable(control->objectName()));
+        }
+    }
+
+    // The window's shortcuts reach their command from every control, from an edit field too, which
+    // would otherwise take Ctrl+E as the end of its line.
+    void shortcutsWorkFromEveryControl_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"AdvEdit1", "AdvEdit13", "ComboBox1", "ListBox2", "CheckBox1", "Button2"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void shortcutsWorkFromEveryControl()
+    {
+        QFETCH(QString, control);
+        FormFixture form;
+        TForm1& window = form.show();
+        auto* widget = window.findChild<QWidget*>(control);
+        QVERIFY(widget);
+        QWidget* focused = widget;
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            focused = combo->lineEdit();
+        focused->setFocus();
+        QVERIFY(!window.Elementebehalten1->isChecked());
+        QTest::keyClick(focused, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(window.Elementebehalten1->isChecked());
+        QTest::keyClick(focused, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(!window.Elementebehalten1->isChecked());
+    }
+
+    // Each menu's items have mnemonics of their own, in both languages, and F10 opens the first menu.
+    void menusHaveMnemonicsAndF10OpensThem_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << u"Deutsch"_s;
+        QTest::newRow("English") << u"English"_s;
+    }
+
+    void menusHaveMnemonicsAndF10OpensThem()
+    {
+        QFETCH(QString, language);
+        FormFixture form;
+        form.setSetting(u"Config"_s, u"Language"_s, language);
+        TForm1& window = form.show();
+        const auto checkMnemonics = [](const QList<QAction*>& actions) {
+            QSet<QChar> letters;
+            for (const QAction* action : actions) {
+                if (action->isSeparator())
+                    continue;
+                const QString text = action->text();
+                const qsizetype marker = text.indexOf(u'&');
+                QVERIFY2(marker >= 0 && marker + 1 < text.size(), qPrintable(text));
+                const QChar letter = text.at(marker + 1).toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(text));
+                letters.insert(letter);
+            }
+        };
+        checkMnemonics(window.menuBar()->actions());
+        for (const QMenu* menu : {window.Datei1, window.Ansicht1, window.Hilfe1})
+            checkMnemonics(menu->actions());
+
+        MenuWatch watch(window.Datei1);
+        window.AdvEdit3->setFocus();
+        QTest::keyClick(window.AdvEdit3, Qt::Key_F10);
+        QTRY_COMPARE(watch.opened, 1);
     }
 
     // Centred where the window fits the screen's available area; along a side where it does not,

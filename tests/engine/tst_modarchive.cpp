@@ -579,8 +579,8 @@ void TestModArchive::publishedModsOpenAndSaveAsTheirFilesDo()
     QCOMPARE(fromArchive.workspace.currentFileName, archive);
     QCOMPARE(DocumentCommands::location(fromArchive.workspace), archive + u" › modDesc.xml"_s);
 
-    QCOMPARE(DocumentCommands::elementsSaveWouldRemove(fromArchive.workspace, archive),
-             DocumentCommands::elementsSaveWouldRemove(fromFile.workspace, file));
+    QCOMPARE(DocumentCommands::elementsSaveWouldRemove(fromArchive.workspace),
+             DocumentCommands::elementsSaveWouldRemove(fromFile.workspace));
     DocumentCommands::SaveTo(fromFile.workspace, file, Extra::OtherElements::Keep);
     DocumentCommands::SaveTo(fromArchive.workspace, archive, Extra::OtherElements::Keep);
     QCOMPARE(ModArchive::readDescriptor(archive).bytes, contents(file));

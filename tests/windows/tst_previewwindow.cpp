@@ -78,14 +78,18 @@ private slots:
             << "English"
             << "C:\\Mods\\modDesc.xml" << threeLines << "File Location: C:\\Mods\\modDesc.xml"
             << "File Size: 66 byte";
-        QTest::newRow("an umlaut counts as one character")
+        QTest::newRow("an umlaut takes two bytes in UTF-8")
             << "Deutsch"
             << "" << QStringList{"<author>Jörg Müller</author>"} << "Speicherort: <kein>"
-            << "Dateigröße: 30 byte";
-        QTest::newRow("a character beyond the BMP counts as two code units")
+            << "Dateigröße: 32 byte";
+        QTest::newRow("a character beyond the BMP takes four bytes")
             << "English"
             << "" << QStringList{"\U0001D11E"} << "File Location: <none>"
-            << "File Size: 4 byte";
+            << "File Size: 6 byte";
+        QTest::newRow("trailing blanks do not count, as Save trims them")
+            << "English"
+            << "" << QStringList{"<a/>  \t", "€ "} << "File Location: <none>"
+            << "File Size: 11 byte";
         QTest::newRow("empty lines count their line breaks") << "English"
                                                              << "" << QStringList{"", "", ""} << "File Location: <none>"
                                                              << "File Size: 6 byte";
