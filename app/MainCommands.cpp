@@ -219,15 +219,15 @@ void TForm1::Beenden1Click()
     if (!mayExit())
         return;
     m_settings.WriteString(ConfigKeys::Section, ConfigKeys::Language, Button2->text());
-    m_settings.WriteString(ConfigKeys::Section, ConfigKeys::LastAuthor, m_workspace.fields.AdvEdit1.text());
+    m_settings.WriteString(ConfigKeys::Section, ConfigKeys::LastAuthor, m_workspace.fields.author.text());
     m_exiting = true;
     QCoreApplication::quit();
 }
 
-void TForm1::Elementebehalten1Click()
+void TForm1::keepOtherElementsClick()
 {
     m_settings.WriteString(ConfigKeys::Section, ConfigKeys::KeepOtherElements,
-                           Elementebehalten1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+                           keepOtherElementsAction->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TForm1::Vorschau1Click()
@@ -243,12 +243,12 @@ void TForm1::Vorschau1Click()
 
 // The check looks at the form as Save would write it, beside the current file. Its window stays
 // open beside the form, which stays usable.
-void TForm1::Pruefen1Click()
+void TForm1::showCheckClick()
 {
-    if (!Form4)
+    if (!m_checkWindow)
         return;
     const QString language = Button2->text();
-    TForm4& check = *Form4->get();
+    CheckWindow& check = *m_checkWindow->get();
     if (textsForLanguage(language))
         check.Button1->setText(closeCaption(m_settings, language));
     m_knownNames = DescriptorCheck::knownNames(m_settings, m_data);
@@ -262,7 +262,7 @@ void TForm1::Pruefen1Click()
 // found at the last full check.
 void TForm1::recheckForm()
 {
-    TForm4* check = Form4 ? Form4->made() : nullptr;
+    CheckWindow* check = m_checkWindow ? m_checkWindow->made() : nullptr;
     if (!check || !check->isVisible() || !m_knownNames)
         return;
     const QList<DescriptorCheck::Finding> formFindings =
@@ -320,7 +320,7 @@ void TForm1::showDescriptorLinesIn(TForm3& preview) const
 
 Extra::OtherElements TForm1::previewedOtherElements() const
 {
-    return Elementebehalten1->isChecked() ? Extra::OtherElements::Keep : Extra::OtherElements::Remove;
+    return keepOtherElementsAction->isChecked() ? Extra::OtherElements::Keep : Extra::OtherElements::Remove;
 }
 
 // Save: to the current file, or to the file chosen as Save As does when there is none. False when
@@ -407,7 +407,7 @@ bool TForm1::overwritingAChangedFileConfirmed()
 // question; otherwise the user chooses, and nothing is saved when they cancel.
 std::optional<Extra::OtherElements> TForm1::otherElementsWhenSaving(const QString& path)
 {
-    if (Elementebehalten1->isChecked())
+    if (keepOtherElementsAction->isChecked())
         return Extra::OtherElements::Keep;
     const QStringList removed = DocumentCommands::elementsSaveWouldRemove(m_workspace);
     if (removed.isEmpty())

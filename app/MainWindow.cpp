@@ -396,9 +396,9 @@ void TForm1::setAuxiliaryWindows(OnDemand<TForm2>* about, OnDemand<TForm3>* prev
     Form3 = preview;
 }
 
-void TForm1::setCheckWindow(OnDemand<TForm4>* check)
+void TForm1::setCheckWindow(OnDemand<CheckWindow>* check)
 {
-    Form4 = check;
+    m_checkWindow = check;
 }
 
 void TForm1::createMenus()
@@ -413,18 +413,18 @@ void TForm1::createMenus()
     Speichern1 = menuItem(Datei1, "Speichern1", QStringLiteral("Speichern"), QKeySequence(Qt::CTRL | Qt::Key_S));
     Speichernals1 =
         menuItem(Datei1, "Speichernals1", QStringLiteral("Speichern als..."), QKeySequence(Qt::ALT | Qt::Key_S));
-    Elementebehalten1 =
-        menuItem(Datei1, "Elementebehalten1", TextCatalogue::keepOtherElementsCaption(TextCatalogue::German),
+    keepOtherElementsAction =
+        menuItem(Datei1, "keepOtherElementsAction", TextCatalogue::keepOtherElementsCaption(TextCatalogue::German),
                  QKeySequence(Qt::CTRL | Qt::Key_E));
-    Elementebehalten1->setCheckable(true);
+    keepOtherElementsAction->setCheckable(true);
     N2 = separator(Datei1, "N2");
     Beenden1 = menuItem(Datei1, "Beenden1", QStringLiteral("Beenden"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     MainMenu1->addMenu(Datei1);
 
     Ansicht1 = menu(this, "Ansicht1", QStringLiteral("Ansicht"));
     Vorschau1 = menuItem(Ansicht1, "Vorschau1", QStringLiteral("Vorschau..."), QKeySequence(Qt::Key_F5));
-    Pruefen1 =
-        menuItem(Ansicht1, "Pruefen1", TextCatalogue::checkCaption(TextCatalogue::German), QKeySequence(Qt::Key_F6));
+    checkAction =
+        menuItem(Ansicht1, "checkAction", TextCatalogue::checkCaption(TextCatalogue::German), QKeySequence(Qt::Key_F6));
     MainMenu1->addMenu(Ansicht1);
 
     Hilfe1 = menu(this, "Hilfe1", QStringLiteral("Hilfe"));
@@ -618,9 +618,9 @@ void TForm1::bindHandlers()
     onTriggered(Speichern1, &TForm1::Speichern1Click);
     onTriggered(Speichernals1, &TForm1::Speichernals1Click);
     onTriggered(Beenden1, &TForm1::Beenden1Click);
-    onTriggered(Elementebehalten1, &TForm1::Elementebehalten1Click);
+    onTriggered(keepOtherElementsAction, &TForm1::keepOtherElementsClick);
     onTriggered(Vorschau1, &TForm1::Vorschau1Click);
-    onTriggered(Pruefen1, &TForm1::Pruefen1Click);
+    onTriggered(checkAction, &TForm1::showCheckClick);
     onTriggered(Update1, &TForm1::Update1Click);
     onTriggered(Info1, &TForm1::Info1Click);
     onTriggered(Deutsch1, &TForm1::Deutsch1Click);
@@ -629,9 +629,9 @@ void TForm1::bindHandlers()
     ErrorReport::bind(Button1, &QPushButton::clicked, m_dialogs, this, [this] { Button1Click(); });
     ErrorReport::bind(Button3, &QPushButton::clicked, m_dialogs, this, [this] { Button3Click(); });
     // Every change of state, the reader's and New's included, not only the user's click.
-    ErrorReport::bind(&m_workspace.fields.CheckBox1, &SwitchField::toggled, m_dialogs, this,
+    ErrorReport::bind(&m_workspace.fields.shopEnabled, &SwitchField::toggled, m_dialogs, this,
                       [this] { CheckBox1Click(); });
-    ErrorReport::bind(&m_workspace.fields.CheckBox2, &SwitchField::toggled, m_dialogs, this,
+    ErrorReport::bind(&m_workspace.fields.powerIsNeeded, &SwitchField::toggled, m_dialogs, this,
                       [this] { CheckBox2Click(); });
 }
 
@@ -657,7 +657,7 @@ void TForm1::FormCreate()
         ApplyEnglishTexts();
     }
 
-    Elementebehalten1->setChecked(
+    keepOtherElementsAction->setChecked(
         m_settings.ReadString(ConfigKeys::Section, ConfigKeys::KeepOtherElements, QString()) == QLatin1String("1"));
     DocumentCommands::fillAtStart(m_workspace, m_settings, m_data);
 }
@@ -665,13 +665,13 @@ void TForm1::FormCreate()
 void TForm1::Button1Click()
 {
     if (OpenDialog2.Execute(m_dialogs, this))
-        m_workspace.fields.AdvEdit7.setText(fileNamePart(OpenDialog2.FileName()));
+        m_workspace.fields.iconFilename.setText(fileNamePart(OpenDialog2.FileName()));
 }
 
 void TForm1::Button3Click()
 {
     if (OpenDialog3.Execute(m_dialogs, this))
-        m_workspace.fields.AdvEdit13.setText(fileNamePart(OpenDialog3.FileName()));
+        m_workspace.fields.xmlFilename.setText(fileNamePart(OpenDialog3.FileName()));
 }
 
 void TForm1::CheckBox1Click()
@@ -686,7 +686,7 @@ void TForm1::CheckBox1Click()
 // whatever the settings file named.
 void TForm1::CheckBox2Click()
 {
-    if (m_workspace.fields.CheckBox2.isChecked())
+    if (m_workspace.fields.powerIsNeeded.isChecked())
         CheckBox2->setText(m_settings.ReadString(Button2->text(), QStringLiteral("Needed"), QString()));
     else
         CheckBox2->setText(QString());
@@ -745,9 +745,9 @@ void TForm1::applyTexts(const QString& language)
         else if (auto* item = qobject_cast<QAction*>(control))
             item->setText(text);
     }
-    m_workspace.fields.AdvEdit17.setSuffix(TextCatalogue::powerSuffix(language));
-    Elementebehalten1->setText(TextCatalogue::keepOtherElementsCaption(language));
-    Pruefen1->setText(TextCatalogue::checkCaption(language));
+    m_workspace.fields.power.setSuffix(TextCatalogue::powerSuffix(language));
+    keepOtherElementsAction->setText(TextCatalogue::keepOtherElementsCaption(language));
+    checkAction->setText(TextCatalogue::checkCaption(language));
     addMnemonics();
     nameListsForScreenReaders();
 }

@@ -43,7 +43,7 @@ class SettingsStore;
 class TAdvEdit;
 class TForm2;
 class TForm3;
-class TForm4;
+class CheckWindow;
 class UserDialogs;
 
 class TForm1 : public QMainWindow {
@@ -54,7 +54,7 @@ public:
     ~TForm1() override;
 
     void setAuxiliaryWindows(OnDemand<TForm2>* about, OnDemand<TForm3>* preview);
-    void setCheckWindow(OnDemand<TForm4>* check);
+    void setCheckWindow(OnDemand<CheckWindow>* check);
     // Puts the lines the writer produced last into `preview`'s editor (none before it first ran).
     void showDescriptorLinesIn(TForm3& preview) const;
 
@@ -72,7 +72,7 @@ public:
     void Speichernals1Click();
     void Beenden1Click();
     // The File menu's setting: keep the elements the form does not show, without asking.
-    void Elementebehalten1Click();
+    void keepOtherElementsClick();
 
     // The form's own controls: the icon and XML pickers, the shop and needed-power switches.
     void Button1Click();
@@ -89,7 +89,7 @@ public:
     // The auxiliary windows and the update link.
     void Vorschau1Click();
     // The check: the findings for the form, in the interface language, in the check window.
-    void Pruefen1Click();
+    void showCheckClick();
     // Puts the focus on the control of the form's field named `field`.
     void focusField(const QString& field);
     // The rules of the check that need no file, again, in the shown check window.
@@ -116,9 +116,9 @@ public:
     QMenu *Datei1, *Ansicht1, *Hilfe1, *PopupMenu1;
     QAction *Neu1, *ffnen1, *N1, *Speichern1, *Speichernals1, *N2, *Beenden1, *Vorschau1, *Update1, *N3, *Info1,
         *Deutsch1, *English1;
-    QAction* Elementebehalten1; // Datei: checkable, the setting KeepOtherElements
-    QAction* Pruefen1;          // Ansicht: the check
-    QList<QPixmap> ImageList1;  // the flags, 20 × 12: German first, English second
+    QAction* keepOtherElementsAction; // Datei: checkable, the setting KeepOtherElements
+    QAction* checkAction;             // Ansicht: the check
+    QList<QPixmap> ImageList1;        // the flags, 20 × 12: German first, English second
     FileDialog OpenDialog1, SaveDialog1, OpenDialog2, OpenDialog3;
     XmlDocument& XMLDocument1;
 
@@ -189,7 +189,7 @@ private:
     UserDialogs& m_dialogs;
     OnDemand<TForm2>* Form2 = nullptr;
     OnDemand<TForm3>* Form3 = nullptr;
-    OnDemand<TForm4>* Form4 = nullptr;
+    OnDemand<CheckWindow>* m_checkWindow = nullptr;
     int m_button2ImageIndex = -1;
     // The image list's flags as icons, made once: the language menu's items and Button2 share them.
     QList<QIcon> m_flagIcons;

@@ -75,7 +75,7 @@ void TForm1::showOpenedFileState()
             m_lockedControls.insert(control);
     }
     for (QGroupBox* box : {GroupBox8, GroupBox9, GroupBox10, GroupBox11, GroupBox12}) {
-        box->setEnabled(m_workspace.fields.CheckBox1.isChecked() && shopSectionEditable());
+        box->setEnabled(m_workspace.fields.shopEnabled.isChecked() && shopSectionEditable());
         box->setToolTip(shopSectionEditable() ? QString() : keptStoreItemTip(english));
     }
 }

@@ -17,9 +17,9 @@ std::unique_ptr<TForm3> makePreview(TForm1& mainWindow, UserDialogs& dialogs)
 }
 
 // The check window, which hands a chosen finding's field to `mainWindow`.
-std::unique_ptr<TForm4> makeCheck(TForm1& mainWindow, UserDialogs& dialogs)
+std::unique_ptr<CheckWindow> makeCheck(TForm1& mainWindow, UserDialogs& dialogs)
 {
-    auto check = std::make_unique<TForm4>(&mainWindow, dialogs);
+    auto check = std::make_unique<CheckWindow>(&mainWindow, dialogs);
     check->onFieldChosen = [&mainWindow](const QString& field) { mainWindow.focusField(field); };
     return check;
 }
@@ -30,11 +30,11 @@ Program::Program(DataFolder dataFolder, UserDialogs& dialogs)
     : data(std::move(dataFolder)), settings(SettingsStore::forDataFolder(data)),
       Form2([this, &dialogs] { return std::make_unique<TForm2>(Form1.get(), dialogs); }),
       Form3([this, &dialogs] { return makePreview(*Form1, dialogs); }),
-      Form4([this, &dialogs] { return makeCheck(*Form1, dialogs); })
+      checkWindow([this, &dialogs] { return makeCheck(*Form1, dialogs); })
 {
     Form1 = std::make_unique<TForm1>(settings, data, germanFlag, englishFlag, dialogs);
     Form1->setAuxiliaryWindows(&Form2, &Form3);
-    Form1->setCheckWindow(&Form4);
+    Form1->setCheckWindow(&checkWindow);
 }
 
 // The members go in the reverse order of their declaration: the check window, the preview window,

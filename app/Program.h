@@ -10,7 +10,7 @@
 class TForm1;
 class TForm2;
 class TForm3;
-class TForm4;
+class CheckWindow;
 class UserDialogs;
 
 // The program's objects in the order they come to life: the settings store on Data/Config.ini and
@@ -29,5 +29,5 @@ struct Program {
     std::unique_ptr<TForm1> Form1;
     OnDemand<TForm2> Form2;
     OnDemand<TForm3> Form3;
-    OnDemand<TForm4> Form4;
+    OnDemand<CheckWindow> checkWindow;
 };

@@ -131,7 +131,7 @@ void saveWithPreviewClosed(benchmark::State& state, const BenchInput& input)
     running.program.Form1->workspace().currentFileName = folder.filePath(QStringLiteral("modDesc.xml"));
     // With the setting that keeps what the form does not show, Save writes without first reading
     // the file it replaces to ask about what would be removed.
-    running.program.Form1->Elementebehalten1->setChecked(true);
+    running.program.Form1->keepOtherElementsAction->setChecked(true);
     for (auto _ : state)
         running.program.Form1->Speichern1Click();
 }
@@ -171,7 +171,7 @@ void typing(benchmark::State& state)
 {
     RunningProgram running;
     TForm1& form = *running.program.Form1;
-    ListField& functions = form.workspace().fields.ListBox1;
+    ListField& functions = form.workspace().fields.functions;
     QStringList names;
     for (int i = 0; i < selectedFunctions; ++i)
         names << QStringLiteral("$l10n_function_bench%1").arg(i, 5, 10, QLatin1Char('0'));

@@ -264,11 +264,11 @@ void RadioField::setOwnState(bool checked)
 
 DescriptorFields::DescriptorFields()
 {
-    RadioButton1.pairWith(RadioButton2);
-    ListBox2.setItems(fillTypes());
+    multiplayerYes.pairWith(multiplayerNo);
+    fillTypes.setItems(knownFillTypes());
 }
 
-const QStringList& DescriptorFields::fillTypes()
+const QStringList& DescriptorFields::knownFillTypes()
 {
     static const QStringList types = {
         "barley", "barley_windrow", "chaff", "dryGrass_windrow", "fertilizer", "grass", "liquidManure",  "maize",

@@ -186,39 +186,40 @@ private:
     RadioField* m_partner = nullptr;
 };
 
-// The fields of the descriptor form, under the names of its controls, with their start values.
+// The fields of the descriptor form, named by what they hold, with their start values. Which
+// control shows which field is told by FieldTable alone.
 struct DescriptorFields {
     DescriptorFields();
     DescriptorFields(const DescriptorFields&) = delete;
     DescriptorFields& operator=(const DescriptorFields&) = delete;
 
-    // The sixteen fill types the game knows, the fixed items of ListBox2.
-    static const QStringList& fillTypes();
+    // The sixteen fill types the game knows, the fixed items of the fill type list.
+    static const QStringList& knownFillTypes();
 
-    EditField AdvEdit1{EditField::Kind::Text};                        // author
-    EditField AdvEdit2{EditField::Kind::ValidCharacters};             // mod version
-    EditField AdvEdit3{EditField::Kind::Text};                        // German title
-    EditField AdvEdit4{EditField::Kind::Text};                        // English title
-    EditField AdvEdit5{EditField::Kind::Text};                        // German description
-    EditField AdvEdit6{EditField::Kind::Text};                        // English description
-    EditField AdvEdit7{EditField::Kind::Text};                        // icon file name
-    RadioField RadioButton1{false};                                   // multiplayer: "Ja"
-    RadioField RadioButton2{true};                                    // multiplayer: "Nein"
-    SwitchField CheckBox1{true};                                      // the shop section is in use
-    EditField AdvEdit8{EditField::Kind::Text};                        // German shop name
-    EditField AdvEdit9{EditField::Kind::Text};                        // English shop name
-    EditField AdvEdit10{EditField::Kind::WholeNumber, {}, " °"};      // rotation in degrees
-    ComboField ComboBox1{true};                                       // brand image
-    EditField AdvEdit11{EditField::Kind::WholeNumber, "€ "};          // price
-    EditField AdvEdit12{EditField::Kind::WholeNumber, "€ "};          // daily upkeep
-    EditField AdvEdit13{EditField::Kind::Text};                       // the store item's XML file
-    EditField AdvEdit14{EditField::Kind::Text};                       // brand
-    ComboField ComboBox2{false};                                      // shop category
-    EditField AdvEdit15{EditField::Kind::ValidCharacters};            // capacity in litres
-    EditField AdvEdit16{EditField::Kind::Text};                       // combination
-    ListField ListBox2{true};                                         // fill types
-    SwitchField CheckBox2{true};                                      // the power is the power needed
-    EditField AdvEdit17{EditField::Kind::ValidCharacters, {}, " PS"}; // power
-    EditField AdvEdit18{EditField::Kind::ValidCharacters, {}, " m"};  // working width in metres
-    ListField ListBox1{false};                                        // the store item's functions
+    EditField author{EditField::Kind::Text};
+    EditField version{EditField::Kind::ValidCharacters}; // the mod's version
+    EditField titleDe{EditField::Kind::Text};
+    EditField titleEn{EditField::Kind::Text};
+    EditField descriptionDe{EditField::Kind::Text};
+    EditField descriptionEn{EditField::Kind::Text};
+    EditField iconFilename{EditField::Kind::Text};
+    RadioField multiplayerYes{false}; // the mod works in multiplayer games ("Ja")
+    RadioField multiplayerNo{true};   // it does not ("Nein")
+    SwitchField shopEnabled{true};    // the shop section is in use
+    EditField shopNameDe{EditField::Kind::Text};
+    EditField shopNameEn{EditField::Kind::Text};
+    EditField rotation{EditField::Kind::WholeNumber, {}, " °"}; // in degrees
+    ComboField brandImage{true};
+    EditField price{EditField::Kind::WholeNumber, "€ "};
+    EditField dailyUpkeep{EditField::Kind::WholeNumber, "€ "};
+    EditField xmlFilename{EditField::Kind::Text}; // the store item's own XML file
+    EditField brand{EditField::Kind::Text};
+    ComboField category{false};                           // the shop category
+    EditField capacity{EditField::Kind::ValidCharacters}; // in litres
+    EditField combination{EditField::Kind::Text};
+    ListField fillTypes{true};
+    SwitchField powerIsNeeded{true}; // the power given is the power the item needs
+    EditField power{EditField::Kind::ValidCharacters, {}, " PS"};
+    EditField workingWidth{EditField::Kind::ValidCharacters, {}, " m"}; // in metres
+    ListField functions{false};                                         // the store item's functions
 };

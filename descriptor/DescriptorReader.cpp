@@ -145,12 +145,12 @@ public:
         const XmlNode root = m_document.DocumentElement();
         // The shop switch follows the file before anything else is read, so that Save neither
         // invents a shop item nor drops one.
-        m_fields.CheckBox1.setChecked(!child(child(root, F::StoreItems), F::StoreItem).isNull());
-        readText(root, {}, F::Author, &DescriptorFields::AdvEdit1);
-        readText(root, {}, F::Version, &DescriptorFields::AdvEdit2);
-        readLanguagePair(root, {}, F::Title, &DescriptorFields::AdvEdit3, &DescriptorFields::AdvEdit4);
-        readLanguagePair(root, {}, F::Description, &DescriptorFields::AdvEdit5, &DescriptorFields::AdvEdit6);
-        readText(root, {}, F::IconFilename, &DescriptorFields::AdvEdit7);
+        m_fields.shopEnabled.setChecked(!child(child(root, F::StoreItems), F::StoreItem).isNull());
+        readText(root, {}, F::Author, &DescriptorFields::author);
+        readText(root, {}, F::Version, &DescriptorFields::version);
+        readLanguagePair(root, {}, F::Title, &DescriptorFields::titleDe, &DescriptorFields::titleEn);
+        readLanguagePair(root, {}, F::Description, &DescriptorFields::descriptionDe, &DescriptorFields::descriptionEn);
+        readText(root, {}, F::IconFilename, &DescriptorFields::iconFilename);
         readMultiplayer(root);
         readStoreItem(root);
     }
@@ -199,8 +199,8 @@ private:
     {
         const XmlNode element = child(storeItem, F::Category);
         if (!element.isNull() &&
-            contentOf(element, childPath(path, F::Category), &DescriptorFields::ComboBox2) != Content::Markup)
-            m_fields.ComboBox2.setText(*element.joinedText());
+            contentOf(element, childPath(path, F::Category), &DescriptorFields::category) != Content::Markup)
+            m_fields.category.setText(*element.joinedText());
     }
 
     void readLanguagePair(XmlNode parent, const QString& parentPath, const char* name,
@@ -221,15 +221,15 @@ private:
             return;
         if (name.holdsText()) {
             const XmlText text = m_document.textOf(name);
-            m_fields.AdvEdit8.setText(text);
-            m_fields.AdvEdit9.setText(text);
+            m_fields.shopNameDe.setText(text);
+            m_fields.shopNameEn.setText(text);
         } else if (const std::optional<QString> joined = name.joinedText()) {
             note(OpenedDescriptor::Note::Kind::ReadInParts, name, childPath(storeItemPath, F::Name));
-            m_fields.AdvEdit8.setText(*joined);
-            m_fields.AdvEdit9.setText(*joined);
+            m_fields.shopNameDe.setText(*joined);
+            m_fields.shopNameEn.setText(*joined);
         } else {
-            readLanguagePair(storeItem, storeItemPath, F::Name, &DescriptorFields::AdvEdit8,
-                             &DescriptorFields::AdvEdit9);
+            readLanguagePair(storeItem, storeItemPath, F::Name, &DescriptorFields::shopNameDe,
+                             &DescriptorFields::shopNameEn);
         }
     }
 
@@ -239,9 +239,9 @@ private:
         if (multiplayer.isNull())
             return;
         if (multiplayer.attribute(F::Supported) == QStringLiteral("true"))
-            m_fields.RadioButton1.setChecked(true);
+            m_fields.multiplayerYes.setChecked(true);
         else
-            m_fields.RadioButton2.setChecked(true);
+            m_fields.multiplayerNo.setChecked(true);
     }
 
     void readSpecializations(XmlNode specs, const QString& path)
@@ -249,23 +249,23 @@ private:
         if (specs.isNull())
             return;
         if (has(specs, F::Capacity))
-            readText(specs, path, F::Capacity, &DescriptorFields::AdvEdit15);
+            readText(specs, path, F::Capacity, &DescriptorFields::capacity);
         if (has(specs, F::Combination))
-            readText(specs, path, F::Combination, &DescriptorFields::AdvEdit16);
+            readText(specs, path, F::Combination, &DescriptorFields::combination);
         if (has(specs, F::NeededPower)) {
-            readText(specs, path, F::NeededPower, &DescriptorFields::AdvEdit17);
-            m_fields.CheckBox2.setChecked(true);
+            readText(specs, path, F::NeededPower, &DescriptorFields::power);
+            m_fields.powerIsNeeded.setChecked(true);
         }
         if (has(specs, F::Power)) {
-            readText(specs, path, F::Power, &DescriptorFields::AdvEdit17);
-            m_fields.CheckBox2.setChecked(false);
+            readText(specs, path, F::Power, &DescriptorFields::power);
+            m_fields.powerIsNeeded.setChecked(false);
         }
         if (has(specs, F::WorkingWidth))
-            readText(specs, path, F::WorkingWidth, &DescriptorFields::AdvEdit18);
+            readText(specs, path, F::WorkingWidth, &DescriptorFields::workingWidth);
         if (has(specs, F::FillTypes)) {
             const XmlNode fillTypes = child(specs, F::FillTypes);
-            if (contentOf(fillTypes, childPath(path, F::FillTypes), &DescriptorFields::ListBox2) != Content::Markup)
-                selectFillTypes(*fillTypes.joinedText(), m_fields.ListBox2);
+            if (contentOf(fillTypes, childPath(path, F::FillTypes), &DescriptorFields::fillTypes) != Content::Markup)
+                selectFillTypes(*fillTypes.joinedText(), m_fields.fillTypes);
         }
     }
 
@@ -275,7 +275,7 @@ private:
     {
         if (functions.isNull())
             return;
-        ListSelection selection(m_fields.ListBox1);
+        ListSelection selection(m_fields.functions);
         QList<int> tickets;
         QList<OpenedDescriptor::LanguageFunction> languageFunctions;
         // Each function's position among those of its name, for its path in a note.
@@ -335,16 +335,16 @@ private:
             return;
         }
         readShopName(storeItem, path);
-        readText(storeItem, path, F::Rotation, &DescriptorFields::AdvEdit10);
+        readText(storeItem, path, F::Rotation, &DescriptorFields::rotation);
         const XmlNode image = child(storeItem, F::Image);
         if (!image.isNull()) {
             if (const auto brandImage = image.attribute(F::Brand))
-                m_fields.ComboBox1.setText(*brandImage);
+                m_fields.brandImage.setText(*brandImage);
         }
-        readText(storeItem, path, F::Price, &DescriptorFields::AdvEdit11);
-        readText(storeItem, path, F::DailyUpkeep, &DescriptorFields::AdvEdit12);
-        readText(storeItem, path, F::XmlFilename, &DescriptorFields::AdvEdit13);
-        readText(storeItem, path, F::Brand, &DescriptorFields::AdvEdit14);
+        readText(storeItem, path, F::Price, &DescriptorFields::price);
+        readText(storeItem, path, F::DailyUpkeep, &DescriptorFields::dailyUpkeep);
+        readText(storeItem, path, F::XmlFilename, &DescriptorFields::xmlFilename);
+        readText(storeItem, path, F::Brand, &DescriptorFields::brand);
         readCategory(storeItem, path);
         readSpecializations(child(storeItem, F::Specs), childPath(path, F::Specs));
         readFunctions(child(storeItem, F::Functions), childPath(path, F::Functions));

@@ -97,13 +97,13 @@ public:
     void appendDescriptor(XmlNode root, XmlNode loadedRoot)
     {
         const XmlNode loaded = m_opened ? loadedRoot : XmlNode();
-        appendText(root, loaded, F::Author, &D::AdvEdit1);
-        appendText(root, loaded, F::Version, &D::AdvEdit2);
-        appendLanguagePair(root, loaded, F::Title, &D::AdvEdit3, &D::AdvEdit4);
-        appendLanguagePair(root, loaded, F::Description, &D::AdvEdit5, &D::AdvEdit6);
-        appendText(root, loaded, F::IconFilename, &D::AdvEdit7);
+        appendText(root, loaded, F::Author, &D::author);
+        appendText(root, loaded, F::Version, &D::version);
+        appendLanguagePair(root, loaded, F::Title, &D::titleDe, &D::titleEn);
+        appendLanguagePair(root, loaded, F::Description, &D::descriptionDe, &D::descriptionEn);
+        appendText(root, loaded, F::IconFilename, &D::iconFilename);
         appendMultiplayer(root, loaded);
-        if (m_fields.CheckBox1.isChecked())
+        if (m_fields.shopEnabled.isChecked())
             appendStoreItem(root, loaded);
     }
 
@@ -212,31 +212,32 @@ private:
 
     void appendMultiplayer(XmlNode root, XmlNode loadedRoot)
     {
-        if (leftAway(loadedRoot, F::Multiplayer, {&D::RadioButton1}))
+        if (leftAway(loadedRoot, F::Multiplayer, {&D::multiplayerYes}))
             return;
         const XmlNode loaded = loadedChild(loadedRoot, F::Multiplayer);
-        if (writesAsRead(loaded, false, {&D::RadioButton1})) {
+        if (writesAsRead(loaded, false, {&D::multiplayerYes})) {
             appendAsRead(root, loaded);
             return;
         }
         XmlNode multiplayer = root.AddChild(F::Multiplayer);
         setAttribute(multiplayer, F::Supported,
-                     attributeValue(loaded, F::Supported, &D::RadioButton1,
-                                    QString::fromLatin1(m_fields.RadioButton1.isChecked() ? F::True : F::False)));
+                     attributeValue(loaded, F::Supported, &D::multiplayerYes,
+                                    QString::fromLatin1(m_fields.multiplayerYes.isChecked() ? F::True : F::False)));
     }
 
     void appendImage(XmlNode storeItem, XmlNode loadedStoreItem)
     {
-        if (leftAway(loadedStoreItem, F::Image, {&D::AdvEdit7, &D::ComboBox1}))
+        if (leftAway(loadedStoreItem, F::Image, {&D::iconFilename, &D::brandImage}))
             return;
         const XmlNode loaded = loadedChild(loadedStoreItem, F::Image);
-        if (writesAsRead(loaded, false, {&D::AdvEdit7, &D::ComboBox1})) {
+        if (writesAsRead(loaded, false, {&D::iconFilename, &D::brandImage})) {
             appendAsRead(storeItem, loaded);
             return;
         }
         XmlNode image = storeItem.AddChild(F::Image);
-        setAttribute(image, F::Active, attributeValue(loaded, F::Active, &D::AdvEdit7, m_fields.AdvEdit7.text()));
-        setAttribute(image, F::Brand, attributeValue(loaded, F::Brand, &D::ComboBox1, m_fields.ComboBox1.text()));
+        setAttribute(image, F::Active,
+                     attributeValue(loaded, F::Active, &D::iconFilename, m_fields.iconFilename.text()));
+        setAttribute(image, F::Brand, attributeValue(loaded, F::Brand, &D::brandImage, m_fields.brandImage.text()));
     }
 
     void appendStoreItem(XmlNode root, XmlNode loadedRoot)
@@ -253,64 +254,64 @@ private:
         storeItems.AddChild(F::StoreItem);
         XmlNode storeItem = storeItems.ChildNodes().FindNode(F::StoreItem);
 
-        appendLanguagePair(storeItem, loaded, F::Name, &D::AdvEdit8, &D::AdvEdit9);
-        appendText(storeItem, loaded, F::Rotation, &D::AdvEdit10);
+        appendLanguagePair(storeItem, loaded, F::Name, &D::shopNameDe, &D::shopNameEn);
+        appendText(storeItem, loaded, F::Rotation, &D::rotation);
         appendImage(storeItem, loaded);
-        appendText(storeItem, loaded, F::Price, &D::AdvEdit11);
-        appendText(storeItem, loaded, F::DailyUpkeep, &D::AdvEdit12);
-        appendText(storeItem, loaded, F::XmlFilename, &D::AdvEdit13);
-        appendText(storeItem, loaded, F::Brand, &D::AdvEdit14);
-        appendTextOf(storeItem, loaded, F::Category, &D::ComboBox2, m_fields.ComboBox2.text());
+        appendText(storeItem, loaded, F::Price, &D::price);
+        appendText(storeItem, loaded, F::DailyUpkeep, &D::dailyUpkeep);
+        appendText(storeItem, loaded, F::XmlFilename, &D::xmlFilename);
+        appendText(storeItem, loaded, F::Brand, &D::brand);
+        appendTextOf(storeItem, loaded, F::Category, &D::category, m_fields.category.text());
         appendSpecializations(storeItem, loaded);
         appendFunctions(storeItem, loaded);
     }
 
     void appendSpecializations(XmlNode storeItem, XmlNode loadedStoreItem)
     {
-        const std::initializer_list<Member> specsFields = {&D::AdvEdit15, &D::AdvEdit16, &D::ListBox2,
-                                                           &D::CheckBox2, &D::AdvEdit17, &D::AdvEdit18};
+        const std::initializer_list<Member> specsFields = {&D::capacity,      &D::combination, &D::fillTypes,
+                                                           &D::powerIsNeeded, &D::power,       &D::workingWidth};
         if (leftAway(loadedStoreItem, F::Specs, specsFields))
             return;
         const XmlNode loaded = loadedChild(loadedStoreItem, F::Specs);
         XmlNode specs = storeItem.AddChild(F::Specs);
         appendCapacity(specs, loaded);
-        appendOptionalText(specs, loaded, F::Combination, &D::AdvEdit16);
+        appendOptionalText(specs, loaded, F::Combination, &D::combination);
         appendFillTypes(specs, loaded);
         appendPower(specs, loaded);
-        appendOptionalText(specs, loaded, F::WorkingWidth, &D::AdvEdit18);
+        appendOptionalText(specs, loaded, F::WorkingWidth, &D::workingWidth);
     }
 
     void appendCapacity(XmlNode specs, XmlNode loadedSpecs)
     {
         const XmlNode loaded = loadedChild(loadedSpecs, F::Capacity);
-        if (writesAsRead(loaded, holdsMarkup(loaded), {&D::AdvEdit15})) {
+        if (writesAsRead(loaded, holdsMarkup(loaded), {&D::capacity})) {
             appendAsRead(specs, loaded);
             return;
         }
-        if (m_fields.AdvEdit15.isEmpty())
+        if (m_fields.capacity.isEmpty())
             return;
         XmlNode capacity = specs.AddChild(F::Capacity);
         // The form does not show the unit: the file's stays.
         const std::optional<QString> unit = loaded.isNull() ? std::nullopt : loaded.attribute(F::Unit);
         capacity.setAttribute(F::Unit, unit.value_or(QString::fromLatin1(F::LiterUnit)));
-        setText(m_document, capacity, m_fields.AdvEdit15);
+        setText(m_document, capacity, m_fields.capacity);
     }
 
     void appendFillTypes(XmlNode specs, XmlNode loadedSpecs)
     {
         const XmlNode loaded = loadedChild(loadedSpecs, F::FillTypes);
-        if (writesAsRead(loaded, holdsMarkup(loaded), {&D::ListBox2}))
+        if (writesAsRead(loaded, holdsMarkup(loaded), {&D::fillTypes}))
             appendAsRead(specs, loaded);
-        else if (!m_fields.ListBox2.selectedItems().isEmpty())
-            appendTextOf(specs, loadedSpecs, F::FillTypes, &D::ListBox2, fillTypeText(m_fields.ListBox2));
+        else if (!m_fields.fillTypes.selectedItems().isEmpty())
+            appendTextOf(specs, loadedSpecs, F::FillTypes, &D::fillTypes, fillTypeText(m_fields.fillTypes));
     }
 
     // The power is needed power or the vehicle's own, as the switch says. A file may give both;
     // keeping, both stay while neither field changed.
     void appendPower(XmlNode specs, XmlNode loadedSpecs)
     {
-        const std::initializer_list<Member> powerFields = {&D::AdvEdit17, &D::CheckBox2};
-        const bool needed = m_fields.CheckBox2.isChecked();
+        const std::initializer_list<Member> powerFields = {&D::power, &D::powerIsNeeded};
+        const bool needed = m_fields.powerIsNeeded.isChecked();
         for (const char* name : {F::NeededPower, F::Power}) {
             const XmlNode loaded = loadedChild(loadedSpecs, name);
             if (writesAsRead(loaded, holdsMarkup(loaded), powerFields)) {
@@ -318,10 +319,10 @@ private:
                 continue;
             }
             const bool shown = (name == F::NeededPower) == needed;
-            if (!shown || m_fields.AdvEdit17.isEmpty() || leftAway(loadedSpecs, name, powerFields))
+            if (!shown || m_fields.power.isEmpty() || leftAway(loadedSpecs, name, powerFields))
                 continue;
             XmlNode power = specs.AddChild(QString::fromLatin1(name));
-            setText(m_document, power, m_fields.AdvEdit17);
+            setText(m_document, power, m_fields.power);
         }
     }
 
@@ -329,11 +330,11 @@ private:
     // selected; the items selected beyond them follow in the list's order.
     void appendFunctions(XmlNode storeItem, XmlNode loadedStoreItem)
     {
-        if (leftAway(loadedStoreItem, F::Functions, {&D::ListBox1}))
+        if (leftAway(loadedStoreItem, F::Functions, {&D::functions}))
             return;
         const XmlNode loaded = loadedChild(loadedStoreItem, F::Functions);
         XmlNode functions = storeItem.AddChild(F::Functions);
-        const ListField& list = m_fields.ListBox1;
+        const ListField& list = m_fields.functions;
         QList<bool> written(list.count(), false);
         if (!loaded.isNull()) {
             int position = 0;

@@ -8,19 +8,32 @@ const std::vector<Field>& fields()
 {
     using D = DescriptorFields;
     static const std::vector<Field> all = {
-        {"AdvEdit1", "author", &D::AdvEdit1},         {"AdvEdit2", "version", &D::AdvEdit2},
-        {"AdvEdit3", "titleDe", &D::AdvEdit3},        {"AdvEdit4", "titleEn", &D::AdvEdit4},
-        {"AdvEdit5", "descriptionDe", &D::AdvEdit5},  {"AdvEdit6", "descriptionEn", &D::AdvEdit6},
-        {"AdvEdit7", "iconFilename", &D::AdvEdit7},   {"RadioButton1", "multiplayer", &D::RadioButton1},
-        {"RadioButton2", nullptr, &D::RadioButton2},  {"CheckBox1", "shop", &D::CheckBox1},
-        {"AdvEdit8", "shopNameDe", &D::AdvEdit8},     {"AdvEdit9", "shopNameEn", &D::AdvEdit9},
-        {"AdvEdit10", "rotation", &D::AdvEdit10},     {"ComboBox1", "brandImage", &D::ComboBox1},
-        {"AdvEdit11", "price", &D::AdvEdit11},        {"AdvEdit12", "dailyUpkeep", &D::AdvEdit12},
-        {"AdvEdit13", "xmlFilename", &D::AdvEdit13},  {"AdvEdit14", "brand", &D::AdvEdit14},
-        {"ComboBox2", "category", &D::ComboBox2},     {"AdvEdit15", "capacity", &D::AdvEdit15},
-        {"AdvEdit16", "combination", &D::AdvEdit16},  {"ListBox2", "fillTypes", &D::ListBox2},
-        {"CheckBox2", "neededPower", &D::CheckBox2},  {"AdvEdit17", "power", &D::AdvEdit17},
-        {"AdvEdit18", "workingWidth", &D::AdvEdit18}, {"ListBox1", "functions", &D::ListBox1},
+        {"AdvEdit1", "author", &D::author},
+        {"AdvEdit2", "version", &D::version},
+        {"AdvEdit3", "titleDe", &D::titleDe},
+        {"AdvEdit4", "titleEn", &D::titleEn},
+        {"AdvEdit5", "descriptionDe", &D::descriptionDe},
+        {"AdvEdit6", "descriptionEn", &D::descriptionEn},
+        {"AdvEdit7", "iconFilename", &D::iconFilename},
+        {"RadioButton1", "multiplayer", &D::multiplayerYes},
+        {"RadioButton2", nullptr, &D::multiplayerNo},
+        {"CheckBox1", "shop", &D::shopEnabled},
+        {"AdvEdit8", "shopNameDe", &D::shopNameDe},
+        {"AdvEdit9", "shopNameEn", &D::shopNameEn},
+        {"AdvEdit10", "rotation", &D::rotation},
+        {"ComboBox1", "brandImage", &D::brandImage},
+        {"AdvEdit11", "price", &D::price},
+        {"AdvEdit12", "dailyUpkeep", &D::dailyUpkeep},
+        {"AdvEdit13", "xmlFilename", &D::xmlFilename},
+        {"AdvEdit14", "brand", &D::brand},
+        {"ComboBox2", "category", &D::category},
+        {"AdvEdit15", "capacity", &D::capacity},
+        {"AdvEdit16", "combination", &D::combination},
+        {"ListBox2", "fillTypes", &D::fillTypes},
+        {"CheckBox2", "neededPower", &D::powerIsNeeded},
+        {"AdvEdit17", "power", &D::power},
+        {"AdvEdit18", "workingWidth", &D::workingWidth},
+        {"ListBox1", "functions", &D::functions},
     };
     return all;
 }
@@ -33,6 +46,16 @@ EditField& editField(DescriptorFields& fields, std::string_view control)
             return fields.**member;
     }
     throw std::invalid_argument("no edit field for this control");
+}
+
+const char* controlOf(const Member& member)
+{
+    for (const Field& field : fields()) {
+        if (field.member == member)
+            return field.control;
+    }
+    // Every member of DescriptorFields is in the table.
+    throw std::invalid_argument("no control for this field");
 }
 
 } // namespace FieldTable

@@ -6,10 +6,10 @@
 #include <variant>
 #include <vector>
 
-// The form's fields as one table: the name of each field's control (also the field's member of
-// DescriptorFields), its key in the form's JSON text, and the member itself. The JSON form, the
-// window's bindings, New and the screenshot tool all go through it, so a field is named in one
-// place only.
+// The form's fields as one table: the object name of the control that shows each field, its key in
+// the form's JSON text, and its member of DescriptorFields. This is the one place where a field
+// meets its control; the JSON form, the window's bindings, New and the screenshot tool all go
+// through it.
 namespace FieldTable {
 
 using Member =
@@ -18,7 +18,8 @@ using Member =
 
 struct Field {
     const char* control;
-    // Null for RadioButton2: the key of its partner RadioButton1 ("multiplayer") stands for the pair.
+    // Null for the "Nein" button of the multiplayer pair: the key of its partner ("multiplayer")
+    // stands for the pair.
     const char* jsonKey;
     Member member;
 };
@@ -29,5 +30,8 @@ const std::vector<Field>& fields();
 // The edit field shown by the control named `control`. Throws std::invalid_argument when the table
 // has no edit field of that name.
 EditField& editField(DescriptorFields& fields, std::string_view control);
+
+// The object name of the control that shows `member`.
+const char* controlOf(const Member& member);
 
 } // namespace FieldTable

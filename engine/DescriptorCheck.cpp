@@ -25,86 +25,89 @@ namespace {
 
 constexpr auto E = Severity::Error;
 constexpr auto W = Severity::Warning;
+using D = DescriptorFields;
 
 // The shop's paths, all under the one store item the form writes.
 #define STORE_ITEM "/modDesc/storeItems/storeItem/"
 
 const std::vector<Rule> ruleTable = {
-    {"document-unreadable", E, "/modDesc", nullptr, "Es ist keine Modbeschreibung geladen.",
+    {"document-unreadable", E, "/modDesc", std::nullopt, "Es ist keine Modbeschreibung geladen.",
      "No mod description is loaded."},
-    {"document-element", E, "/modDesc", nullptr, "Das Dokumentelement ist „%1“; LS15 liest nur „modDesc“.",
+    {"document-element", E, "/modDesc", std::nullopt, "Das Dokumentelement ist „%1“; LS15 liest nur „modDesc“.",
      "The document element is \"%1\"; LS15 reads only \"modDesc\"."},
-    {"desc-version-missing", E, "/modDesc/@descVersion", nullptr,
+    {"desc-version-missing", E, "/modDesc/@descVersion", std::nullopt,
      "„modDesc“ hat kein Attribut „descVersion“; LS15 lädt den Mod nicht.",
      "\"modDesc\" has no attribute \"descVersion\"; LS15 does not load the mod."},
-    {"desc-version-unsupported", E, "/modDesc/@descVersion", nullptr,
+    {"desc-version-unsupported", E, "/modDesc/@descVersion", std::nullopt,
      "LS15 nimmt descVersion „%1“ nicht an, nur 20 bis 25.", "LS15 does not accept descVersion \"%1\", only 20 to 25."},
-    {"author-empty", E, "/modDesc/author", "AdvEdit1", "Der Autor fehlt.", "The author is missing."},
-    {"version-empty", E, "/modDesc/version", "AdvEdit2", "Die Version fehlt.", "The version is missing."},
-    {"title-de-empty", E, "/modDesc/title/de", "AdvEdit3", "Der deutsche Titel fehlt.", "The German title is missing."},
-    {"title-en-empty", E, "/modDesc/title/en", "AdvEdit4", "Der englische Titel fehlt.",
+    {"author-empty", E, "/modDesc/author", &D::author, "Der Autor fehlt.", "The author is missing."},
+    {"version-empty", E, "/modDesc/version", &D::version, "Die Version fehlt.", "The version is missing."},
+    {"title-de-empty", E, "/modDesc/title/de", &D::titleDe, "Der deutsche Titel fehlt.",
+     "The German title is missing."},
+    {"title-en-empty", E, "/modDesc/title/en", &D::titleEn, "Der englische Titel fehlt.",
      "The English title is missing."},
-    {"description-de-empty", E, "/modDesc/description/de", "AdvEdit5", "Die deutsche Beschreibung fehlt.",
+    {"description-de-empty", E, "/modDesc/description/de", &D::descriptionDe, "Die deutsche Beschreibung fehlt.",
      "The German description is missing."},
-    {"description-en-empty", E, "/modDesc/description/en", "AdvEdit6", "Die englische Beschreibung fehlt.",
+    {"description-en-empty", E, "/modDesc/description/en", &D::descriptionEn, "Die englische Beschreibung fehlt.",
      "The English description is missing."},
-    {"icon-empty", E, "/modDesc/iconFilename", "AdvEdit7", "Das Icon fehlt.", "The icon is missing."},
-    {"icon-missing", E, "/modDesc/iconFilename", "AdvEdit7", "Die Icon-Datei „%1“ liegt nicht im Modordner.",
+    {"icon-empty", E, "/modDesc/iconFilename", &D::iconFilename, "Das Icon fehlt.", "The icon is missing."},
+    {"icon-missing", E, "/modDesc/iconFilename", &D::iconFilename, "Die Icon-Datei „%1“ liegt nicht im Modordner.",
      "The icon file \"%1\" is not in the mod folder."},
-    {"icon-case", W, "/modDesc/iconFilename", "AdvEdit7",
+    {"icon-case", W, "/modDesc/iconFilename", &D::iconFilename,
      "Die Icon-Datei „%1“ liegt im Modordner nur in anderer Groß- und Kleinschreibung.",
      "The icon file \"%1\" is in the mod folder only in other letter case."},
-    {"store-item-empty", W, "/modDesc/storeItems/storeItem", "CheckBox1",
+    {"store-item-empty", W, "/modDesc/storeItems/storeItem", &D::shopEnabled,
      "Der Shop ist an, der Shop-Artikel aber leer; für einen Mod ohne Shop-Artikel den Shop ausschalten.",
      "The shop is on but the store item is empty; turn the shop off for a mod without a store item."},
-    {"store-xml-empty", E, STORE_ITEM "xmlFilename", "AdvEdit13", "Der Shop-Artikel nennt keine XML-Datei.",
+    {"store-xml-empty", E, STORE_ITEM "xmlFilename", &D::xmlFilename, "Der Shop-Artikel nennt keine XML-Datei.",
      "The store item names no XML file."},
-    {"store-xml-missing", E, STORE_ITEM "xmlFilename", "AdvEdit13", "Die XML-Datei „%1“ liegt nicht im Modordner.",
+    {"store-xml-missing", E, STORE_ITEM "xmlFilename", &D::xmlFilename, "Die XML-Datei „%1“ liegt nicht im Modordner.",
      "The XML file \"%1\" is not in the mod folder."},
-    {"store-xml-case", W, STORE_ITEM "xmlFilename", "AdvEdit13",
+    {"store-xml-case", W, STORE_ITEM "xmlFilename", &D::xmlFilename,
      "Die XML-Datei „%1“ liegt im Modordner nur in anderer Groß- und Kleinschreibung.",
      "The XML file \"%1\" is in the mod folder only in other letter case."},
-    {"brand-image-unknown", E, STORE_ITEM "image/@brand", "ComboBox1",
+    {"brand-image-unknown", E, STORE_ITEM "image/@brand", &D::brandImage,
      "Das Herstellerbild „%1“ ist keines der Bilder des Spiels.", "The brand image \"%1\" is not one of the game's."},
-    {"brand-image-missing", E, STORE_ITEM "image/@brand", "ComboBox1",
+    {"brand-image-missing", E, STORE_ITEM "image/@brand", &D::brandImage,
      "Das Herstellerbild „%1“ liegt nicht im Modordner.", "The brand image \"%1\" is not in the mod folder."},
-    {"brand-image-case", W, STORE_ITEM "image/@brand", "ComboBox1",
+    {"brand-image-case", W, STORE_ITEM "image/@brand", &D::brandImage,
      "Das Herstellerbild „%1“ liegt im Modordner nur in anderer Groß- und Kleinschreibung.",
      "The brand image \"%1\" is in the mod folder only in other letter case."},
-    {"rotation-invalid", E, STORE_ITEM "rotation", "AdvEdit10", "Die Rotation „%1“ ist keine ganze Zahl von 0 bis 359.",
+    {"rotation-invalid", E, STORE_ITEM "rotation", &D::rotation,
+     "Die Rotation „%1“ ist keine ganze Zahl von 0 bis 359.",
      "The rotation \"%1\" is not a whole number from 0 to 359."},
-    {"price-invalid", E, STORE_ITEM "price", "AdvEdit11", "Der Preis „%1“ ist keine ganze Zahl ab 0.",
+    {"price-invalid", E, STORE_ITEM "price", &D::price, "Der Preis „%1“ ist keine ganze Zahl ab 0.",
      "The price \"%1\" is not a whole number of 0 or more."},
-    {"daily-upkeep-invalid", E, STORE_ITEM "dailyUpkeep", "AdvEdit12",
+    {"daily-upkeep-invalid", E, STORE_ITEM "dailyUpkeep", &D::dailyUpkeep,
      "Die täglichen Kosten „%1“ sind keine ganze Zahl ab 0.",
      "The daily upkeep \"%1\" is not a whole number of 0 or more."},
-    {"category-empty", W, STORE_ITEM "category", "ComboBox2", "Der Shop-Artikel nennt keine Kategorie.",
+    {"category-empty", W, STORE_ITEM "category", &D::category, "Der Shop-Artikel nennt keine Kategorie.",
      "The store item names no category."},
-    {"category-unknown", W, STORE_ITEM "category", "ComboBox2",
+    {"category-unknown", W, STORE_ITEM "category", &D::category,
      "Das Spiel kennt die Kategorie „%1“ nicht; nur ein Mod kann sie hinzufügen.",
      "The game does not know the category \"%1\"; only a mod can add it."},
-    {"fill-type-unknown", W, STORE_ITEM "specs/fillTypes", "ListBox2",
+    {"fill-type-unknown", W, STORE_ITEM "specs/fillTypes", &D::fillTypes,
      "Das Spiel kennt die Fruchtart „%1“ nicht; nur ein Mod kann sie hinzufügen.",
      "The game does not know the fill type \"%1\"; only a mod can add it."},
-    {"function-unknown", W, STORE_ITEM "functions/function", "ListBox1",
+    {"function-unknown", W, STORE_ITEM "functions/function", &D::functions,
      "Das Spiel kennt die Funktion „%1“ nicht; ihr Text muss aus dem Mod kommen.",
      "The game does not know the function \"%1\"; its text must come from the mod."},
-    {"read-in-parts", W, "/modDesc", nullptr,
+    {"read-in-parts", W, "/modDesc", std::nullopt,
      "„%1“ besteht aus Teilen (Text, CDATA-Abschnitte, Kommentare): Das Formular zeigt sie zusammen, und "
      "Speichern schreibt das Element so zurück, wie es war, solange das Feld nicht geändert wird.",
      "\"%1\" is made of parts (text, CDATA sections, comments): the form shows them joined, and Save writes the "
      "element back as it was while the field is not changed."},
-    {"kept-as-read", W, "/modDesc", nullptr,
+    {"kept-as-read", W, "/modDesc", std::nullopt,
      "„%1“ enthält Elemente, wo das Formular einen Text erwartet: Das Feld bleibt leer und gesperrt, und "
      "Speichern schreibt das Element so zurück, wie es war.",
      "\"%1\" holds elements where the form expects a text: the field stays empty and locked, and Save writes "
      "the element back as it was."},
-    {"store-item-kept", W, "/modDesc", nullptr,
+    {"store-item-kept", W, "/modDesc", std::nullopt,
      "„%1“ ist in Attributen angegeben, wie spätere Ausgaben des Spiels es schreiben: Der Shop-Bereich ist "
      "gesperrt, und Speichern schreibt den Shop-Artikel so zurück, wie er war.",
      "\"%1\" is given in attributes, as later editions of the game write it: the shop section is locked, and "
      "Save writes the store item back as it was."},
-    {"mod-folder-name", E, "/modDesc", nullptr,
+    {"mod-folder-name", E, "/modDesc", std::nullopt,
      "Der Modordner „%1“ ist kein gültiger Modname (nur A–Z, a–z, 0–9, _; keine Ziffer vorn).",
      "The mod folder \"%1\" is not a valid mod name (only A-Z, a-z, 0-9, _; no digit first)."},
 };
@@ -145,16 +148,7 @@ public:
     }
 
 private:
-    bool concernsKeptField(const Rule& rule) const
-    {
-        if (!m_opened || !rule.field)
-            return false;
-        for (const FieldTable::Field& field : FieldTable::fields()) {
-            if (qstrcmp(field.control, rule.field) == 0)
-                return m_opened->isKept(field.member);
-        }
-        return false;
-    }
+    bool concernsKeptField(const Rule& rule) const { return m_opened && rule.field && m_opened->isKept(*rule.field); }
 
     const OpenedDescriptor* m_opened;
     QList<Finding> m_found;
@@ -200,13 +194,13 @@ void checkNotEmpty(const EditField& field, const char* id, Findings& findings)
 
 void checkTexts(const DescriptorFields& fields, Findings& findings)
 {
-    checkNotEmpty(fields.AdvEdit1, "author-empty", findings);
-    checkNotEmpty(fields.AdvEdit2, "version-empty", findings);
-    checkNotEmpty(fields.AdvEdit3, "title-de-empty", findings);
-    checkNotEmpty(fields.AdvEdit4, "title-en-empty", findings);
-    checkNotEmpty(fields.AdvEdit5, "description-de-empty", findings);
-    checkNotEmpty(fields.AdvEdit6, "description-en-empty", findings);
-    checkNotEmpty(fields.AdvEdit7, "icon-empty", findings);
+    checkNotEmpty(fields.author, "author-empty", findings);
+    checkNotEmpty(fields.version, "version-empty", findings);
+    checkNotEmpty(fields.titleDe, "title-de-empty", findings);
+    checkNotEmpty(fields.titleEn, "title-en-empty", findings);
+    checkNotEmpty(fields.descriptionDe, "description-de-empty", findings);
+    checkNotEmpty(fields.descriptionEn, "description-en-empty", findings);
+    checkNotEmpty(fields.iconFilename, "icon-empty", findings);
 }
 
 enum class Presence { Exact, OtherCase, Missing };
@@ -314,7 +308,7 @@ void checkModFile(const QString& name, Presence presence, const char* missingId,
 
 void checkIcon(const DescriptorFields& fields, const ModFiles& mod, Findings& findings)
 {
-    const QString& icon = fields.AdvEdit7.text();
+    const QString& icon = fields.iconFilename.text();
     if (icon.trimmed().isEmpty() || !isModFile(icon))
         return;
     checkModFile(icon, pictureOrItsDds(mod, icon), "icon-missing", "icon-case", findings);
@@ -322,7 +316,7 @@ void checkIcon(const DescriptorFields& fields, const ModFiles& mod, Findings& fi
 
 void checkStoreXml(const DescriptorFields& fields, const ModFiles& mod, Findings& findings)
 {
-    const QString& xml = fields.AdvEdit13.text();
+    const QString& xml = fields.xmlFilename.text();
     if (xml.trimmed().isEmpty()) {
         findings.add("store-xml-empty");
         return;
@@ -333,7 +327,7 @@ void checkStoreXml(const DescriptorFields& fields, const ModFiles& mod, Findings
 
 void checkBrandImage(const DescriptorFields& fields, const ModFiles& mod, const KnownNames& known, Findings& findings)
 {
-    const QString& image = fields.ComboBox1.text();
+    const QString& image = fields.brandImage.text();
     if (image.trimmed().isEmpty())
         return;
     if (image.startsWith(QLatin1String("$data/"), Qt::CaseInsensitive)) {
@@ -348,26 +342,26 @@ void checkBrandImage(const DescriptorFields& fields, const ModFiles& mod, const 
 
 void checkNumbers(const DescriptorFields& fields, Findings& findings)
 {
-    if (!isWholeNumberUpTo(fields.AdvEdit10.text(), 359))
-        findings.add("rotation-invalid", fields.AdvEdit10.text());
-    if (!isWholeNumberUpTo(fields.AdvEdit11.text(), std::numeric_limits<qint32>::max()))
-        findings.add("price-invalid", fields.AdvEdit11.text());
-    if (!isWholeNumberUpTo(fields.AdvEdit12.text(), std::numeric_limits<qint32>::max()))
-        findings.add("daily-upkeep-invalid", fields.AdvEdit12.text());
+    if (!isWholeNumberUpTo(fields.rotation.text(), 359))
+        findings.add("rotation-invalid", fields.rotation.text());
+    if (!isWholeNumberUpTo(fields.price.text(), std::numeric_limits<qint32>::max()))
+        findings.add("price-invalid", fields.price.text());
+    if (!isWholeNumberUpTo(fields.dailyUpkeep.text(), std::numeric_limits<qint32>::max()))
+        findings.add("daily-upkeep-invalid", fields.dailyUpkeep.text());
 }
 
 void checkNames(const DescriptorFields& fields, const KnownNames& known, Findings& findings)
 {
-    const QString& category = fields.ComboBox2.text();
+    const QString& category = fields.category.text();
     if (category.trimmed().isEmpty())
         findings.add("category-empty");
     else if (!known.categories.contains(category))
         findings.add("category-unknown", category);
-    for (const QString& fillType : fields.ListBox2.selectedItems()) {
+    for (const QString& fillType : fields.fillTypes.selectedItems()) {
         if (!known.fillTypes.contains(fillType))
             findings.add("fill-type-unknown", fillType);
     }
-    for (const QString& function : fields.ListBox1.selectedItems()) {
+    for (const QString& function : fields.functions.selectedItems()) {
         if (!known.functions.contains(function))
             findings.add("function-unknown", function);
     }
@@ -376,17 +370,17 @@ void checkNames(const DescriptorFields& fields, const KnownNames& known, Finding
 // Nothing of the shop section filled in: the numbers as New leaves them, no text, nothing selected.
 bool isStoreItemEmpty(const DescriptorFields& fields)
 {
-    for (const EditField* number : {&fields.AdvEdit10, &fields.AdvEdit11, &fields.AdvEdit12}) {
+    for (const EditField* number : {&fields.rotation, &fields.price, &fields.dailyUpkeep}) {
         if (number->text() != QLatin1String("0"))
             return false;
     }
-    for (const EditField* text : {&fields.AdvEdit8, &fields.AdvEdit9, &fields.AdvEdit13, &fields.AdvEdit14,
-                                  &fields.AdvEdit15, &fields.AdvEdit16, &fields.AdvEdit17, &fields.AdvEdit18}) {
+    for (const EditField* text : {&fields.shopNameDe, &fields.shopNameEn, &fields.xmlFilename, &fields.brand,
+                                  &fields.capacity, &fields.combination, &fields.power, &fields.workingWidth}) {
         if (!text->text().isEmpty())
             return false;
     }
-    return fields.ComboBox1.text().isEmpty() && fields.ComboBox2.text().isEmpty() &&
-           fields.ListBox1.selectedItems().isEmpty() && fields.ListBox2.selectedItems().isEmpty();
+    return fields.brandImage.text().isEmpty() && fields.category.text().isEmpty() &&
+           fields.functions.selectedItems().isEmpty() && fields.fillTypes.selectedItems().isEmpty();
 }
 
 void checkShop(const DescriptorFields& fields, const ModFiles& mod, const KnownNames& known, Findings& findings)
@@ -457,7 +451,7 @@ KnownNames knownNames(const SettingsStore& settings, const DataFolder& data)
     known.categories = CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Categories, QString()));
     known.functions = CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Functions, QString()));
     known.brandImages = readBrandList(data.brandList());
-    known.fillTypes = DescriptorFields::fillTypes();
+    known.fillTypes = DescriptorFields::knownFillTypes();
     return known;
 }
 
@@ -475,7 +469,7 @@ QList<Finding> check(const DescriptorFields& fields, const XmlDocument& document
     if (!mod.isEmpty())
         checkIcon(fields, mod, findings);
     // A store item given by attributes is written back as it was; the form holds none of it.
-    if (fields.CheckBox1.isChecked() && !(opened && opened->storeItemKept))
+    if (fields.shopEnabled.isChecked() && !(opened && opened->storeItemKept))
         checkShop(fields, mod, known, findings);
     if (!mod.isEmpty())
         checkModFolderName(mod, findings);

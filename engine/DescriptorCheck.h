@@ -1,14 +1,16 @@
 #pragma once
 
+#include "descriptor/FieldTable.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class DataFolder;
 class SettingsStore;
 class XmlDocument;
-struct DescriptorFields;
 struct OpenedDescriptor;
 
 // The check of the descriptor against what LS15 needs: the form's values as Save writes them, the
@@ -22,10 +24,10 @@ enum class Severity { Error, Warning };
 struct Rule {
     const char* id;
     Severity severity;
-    const char* path;    // the element or attribute the rule concerns, such as "/modDesc/title/de"
-    const char* field;   // the form's field that holds it, or nullptr where none does
-    const char* german;  // the message; "%1" stands for the value concerned
-    const char* english; // the same in English
+    const char* path;                        // the element or attribute the rule concerns, such as "/modDesc/title/de"
+    std::optional<FieldTable::Member> field; // the form's field that holds it, if one does
+    const char* german;                      // the message; "%1" stands for the value concerned
+    const char* english;                     // the same in English
 };
 
 // Every rule, in the order findings are given.
@@ -43,7 +45,6 @@ struct Finding {
     QString id() const { return QString::fromLatin1(rule->id); }
     Severity severity() const { return rule->severity; }
     QString path() const;
-    QString field() const { return rule->field ? QString::fromLatin1(rule->field) : QString(); }
     // The message in English or in German, the value in place of "%1", the line behind it.
     QString message(bool inEnglish) const;
 };

@@ -34,7 +34,7 @@ void emptyTextFields(DescriptorFields& fields)
 {
     for (const FieldTable::Field& field : FieldTable::fields()) {
         const auto* member = std::get_if<EditField DescriptorFields::*>(&field.member);
-        if (member && *member != &DescriptorFields::AdvEdit1)
+        if (member && *member != &DescriptorFields::author)
             (fields.**member).setText(QString());
     }
 }
@@ -106,12 +106,12 @@ void fillAtStart(Workspace& workspace, const SettingsStore& settings, const Data
 {
     settings.removeLeftoversOfInterruptedWrites();
     DescriptorFields& fields = workspace.fields;
-    fields.ComboBox1.setItems(readBrandList(data.brandList()));
-    fields.ComboBox2.setItems(
+    fields.brandImage.setItems(readBrandList(data.brandList()));
+    fields.category.setItems(
         CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Categories, QString())));
-    fields.ListBox1.setItems(
+    fields.functions.setItems(
         CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Functions, QString())));
-    fields.AdvEdit1.setText(lastAuthor(settings));
+    fields.author.setText(lastAuthor(settings));
     workspace.document.LoadFromFile(data.templateDescriptor());
     workspace.currentFileName.clear();
 }
@@ -124,13 +124,13 @@ void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& 
     workspace.document.LoadFromFile(data.templateDescriptor());
 
     DescriptorFields& fields = workspace.fields;
-    fields.AdvEdit1.setText(lastAuthor(settings));
+    fields.author.setText(lastAuthor(settings));
     emptyTextFields(fields);
-    fields.RadioButton2.setChecked(true);
-    fields.ListBox1.clearSelection();
-    fields.ListBox2.clearSelection();
-    fields.ComboBox1.setText(QString());
-    fields.ComboBox2.setText(QString());
+    fields.multiplayerNo.setChecked(true);
+    fields.functions.clearSelection();
+    fields.fillTypes.clearSelection();
+    fields.brandImage.setText(QString());
+    fields.category.setText(QString());
 }
 
 void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path)
@@ -156,7 +156,7 @@ void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder&
 void showTextsIn(Workspace& workspace, const QString& language)
 {
     workspace.shownLanguage = language;
-    Extra::showFunctionsIn(workspace.fields.ListBox1, workspace.opened, language);
+    Extra::showFunctionsIn(workspace.fields.functions, workspace.opened, language);
 }
 
 void markUnchanged(Workspace& workspace)

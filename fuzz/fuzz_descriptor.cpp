@@ -45,9 +45,9 @@ const ListItems& listItems()
 
 void fillLists(DescriptorFields& fields)
 {
-    fields.ComboBox1.setItems(listItems().brands);
-    fields.ComboBox2.setItems(listItems().categories);
-    fields.ListBox1.setItems(listItems().functions);
+    fields.brandImage.setItems(listItems().brands);
+    fields.category.setItems(listItems().categories);
+    fields.functions.setItems(listItems().functions);
 }
 
 struct Written {

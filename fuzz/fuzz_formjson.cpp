@@ -20,7 +20,7 @@ void fillLists(DescriptorFields& fields)
     static const QStringList functions =
         CommaText::split(SettingsStore(QStringLiteral(FURROWQUILL_DATA_DIR "/Config.ini"))
                              .ReadString(ConfigKeys::Section, ConfigKeys::Functions, {}));
-    fields.ListBox1.setItems(functions);
+    fields.functions.setItems(functions);
 }
 
 } // namespace

@@ -69,8 +69,8 @@ void fillExample(TForm1& form)
             {"workingWidth", "2.5"},
         },
         fields);
-    if (fields.ListBox1.count() > 0)
-        fields.ListBox1.select(0);
+    if (fields.functions.count() > 0)
+        fields.functions.select(0);
 }
 
 bool save(QWidget* window, const QString& path)
@@ -141,20 +141,20 @@ int main(int argc, char* argv[])
 
     // The check of the example with two gaps: no English description, a misspelt category.
     DescriptorFields& fields = form.workspace().fields;
-    const QString description = fields.AdvEdit6.text();
-    const QString category = fields.ComboBox2.text();
-    fields.AdvEdit6.setText(QString());
-    fields.ComboBox2.setText("balers");
-    form.Pruefen1Click();
-    ok &= save(program.Form4.get(), output + "/check.png");
-    program.Form4->Button1Click();
+    const QString description = fields.descriptionEn.text();
+    const QString category = fields.category.text();
+    fields.descriptionEn.setText(QString());
+    fields.category.setText("balers");
+    form.showCheckClick();
+    ok &= save(program.checkWindow.get(), output + "/check.png");
+    program.checkWindow->Button1Click();
     form.English1Click();
-    form.Pruefen1Click();
-    ok &= save(program.Form4.get(), output + "/check-en.png");
-    program.Form4->Button1Click();
+    form.showCheckClick();
+    ok &= save(program.checkWindow.get(), output + "/check-en.png");
+    program.checkWindow->Button1Click();
     form.Deutsch1Click();
-    fields.AdvEdit6.setText(description);
-    fields.ComboBox2.setText(category);
+    fields.descriptionEn.setText(description);
+    fields.category.setText(category);
 
     form.Info1Click();
     ok &= save(program.Form2.get(), output + "/about.png");

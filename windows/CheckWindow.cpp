@@ -21,8 +21,14 @@ constexpr int buttonHeight = 25;
 constexpr int severityWidth = 70;
 constexpr int pathWidth = 260;
 
-constexpr int fieldRole = Qt::UserRole;
+constexpr int fieldRole = Qt::UserRole; // the object name of the control that shows the field
 constexpr int idRole = Qt::UserRole + 1;
+
+QString controlOf(const DescriptorCheck::Finding& finding)
+{
+    const auto& field = finding.rule->field;
+    return field ? QString::fromLatin1(FieldTable::controlOf(*field)) : QString();
+}
 
 struct WindowTexts {
     const char* title;
@@ -59,9 +65,9 @@ QString text(const char* utf8)
 
 } // namespace
 
-TForm4::TForm4(QWidget* mainWindow, UserDialogs& dialogs) : AuxiliaryWindow(mainWindow, dialogs)
+CheckWindow::CheckWindow(QWidget* mainWindow, UserDialogs& dialogs) : AuxiliaryWindow(mainWindow, dialogs)
 {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(QStringLiteral("checkWindow"));
     setWindowTitle(text(germanTexts.title));
     setFont(designFont(11));
     createControls();
@@ -69,105 +75,104 @@ TForm4::TForm4(QWidget* mainWindow, UserDialogs& dialogs) : AuxiliaryWindow(main
     placeControls();
 }
 
-void TForm4::createControls()
+void CheckWindow::createControls()
 {
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    summaryLabel = new QLabel(this);
+    summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
 
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setWordWrap(false);
-    ListView1->setColumnCount(3);
-    ListView1->header()->setStretchLastSection(false);
-    ListView1->header()->setSectionResizeMode(messageColumn, QHeaderView::Stretch);
-    ListView1->setColumnWidth(severityColumn, severityWidth);
-    ListView1->setColumnWidth(pathColumn, pathWidth);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
-        ErrorReport::run(dialogs(), this, [this, row] { ListView1DblClick(row); });
-    });
-    ListView1->installEventFilter(this);
-    setTabOrder(ListView1, Button1);
+    findingsList = new QTreeWidget(this);
+    findingsList->setObjectName(QStringLiteral("findingsList"));
+    findingsList->setRootIsDecorated(false);
+    findingsList->setUniformRowHeights(true);
+    findingsList->setWordWrap(false);
+    findingsList->setColumnCount(3);
+    findingsList->header()->setStretchLastSection(false);
+    findingsList->header()->setSectionResizeMode(messageColumn, QHeaderView::Stretch);
+    findingsList->setColumnWidth(severityColumn, severityWidth);
+    findingsList->setColumnWidth(pathColumn, pathWidth);
+    connect(findingsList, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* row) { ErrorReport::run(dialogs(), this, [this, row] { chooseFinding(row); }); });
+    findingsList->installEventFilter(this);
+    setTabOrder(findingsList, Button1);
 }
 
-void TForm4::placeControls()
+void CheckWindow::placeControls()
 {
     const int clientWidth = qMax(0, width() - 2 * margin);
-    Label1->setGeometry(margin, margin, clientWidth, labelHeight);
+    summaryLabel->setGeometry(margin, margin, clientWidth, labelHeight);
     const int listTop = margin + labelHeight + margin / 2;
     const int buttonTop = height() - margin - buttonHeight;
-    ListView1->setGeometry(margin, listTop, clientWidth, qMax(0, buttonTop - margin - listTop));
+    findingsList->setGeometry(margin, listTop, clientWidth, qMax(0, buttonTop - margin - listTop));
     Button1->setGeometry(margin, buttonTop, clientWidth, buttonHeight);
 }
 
-void TForm4::resizeEvent(QResizeEvent* event)
+void CheckWindow::resizeEvent(QResizeEvent* event)
 {
     AuxiliaryWindow::resizeEvent(event);
     placeControls();
 }
 
-void TForm4::showFindings(const QList<DescriptorCheck::Finding>& findings, bool inEnglish)
+void CheckWindow::showFindings(const QList<DescriptorCheck::Finding>& findings, bool inEnglish)
 {
     const WindowTexts& texts = inEnglish ? englishTexts : germanTexts;
     setWindowTitle(text(texts.title));
-    ListView1->setHeaderLabels({text(texts.severity), text(texts.message), text(texts.path)});
+    findingsList->setHeaderLabels({text(texts.severity), text(texts.message), text(texts.path)});
 
     // A check run again while the user types keeps the row they were on.
-    const QTreeWidgetItem* current = ListView1->currentItem();
+    const QTreeWidgetItem* current = findingsList->currentItem();
     const QString currentId = idOf(current);
     const QString currentValue = current ? current->text(messageColumn) : QString();
     QTreeWidgetItem* keptRow = nullptr;
 
-    ListView1->clear();
+    findingsList->clear();
     int errors = 0;
     for (const DescriptorCheck::Finding& finding : findings) {
         const bool isError = finding.severity() == DescriptorCheck::Severity::Error;
         errors += isError ? 1 : 0;
-        auto* row = new QTreeWidgetItem(ListView1);
+        auto* row = new QTreeWidgetItem(findingsList);
         row->setText(severityColumn, text(isError ? texts.error : texts.warning));
         row->setText(messageColumn, finding.message(inEnglish));
         row->setToolTip(messageColumn, finding.message(inEnglish));
         row->setText(pathColumn, finding.path());
-        row->setData(severityColumn, fieldRole, finding.field());
+        row->setData(severityColumn, fieldRole, controlOf(finding));
         row->setData(severityColumn, idRole, finding.id());
         if (!keptRow && finding.id() == currentId && row->text(messageColumn) == currentValue)
             keptRow = row;
     }
     const int warnings = int(findings.size()) - errors;
-    Label1->setText(findings.isEmpty() ? text(texts.clean) : text(texts.summary).arg(errors).arg(warnings));
+    summaryLabel->setText(findings.isEmpty() ? text(texts.clean) : text(texts.summary).arg(errors).arg(warnings));
     if (keptRow)
-        ListView1->setCurrentItem(keptRow);
-    else if (ListView1->topLevelItemCount() > 0)
-        ListView1->setCurrentItem(ListView1->topLevelItem(0));
-    ListView1->setFocus();
+        findingsList->setCurrentItem(keptRow);
+    else if (findingsList->topLevelItemCount() > 0)
+        findingsList->setCurrentItem(findingsList->topLevelItem(0));
+    findingsList->setFocus();
 }
 
-bool TForm4::eventFilter(QObject* watched, QEvent* event)
+bool CheckWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+    if (watched == findingsList && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            QTreeWidgetItem* row = ListView1->currentItem();
-            ErrorReport::run(dialogs(), this, [this, row] { ListView1DblClick(row); });
+            QTreeWidgetItem* row = findingsList->currentItem();
+            ErrorReport::run(dialogs(), this, [this, row] { chooseFinding(row); });
             return true;
         }
     }
     return AuxiliaryWindow::eventFilter(watched, event);
 }
 
-QString TForm4::fieldOf(const QTreeWidgetItem* row)
+QString CheckWindow::fieldOf(const QTreeWidgetItem* row)
 {
     return row ? row->data(severityColumn, fieldRole).toString() : QString();
 }
 
-QString TForm4::idOf(const QTreeWidgetItem* row)
+QString CheckWindow::idOf(const QTreeWidgetItem* row)
 {
     return row ? row->data(severityColumn, idRole).toString() : QString();
 }
 
-void TForm4::ListView1DblClick(QTreeWidgetItem* row)
+void CheckWindow::chooseFinding(QTreeWidgetItem* row)
 {
     const QString field = fieldOf(row);
     if (field.isEmpty())

@@ -15,13 +15,13 @@ class UserDialogs;
 // its severity, message and element, in the interface language. Double-clicking a row, or Enter on
 // it, hands the finding's field to the main window, which puts the focus on it; the window stays
 // open, and the main window usable.
-class TForm4 : public AuxiliaryWindow {
+class CheckWindow : public AuxiliaryWindow {
     Q_OBJECT
 public:
-    TForm4(QWidget* mainWindow, UserDialogs& dialogs);
+    CheckWindow(QWidget* mainWindow, UserDialogs& dialogs);
 
-    QLabel* Label1;         // how many errors and warnings
-    QTreeWidget* ListView1; // the findings
+    QLabel* summaryLabel;      // how many errors and warnings
+    QTreeWidget* findingsList; // the findings
     static constexpr int severityColumn = 0;
     static constexpr int messageColumn = 1;
     static constexpr int pathColumn = 2;
@@ -39,7 +39,7 @@ public:
     static QString idOf(const QTreeWidgetItem* row);
 
     // A double-click on a row, or Enter: passes its field on.
-    void ListView1DblClick(QTreeWidgetItem* row);
+    void chooseFinding(QTreeWidgetItem* row);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -47,7 +47,7 @@ public:
     }
 
     TForm1& window() { return *m_program->Form1; }
-    TForm4& checkWindow() { return *m_program->Form4; }
+    CheckWindow& checkWindow() { return *m_program->checkWindow; }
     QString dataFolder() const { return m_copy.data().folder(); }
 
     // Open as the user gives it, the file chosen in the dialog.
@@ -60,13 +60,13 @@ public:
     // The check command, and the findings window's rows as "id | severity | element | message".
     QStringList check()
     {
-        window().Pruefen1->trigger();
+        window().checkAction->trigger();
         QStringList rows;
-        const QTreeWidget* list = checkWindow().ListView1;
+        const QTreeWidget* list = checkWindow().findingsList;
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* row = list->topLevelItem(i);
-            rows << QStringList{TForm4::idOf(row), row->text(TForm4::severityColumn), row->text(TForm4::pathColumn),
-                                row->text(TForm4::messageColumn)}
+            rows << QStringList{CheckWindow::idOf(row), row->text(CheckWindow::severityColumn),
+                                row->text(CheckWindow::pathColumn), row->text(CheckWindow::messageColumn)}
                         .join(" | ");
         }
         return rows;
@@ -108,13 +108,13 @@ private slots:
     {
         Running running;
         TForm1& window = running.window();
-        QVERIFY(window.Ansicht1->actions().contains(window.Pruefen1));
-        QCOMPARE(window.Pruefen1->shortcut(), QKeySequence(Qt::Key_F6));
-        QCOMPARE(window.Pruefen1->text(), QString("&Prüfen"));
+        QVERIFY(window.Ansicht1->actions().contains(window.checkAction));
+        QCOMPARE(window.checkAction->shortcut(), QKeySequence(Qt::Key_F6));
+        QCOMPARE(window.checkAction->text(), QString("&Prüfen"));
         window.English1Click();
-        QCOMPARE(window.Pruefen1->text(), QString("&Check"));
+        QCOMPARE(window.checkAction->text(), QString("&Check"));
         window.Deutsch1Click();
-        QCOMPARE(window.Pruefen1->text(), QString("&Prüfen"));
+        QCOMPARE(window.checkAction->text(), QString("&Prüfen"));
     }
 
     // The findings of a new form, beside the main window, which stays usable, in German and then in
@@ -123,21 +123,21 @@ private slots:
     {
         Running running;
         TForm1& window = running.window();
-        TForm4& check = running.checkWindow();
+        CheckWindow& check = running.checkWindow();
 
         const QStringList german = running.check();
         QVERIFY(check.isVisible());
         QVERIFY(window.isEnabled());
         QVERIFY(window.screen()->availableGeometry().contains(check.geometry()));
         QCOMPARE(check.windowTitle(), QString("Furrowquill - Prüfen"));
-        QCOMPARE(check.ListView1->headerItem()->text(TForm4::messageColumn), QString("Befund"));
+        QCOMPARE(check.findingsList->headerItem()->text(CheckWindow::messageColumn), QString("Befund"));
         QCOMPARE(check.Button1->text(), QString("Schließen"));
         QVERIFY2(german.contains("author-empty | Fehler | /modDesc/author | Der Autor fehlt."),
                  qPrintable(german.join('\n')));
         const qsizetype errors = german.filter(" | Fehler | ").size();
-        QVERIFY2(check.Label1->text().startsWith(
+        QVERIFY2(check.summaryLabel->text().startsWith(
                      QString("Fehler: %1, Warnungen: %2.").arg(errors).arg(german.size() - errors)),
-                 qPrintable(check.Label1->text()));
+                 qPrintable(check.summaryLabel->text()));
 
         check.Button1->click();
         QVERIFY(window.isEnabled());
@@ -155,7 +155,7 @@ private slots:
         Running running;
         running.open(QStringLiteral(FURROWQUILL_TEST_DATA "/check/FS15_goodMod/modDesc.xml"));
         QCOMPARE(running.check(), QStringList());
-        QCOMPARE(running.checkWindow().Label1->text(),
+        QCOMPARE(running.checkWindow().summaryLabel->text(),
                  QString("Keine Befunde: die Modbeschreibung erfüllt alle Regeln."));
     }
 
@@ -173,13 +173,13 @@ private slots:
         QFETCH(bool, byEnter);
         Running running;
         TForm1& window = running.window();
-        TForm4& check = running.checkWindow();
+        CheckWindow& check = running.checkWindow();
         running.check();
         QVERIFY(QTest::qWaitForWindowExposed(&check));
-        QTreeWidget* list = check.ListView1;
+        QTreeWidget* list = check.findingsList;
         QTreeWidgetItem* titleRow = nullptr;
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            if (TForm4::idOf(list->topLevelItem(i)) == "title-en-empty")
+            if (CheckWindow::idOf(list->topLevelItem(i)) == "title-en-empty")
                 titleRow = list->topLevelItem(i);
         }
         QVERIFY(titleRow);
@@ -207,23 +207,23 @@ private slots:
         TForm1& window = running.window();
         const QStringList before = running.check();
         QCOMPARE(before, QStringList());
-        const QTreeWidget* list = running.checkWindow().ListView1;
+        const QTreeWidget* list = running.checkWindow().findingsList;
         const auto ids = [list] {
             QStringList result;
             for (int i = 0; i < list->topLevelItemCount(); ++i)
-                result << TForm4::idOf(list->topLevelItem(i));
+                result << CheckWindow::idOf(list->topLevelItem(i));
             return result;
         };
 
-        window.workspace().fields.AdvEdit1.setText(QString());
-        window.workspace().fields.AdvEdit7.setText("missing_icon.png");
+        window.workspace().fields.author.setText(QString());
+        window.workspace().fields.iconFilename.setText("missing_icon.png");
         QCOMPARE(ids(), QStringList());
         QTRY_COMPARE_WITH_TIMEOUT(ids(), QStringList{"author-empty"}, TForm1::recheckDelayMs * 10);
         QVERIFY(running.checkWindow().isVisible());
 
         running.check();
         QCOMPARE(ids(), (QStringList{"author-empty", "icon-missing"}));
-        window.workspace().fields.AdvEdit1.setText("Someone");
+        window.workspace().fields.author.setText("Someone");
         QTRY_COMPARE_WITH_TIMEOUT(ids(), QStringList{"icon-missing"}, TForm1::recheckDelayMs * 10);
     }
 
@@ -232,8 +232,10 @@ private slots:
     {
         Running running;
         for (const DescriptorCheck::Rule& rule : DescriptorCheck::rules()) {
-            if (rule.field)
-                QVERIFY2(running.window().findChild<QWidget*>(QString::fromLatin1(rule.field)), rule.field);
+            if (rule.field) {
+                const char* control = FieldTable::controlOf(*rule.field);
+                QVERIFY2(running.window().findChild<QWidget*>(QString::fromLatin1(control)), control);
+            }
         }
     }
 

@@ -167,7 +167,7 @@ void TstFieldcontrols::comboTextBothWays()
 void TstFieldcontrols::listSelectionBothWays()
 {
     ListField field(true);
-    field.setItems(DescriptorFields::fillTypes());
+    field.setItems(DescriptorFields::knownFillTypes());
     QWidget window;
     auto* control = new QListWidget(&window);
     control->setGeometry(10, 10, 137, 82);

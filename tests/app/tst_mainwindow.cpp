@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(window.GroupBox3->title(), descriptionCaption);
         QCOMPARE(window.AdvEdit1->LabelCaption(), authorLabel);
         QCOMPARE(window.Label3->text(), questionCaption);
-        QCOMPARE(fields.AdvEdit17.suffix(), powerSuffix);
+        QCOMPARE(fields.power.suffix(), powerSuffix);
         QCOMPARE(itemsOf(window.ComboBox1), brands);
         QCOMPARE(itemsOf(window.ComboBox2), categories);
         QCOMPARE(window.ListBox1->count(), functionCount);
@@ -391,11 +391,11 @@ private slots:
         Form form;
         TForm1& window = form.start();
         DescriptorFields& fields = form.fields();
-        const QList<EditField*> byNumber = {&fields.AdvEdit1,  &fields.AdvEdit2,  &fields.AdvEdit3,  &fields.AdvEdit4,
-                                            &fields.AdvEdit5,  &fields.AdvEdit6,  &fields.AdvEdit7,  &fields.AdvEdit8,
-                                            &fields.AdvEdit9,  &fields.AdvEdit10, &fields.AdvEdit11, &fields.AdvEdit12,
-                                            &fields.AdvEdit13, &fields.AdvEdit14, &fields.AdvEdit15, &fields.AdvEdit16,
-                                            &fields.AdvEdit17, &fields.AdvEdit18};
+        const QList<EditField*> byNumber = {
+            &fields.author,        &fields.version,      &fields.titleDe,     &fields.titleEn,    &fields.descriptionDe,
+            &fields.descriptionEn, &fields.iconFilename, &fields.shopNameDe,  &fields.shopNameEn, &fields.rotation,
+            &fields.price,         &fields.dailyUpkeep,  &fields.xmlFilename, &fields.brand,      &fields.capacity,
+            &fields.combination,   &fields.power,        &fields.workingWidth};
         const TAdvEdit* members[] = {
             window.AdvEdit1,  window.AdvEdit2,  window.AdvEdit3,  window.AdvEdit4,  window.AdvEdit5,  window.AdvEdit6,
             window.AdvEdit7,  window.AdvEdit8,  window.AdvEdit9,  window.AdvEdit10, window.AdvEdit11, window.AdvEdit12,
@@ -422,20 +422,20 @@ private slots:
         DescriptorFields& fields = form.fields();
 
         QTest::mouseClick(window.RadioButton1, Qt::LeftButton);
-        QVERIFY(fields.RadioButton1.isChecked());
-        QVERIFY(!fields.RadioButton2.isChecked());
+        QVERIFY(fields.multiplayerYes.isChecked());
+        QVERIFY(!fields.multiplayerNo.isChecked());
 
         window.ComboBox1->setEditText(u"brand_kuhn.png"_s);
-        QCOMPARE(fields.ComboBox1.text(), u"brand_kuhn.png"_s);
+        QCOMPARE(fields.brandImage.text(), u"brand_kuhn.png"_s);
         window.ComboBox2->setCurrentIndex(1);
-        QCOMPARE(fields.ComboBox2.text(), window.ComboBox2->itemText(1));
-        QCOMPARE(fields.ComboBox1.text(), u"brand_kuhn.png"_s);
+        QCOMPARE(fields.category.text(), window.ComboBox2->itemText(1));
+        QCOMPARE(fields.brandImage.text(), u"brand_kuhn.png"_s);
 
         window.ListBox1->item(2)->setSelected(true);
-        QCOMPARE(fields.ListBox1.selectedItems(), QStringList{u"$l10n_function_sprayer"_s});
-        QCOMPARE(fields.ListBox2.selectedItems(), QStringList());
-        fields.ListBox2.select(fields.ListBox2.indexOf(u"wheat"_s));
-        fields.ListBox2.select(fields.ListBox2.indexOf(u"barley"_s));
+        QCOMPARE(fields.functions.selectedItems(), QStringList{u"$l10n_function_sprayer"_s});
+        QCOMPARE(fields.fillTypes.selectedItems(), QStringList());
+        fields.fillTypes.select(fields.fillTypes.indexOf(u"wheat"_s));
+        fields.fillTypes.select(fields.fillTypes.indexOf(u"barley"_s));
         QCOMPARE(window.ListBox2->selectedItems().size(), 2);
         QCOMPARE(window.ListBox2->item(0)->text(), u"barley"_s);
         QVERIFY(window.ListBox2->item(0)->isSelected());
@@ -443,13 +443,13 @@ private slots:
         const QListWidgetItem* first = window.ListBox1->item(0);
         QTest::mouseClick(window.ListBox1->viewport(), Qt::LeftButton, {},
                           window.ListBox1->visualItemRect(first).center());
-        QCOMPARE(fields.ListBox1.selectedItems(),
+        QCOMPARE(fields.functions.selectedItems(),
                  (QStringList{u"$l10n_function_baler"_s, u"$l10n_function_sprayer"_s}));
 
-        fields.CheckBox2.setChecked(false);
+        fields.powerIsNeeded.setChecked(false);
         QVERIFY(!window.CheckBox2->isChecked());
         QTest::mouseClick(window.CheckBox1, Qt::LeftButton);
-        QVERIFY(!fields.CheckBox1.isChecked());
+        QVERIFY(!fields.shopEnabled.isChecked());
     }
 
     // A list of thousands of functions, selected one by one as the reader does, shows exactly the
@@ -458,7 +458,7 @@ private slots:
     {
         Form form;
         TForm1& window = form.show();
-        ListField& functions = form.fields().ListBox1;
+        ListField& functions = form.fields().functions;
         QStringList names;
         for (int i = 0; i < 5000; ++i)
             names << u"$l10n_function_f%1"_s.arg(i, 4, 10, QLatin1Char('0'));
@@ -524,7 +524,7 @@ private slots:
         QTest::keyClick(window.AdvEdit11, Qt::Key_Backspace);
         window.AdvEdit12->setFocus();
 
-        QCOMPARE(form.fields().AdvEdit11.text(), u"0"_s);
+        QCOMPARE(form.fields().price.text(), u"0"_s);
         QCOMPARE(window.AdvEdit11->text(), u"0"_s);
     }
 
@@ -787,8 +787,8 @@ private slots:
 
         Form form;
         TForm1& window = form.show();
-        EditField& field = button == u"Button1"_s ? form.fields().AdvEdit7 : form.fields().AdvEdit13;
-        EditField& other = button == u"Button1"_s ? form.fields().AdvEdit13 : form.fields().AdvEdit7;
+        EditField& field = button == u"Button1"_s ? form.fields().iconFilename : form.fields().xmlFilename;
+        EditField& other = button == u"Button1"_s ? form.fields().xmlFilename : form.fields().iconFilename;
         field.setText(u"alt.png"_s);
         form.dialogs.fileAnswers = {chosen};
 
@@ -884,13 +884,13 @@ private slots:
         for (const QWidget* inside : std::initializer_list<const QWidget*>{
                  window.ListBox2, window.CheckBox2, window.AdvEdit17, window.ComboBox1, window.ListBox1})
             QVERIFY2(!inside->isEnabled(), qPrintable(inside->objectName()));
-        QVERIFY(!form.fields().CheckBox1.isChecked());
+        QVERIFY(!form.fields().shopEnabled.isChecked());
 
         QTest::mouseClick(window.CheckBox1, Qt::LeftButton);
         for (const QGroupBox* box : shopBoxes)
             QVERIFY2(box->isEnabled(), qPrintable(box->objectName()));
         QVERIFY(window.ListBox2->isEnabled());
-        QVERIFY(form.fields().CheckBox1.isChecked());
+        QVERIFY(form.fields().shopEnabled.isChecked());
     }
 
     void neededPowerSwitch_data()
@@ -921,10 +921,10 @@ private slots:
         QCOMPARE(window.CheckBox2->text(), needed);
 
         // A change by the program (the reader, New) runs the switch as well, and reads the file afresh.
-        form.fields().CheckBox2.setChecked(false);
+        form.fields().powerIsNeeded.setChecked(false);
         QCOMPARE(window.CheckBox2->text(), QString());
         form.setSetting(language, u"Needed"_s, u"Erforderliche"_s);
-        form.fields().CheckBox2.setChecked(true);
+        form.fields().powerIsNeeded.setChecked(true);
         QCOMPARE(window.CheckBox2->text(), u"Erforderliche"_s);
     }
 
@@ -932,7 +932,7 @@ private slots:
     {
         Form form;
         TForm1& window = form.start();
-        form.fields().CheckBox2.setChecked(false);
+        form.fields().powerIsNeeded.setChecked(false);
         window.English1->trigger();
         QCOMPARE(window.CheckBox2->text(), u"Needed"_s);
         QVERIFY(!window.CheckBox2->isChecked());
@@ -943,7 +943,7 @@ private slots:
         Form form;
         TForm1& window = form.show();
         DescriptorFields& fields = form.fields();
-        fields.AdvEdit17.setText(u"120"_s);
+        fields.power.setText(u"120"_s);
         const QByteArray settingsBefore = contents(form.data().settingsFile());
 
         window.English1->trigger();
@@ -965,7 +965,7 @@ private slots:
         QCOMPARE(window.CheckBox1->text(), u"Enable shop"_s);
         QVERIFY(window.Label2->text().startsWith(u"Furrowquill is provided"_s));
         QCOMPARE(window.AdvEdit17->shownText(), u"120 HP"_s);
-        QCOMPARE(fields.AdvEdit17.text(), u"120"_s);
+        QCOMPARE(fields.power.text(), u"120"_s);
         // Untouched by either language.
         QCOMPARE(window.AdvEdit11->shownText(), u"€ 0"_s);
         QCOMPARE(window.AdvEdit18->field().suffix(), u" m"_s);
@@ -981,7 +981,7 @@ private slots:
         QCOMPARE(window.Speichernals1->text(), u"S&peichern unter..."_s);
         QCOMPARE(labelOf(window, u"AdvEdit9"_s), u"Englisch:"_s);
         QCOMPARE(window.AdvEdit17->shownText(), u"120 PS"_s);
-        QCOMPARE(fields.AdvEdit17.text(), u"120"_s);
+        QCOMPARE(fields.power.text(), u"120"_s);
 
         QCOMPARE(contents(form.data().settingsFile()), settingsBefore);
         QCOMPARE(form.dialogs.errors(), QStringList());
@@ -1032,8 +1032,8 @@ private slots:
         QCOMPARE(window.menuBar()->objectName(), u"MainMenu1"_s);
         QCOMPARE(actionNames(window.Datei1),
                  (QStringList{u"Neu1"_s, u"ffnen1"_s, u"N1"_s, u"Speichern1"_s, u"Speichernals1"_s,
-                              u"Elementebehalten1"_s, u"N2"_s, u"Beenden1"_s}));
-        QCOMPARE(actionNames(window.Ansicht1), (QStringList{u"Vorschau1"_s, u"Pruefen1"_s}));
+                              u"keepOtherElementsAction"_s, u"N2"_s, u"Beenden1"_s}));
+        QCOMPARE(actionNames(window.Ansicht1), (QStringList{u"Vorschau1"_s, u"checkAction"_s}));
         QCOMPARE(actionNames(window.Hilfe1), (QStringList{u"Update1"_s, u"N3"_s, u"Info1"_s}));
         for (const QAction* separator : {window.N1, window.N2, window.N3})
             QVERIFY(separator->isSeparator());
@@ -1054,10 +1054,10 @@ private slots:
         QTest::newRow("ffnen1") << u"ffnen1"_s << QKeySequence(u"Ctrl+O"_s);
         QTest::newRow("Speichern1") << u"Speichern1"_s << QKeySequence(u"Ctrl+S"_s);
         QTest::newRow("Speichernals1") << u"Speichernals1"_s << QKeySequence(u"Alt+S"_s);
-        QTest::newRow("Elementebehalten1") << u"Elementebehalten1"_s << QKeySequence(u"Ctrl+E"_s);
+        QTest::newRow("keepOtherElementsAction") << u"keepOtherElementsAction"_s << QKeySequence(u"Ctrl+E"_s);
         QTest::newRow("Beenden1") << u"Beenden1"_s << QKeySequence(u"Ctrl+Q"_s);
         QTest::newRow("Vorschau1") << u"Vorschau1"_s << QKeySequence(u"F5"_s);
-        QTest::newRow("Pruefen1") << u"Pruefen1"_s << QKeySequence(u"F6"_s);
+        QTest::newRow("checkAction") << u"checkAction"_s << QKeySequence(u"F6"_s);
         QTest::newRow("Update1") << u"Update1"_s << QKeySequence(u"F2"_s);
         QTest::newRow("Info1") << u"Info1"_s << QKeySequence(u"F1"_s);
     }
@@ -1123,7 +1123,7 @@ private slots:
         const QByteArray before = contents(form.data().settingsFile());
         window.English1->trigger();
         if (changed)
-            form.fields().AdvEdit1.setText(u"Somebody Else"_s);
+            form.fields().author.setText(u"Somebody Else"_s);
         form.dialogs.choiceAnswers = answers;
 
         QCOMPARE(window.close(), closed);

@@ -373,7 +373,7 @@ private slots:
 
         QCOMPARE(quit, quits);
         QCOMPARE(session.setting("Language"), QString(quits ? "English" : "Deutsch"));
-        QCOMPARE(session.setting("LastAuthor"), quits ? session.fields().AdvEdit1.text() : QString());
+        QCOMPARE(session.setting("LastAuthor"), quits ? session.fields().author.text() : QString());
     }
 
     // The questions that keep a changed form and Exit's question, in the interface language:
@@ -415,7 +415,7 @@ private slots:
         QCOMPARE(asked.escapeButton, 2);
         if (withFile)
             QCOMPARE(asked.text, QString("Do you want to save the file?\nMöchten Sie die Datei speichern?"));
-        QCOMPARE(session.fields().AdvEdit1.text(), QString("Ann"));
+        QCOMPARE(session.fields().author.text(), QString("Ann"));
     }
 
     // The title names the current file and marks a changed form, until it is saved or replaced.
@@ -427,7 +427,7 @@ private slots:
         QCOMPARE(form.windowTitle(), title);
         typeInto(form.AdvEdit1, "Ann");
         QTRY_COMPARE(form.windowTitle(), title + "*");
-        session.fields().AdvEdit1.setText(""); // as it was: unchanged again
+        session.fields().author.setText(""); // as it was: unchanged again
         QTRY_COMPARE(form.windowTitle(), title);
 
         const QString opened = session.copySample(gearboxSample);
@@ -480,7 +480,7 @@ private slots:
         session.dialogs.fileAnswers = {opened};
         session.press(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(session.dialogs.errors(), QStringList());
-        session.form().Elementebehalten1->setChecked(true); // no question on what the form does not show
+        session.form().keepOtherElementsAction->setChecked(true); // no question on what the form does not show
         typeInto(session.form().AdvEdit2, "7.7");
 
         QByteArray onDisk = contents(opened);
@@ -647,7 +647,8 @@ private slots:
         const QStringList errors = session.dialogs.errors();
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.at(0).contains("GER.bmp"), qPrintable(errors.at(0)));
-        QVERIFY(!session.program->Form2.made() && !session.program->Form3.made() && !session.program->Form4.made());
+        QVERIFY(!session.program->Form2.made() && !session.program->Form3.made() &&
+                !session.program->checkWindow.made());
         QVERIFY(session.form().isVisible());
         QCOMPARE(session.form().currentFileName(), QString());
 
@@ -819,14 +820,14 @@ private slots:
         session.press(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(session.dialogs.errors(), QStringList());
         QCOMPARE(session.form().currentFileName(), archive);
-        QVERIFY(!session.fields().AdvEdit1.text().isEmpty());
+        QVERIFY(!session.fields().author.text().isEmpty());
 
         session.press(Qt::Key_F5);
         QCOMPARE(session.preview().locationPanel->text(), "Speicherort: " + archive + " › modDesc.xml");
         session.closePreview();
 
         typeInto(session.form().AdvEdit2, "9");
-        const QString version = session.fields().AdvEdit2.text();
+        const QString version = session.fields().version.text();
         session.dialogs.choiceAnswers = {0}; // keep them
         session.press(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(session.dialogs.errors(), QStringList());

@@ -335,7 +335,7 @@ private slots:
     void theSettingKeepsWithoutAsking()
     {
         Session session;
-        QAction* setting = session.form().Elementebehalten1;
+        QAction* setting = session.form().keepOtherElementsAction;
         QVERIFY(setting->isCheckable());
         QVERIFY(!setting->isChecked());
         QCOMPARE(setting->text(), QString("&Elemente behalten, die das Formular nicht zeigt"));
@@ -345,7 +345,7 @@ private slots:
         setting->trigger();
         QCOMPARE(session.setting("KeepOtherElements"), QString("1"));
         session.start();
-        QVERIFY(session.form().Elementebehalten1->isChecked());
+        QVERIFY(session.form().keepOtherElementsAction->isChecked());
 
         const QString opened = session.copySample(gearboxSample, "gearbox");
         session.open(opened);
@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(contents(opened), DocumentCommands::savedFileBytes(session.previewLines()));
         QVERIFY(contents(opened).contains("<l10n>"));
 
-        session.form().Elementebehalten1->trigger();
+        session.form().keepOtherElementsAction->trigger();
         QCOMPARE(session.setting("KeepOtherElements"), QString("0"));
         session.form().Vorschau1->trigger();
         QVERIFY(!session.previewLines().join('\n').contains("<l10n>"));
@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(session.dialogs.errors(), QStringList());
         const QByteArray tool = session.savedAfterOpen(
             session.copySample(sample, "tool"), keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove);
-        session.form().Elementebehalten1->setChecked(keep);
+        session.form().keepOtherElementsAction->setChecked(keep);
         session.save({int(Remove)});
         const QByteArray saved = contents(opened);
         QCOMPARE(saved, tool);
@@ -449,7 +449,7 @@ private slots:
         session.form().English1->trigger();
         QCOMPARE(functions->findItems("Umschaltbar auf Silopresse", Qt::MatchExactly).size(), 0);
         QVERIFY(functions->findItems("Switchable to silobaler", Qt::MatchExactly).first()->isSelected());
-        session.form().Elementebehalten1->setChecked(true);
+        session.form().keepOtherElementsAction->setChecked(true);
         session.save();
         QCOMPARE(SameTree::canonicalTree(contents(opened)), SameTree::canonicalTree(original));
     }

@@ -52,9 +52,9 @@ QByteArray contents(const QString& path)
 // The fields before a drop or an open, so that New's reset shows.
 void fillSomething(DescriptorFields& fields)
 {
-    fields.AdvEdit1.setText(u"Somebody"_s);
-    fields.AdvEdit13.setText(u"old.xml"_s);
-    fields.AdvEdit17.setText(u"99"_s);
+    fields.author.setText(u"Somebody"_s);
+    fields.xmlFilename.setText(u"old.xml"_s);
+    fields.power.setText(u"99"_s);
 }
 
 // Offers `data` to `target` as a drag entering and, when the target accepts, drops it there.
@@ -290,7 +290,7 @@ private slots:
         QMimeData text;
         text.setText(u"Hans"_s);
         QVERIFY(dragAndDrop(window.AdvEdit1, text));
-        QCOMPARE(form.fields().AdvEdit1.text(), u"Hans"_s);
+        QCOMPARE(form.fields().author.text(), u"Hans"_s);
     }
 
     // Space, Enter and Alt+Down on the focused language button, and a click on either of its
@@ -529,11 +529,11 @@ private slots:
         if (auto* combo = qobject_cast<QComboBox*>(widget))
             focused = combo->lineEdit();
         focused->setFocus();
-        QVERIFY(!window.Elementebehalten1->isChecked());
+        QVERIFY(!window.keepOtherElementsAction->isChecked());
         QTest::keyClick(focused, Qt::Key_E, Qt::ControlModifier);
-        QVERIFY(window.Elementebehalten1->isChecked());
+        QVERIFY(window.keepOtherElementsAction->isChecked());
         QTest::keyClick(focused, Qt::Key_E, Qt::ControlModifier);
-        QVERIFY(!window.Elementebehalten1->isChecked());
+        QVERIFY(!window.keepOtherElementsAction->isChecked());
     }
 
     // Each menu's items have mnemonics of their own, in both languages, and F10 opens the first menu.

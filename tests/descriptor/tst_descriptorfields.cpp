@@ -71,18 +71,18 @@ private slots:
     void wholeNumberFieldIsNeverEmpty()
     {
         DescriptorFields fields;
-        QCOMPARE(fields.AdvEdit10.text(), QString("0"));
-        QCOMPARE(fields.AdvEdit10.suffix(), QString(" °"));
+        QCOMPARE(fields.rotation.text(), QString("0"));
+        QCOMPARE(fields.rotation.suffix(), QString(" °"));
 
-        fields.AdvEdit11.setText("250");
-        QCOMPARE(fields.AdvEdit11.text(), QString("250"));
-        QCOMPARE(fields.AdvEdit11.prefix(), QString("€ "));
-        fields.AdvEdit11.setText(QString());
-        QCOMPARE(fields.AdvEdit11.text(), QString("0"));
+        fields.price.setText("250");
+        QCOMPARE(fields.price.text(), QString("250"));
+        QCOMPARE(fields.price.prefix(), QString("€ "));
+        fields.price.setText(QString());
+        QCOMPARE(fields.price.text(), QString("0"));
 
         // A value set by a program operation is kept as it stands.
-        fields.AdvEdit12.setText("12.5");
-        QCOMPARE(fields.AdvEdit12.text(), QString("12.5"));
+        fields.dailyUpkeep.setText("12.5");
+        QCOMPARE(fields.dailyUpkeep.text(), QString("12.5"));
     }
 
     // A text as read and the same text typed are one value: setting one after the other is no
@@ -149,26 +149,26 @@ private slots:
     void suffixIsNeverPartOfTheValue()
     {
         DescriptorFields fields;
-        fields.AdvEdit17.setText("120");
-        QCOMPARE(fields.AdvEdit17.suffix(), QString(" PS"));
-        fields.AdvEdit17.setSuffix(" HP");
-        QCOMPARE(fields.AdvEdit17.suffix(), QString(" HP"));
-        QCOMPARE(fields.AdvEdit17.text(), QString("120"));
+        fields.power.setText("120");
+        QCOMPARE(fields.power.suffix(), QString(" PS"));
+        fields.power.setSuffix(" HP");
+        QCOMPARE(fields.power.suffix(), QString(" HP"));
+        QCOMPARE(fields.power.text(), QString("120"));
     }
 
     void fillTypesAreSortedAndSelectedInListOrder()
     {
         DescriptorFields fields;
-        QCOMPARE(fields.ListBox2.items(), gameFillTypes);
-        QCOMPARE(DescriptorFields::fillTypes(), gameFillTypes);
+        QCOMPARE(fields.fillTypes.items(), gameFillTypes);
+        QCOMPARE(DescriptorFields::knownFillTypes(), gameFillTypes);
 
-        fields.ListBox2.select(fields.ListBox2.indexOf("wheat"));
-        fields.ListBox2.select(fields.ListBox2.indexOf("barley"));
-        QCOMPARE(fields.ListBox2.selectedItems(), QStringList({"barley", "wheat"}));
+        fields.fillTypes.select(fields.fillTypes.indexOf("wheat"));
+        fields.fillTypes.select(fields.fillTypes.indexOf("barley"));
+        QCOMPARE(fields.fillTypes.selectedItems(), QStringList({"barley", "wheat"}));
 
-        fields.ListBox2.clearSelection();
-        QVERIFY(fields.ListBox2.selectedItems().isEmpty());
-        QCOMPARE(fields.ListBox2.count(), 16);
+        fields.fillTypes.clearSelection();
+        QVERIFY(fields.fillTypes.selectedItems().isEmpty());
+        QCOMPARE(fields.fillTypes.count(), 16);
     }
 
     void lookUpIgnoresCase_data()
@@ -189,8 +189,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, found);
         const DescriptorFields fields;
-        const int index = fields.ListBox2.indexOf(name);
-        QCOMPARE(index < 0 ? QString() : fields.ListBox2.item(index), found);
+        const int index = fields.fillTypes.indexOf(name);
+        QCOMPARE(index < 0 ? QString() : fields.fillTypes.item(index), found);
     }
 
     // The look-up by a name's exact UTF-8 is a short cut for the look-up without regard to case: it
@@ -267,22 +267,22 @@ private slots:
     void radioPairSelectsOne()
     {
         DescriptorFields fields;
-        QVERIFY(fields.RadioButton2.isChecked());
-        fields.RadioButton1.setChecked(true);
-        QVERIFY(fields.RadioButton1.isChecked());
-        QVERIFY(!fields.RadioButton2.isChecked());
-        fields.RadioButton2.setChecked(true);
-        QVERIFY(!fields.RadioButton1.isChecked());
+        QVERIFY(fields.multiplayerNo.isChecked());
+        fields.multiplayerYes.setChecked(true);
+        QVERIFY(fields.multiplayerYes.isChecked());
+        QVERIFY(!fields.multiplayerNo.isChecked());
+        fields.multiplayerNo.setChecked(true);
+        QVERIFY(!fields.multiplayerYes.isChecked());
     }
 
     void neededPowerHookRunsOnEveryChangeOfState()
     {
         DescriptorFields fields;
-        QSignalSpy hook(&fields.CheckBox2, &SwitchField::toggled);
-        fields.CheckBox2.setChecked(true); // already ticked: no change
+        QSignalSpy hook(&fields.powerIsNeeded, &SwitchField::toggled);
+        fields.powerIsNeeded.setChecked(true); // already ticked: no change
         QCOMPARE(hook.count(), 0);
-        fields.CheckBox2.setChecked(false);
-        fields.CheckBox2.setChecked(true);
+        fields.powerIsNeeded.setChecked(false);
+        fields.powerIsNeeded.setChecked(true);
         QCOMPARE(hook.count(), 2);
         QCOMPARE(hook.at(0).at(0).toBool(), false);
         QCOMPARE(hook.at(1).at(0).toBool(), true);

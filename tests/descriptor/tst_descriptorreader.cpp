@@ -20,8 +20,8 @@ QString sample(const QString& name)
 // The fields as they are after start and New: the last author filled in, functions listed.
 void prepareAsNewLeavesThem(DescriptorFields& fields)
 {
-    fields.AdvEdit1.setText("Last Author");
-    fields.ListBox1.setItems({"$l10n_function_baler", "$l10n_function_feederBale", "$l10n_function_sprayer"});
+    fields.author.setText("Last Author");
+    fields.functions.setItems({"$l10n_function_baler", "$l10n_function_feederBale", "$l10n_function_sprayer"});
 }
 
 struct ReadResult {
@@ -324,16 +324,16 @@ private slots:
         const QString path = writeDescriptorFile(folder, xml);
         DescriptorFields fields;
         prepareAsNewLeavesThem(fields);
-        const QStringList knownFunctions = fields.ListBox1.items();
+        const QStringList knownFunctions = fields.functions.items();
         XmlDocument document;
         QString currentFile;
         OpenedDescriptor opened;
         Extra::readDescriptor(path, fields, document, currentFile, opened, QStringLiteral("de"));
 
-        QCOMPARE(fields.ListBox2.items(), gameFillTypes + addedFillTypes);
-        QCOMPARE(fields.ListBox2.selectedItems(), selectedFillTypes);
-        QCOMPARE(fields.ListBox1.items(), knownFunctions + addedFunctions);
-        QCOMPARE(fields.ListBox1.selectedItems(), selectedFunctions);
+        QCOMPARE(fields.fillTypes.items(), gameFillTypes + addedFillTypes);
+        QCOMPARE(fields.fillTypes.selectedItems(), selectedFillTypes);
+        QCOMPARE(fields.functions.items(), knownFunctions + addedFunctions);
+        QCOMPARE(fields.functions.selectedItems(), selectedFunctions);
     }
 
     // A function spelled as the list spells it is found by its bytes, any other spelling by its
@@ -401,7 +401,7 @@ private slots:
         QFETCH(QStringList, notes);
 
         DescriptorFields fields;
-        fields.ListBox1.setItems(listed);
+        fields.functions.setItems(listed);
         XmlDocument document;
         QString currentFile;
         OpenedDescriptor opened;
@@ -419,8 +419,8 @@ private slots:
         for (const OpenedDescriptor::Note& note : opened.notes)
             noted << noteText(note);
         QCOMPARE(noted, notes);
-        QCOMPARE(fields.ListBox1.items(), listed + added);
-        QCOMPARE(fields.ListBox1.selectedItems(), selected);
+        QCOMPARE(fields.functions.items(), listed + added);
+        QCOMPARE(fields.functions.selectedItems(), selected);
     }
 
     // The functions are walked once, so a descriptor with very many of them opens at once; asking
@@ -443,7 +443,7 @@ private slots:
         timer.start();
         Extra::readDescriptor(path, fields, document, currentFile, opened, QStringLiteral("de"));
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed()) + " ms"));
-        QCOMPARE(fields.ListBox1.selectedItems(), QStringList{"$l10n_function_baler"});
+        QCOMPARE(fields.functions.selectedItems(), QStringList{"$l10n_function_baler"});
     }
 
     // Names the lists lack are added together, in one change of each list, however many there
@@ -468,11 +468,11 @@ private slots:
 
         DescriptorFields fields;
         prepareAsNewLeavesThem(fields);
-        const QStringList knownFunctions = fields.ListBox1.items();
+        const QStringList knownFunctions = fields.functions.items();
         int functionListChanges = 0;
         int fillTypeListChanges = 0;
-        connect(&fields.ListBox1, &ListField::itemsChanged, this, [&] { ++functionListChanges; });
-        connect(&fields.ListBox2, &ListField::itemsChanged, this, [&] { ++fillTypeListChanges; });
+        connect(&fields.functions, &ListField::itemsChanged, this, [&] { ++functionListChanges; });
+        connect(&fields.fillTypes, &ListField::itemsChanged, this, [&] { ++fillTypeListChanges; });
         XmlDocument document;
         QString currentFile;
         OpenedDescriptor opened;
@@ -480,9 +480,9 @@ private slots:
 
         QCOMPARE(functionListChanges, 1);
         QCOMPARE(fillTypeListChanges, 1);
-        QCOMPARE(fields.ListBox1.items(), knownFunctions + expectedFunctions);
-        QCOMPARE(fields.ListBox1.selectedItems(), expectedFunctions);
-        QCOMPARE(fields.ListBox2.selectedItems().size(), 20000);
+        QCOMPARE(fields.functions.items(), knownFunctions + expectedFunctions);
+        QCOMPARE(fields.functions.selectedItems(), expectedFunctions);
+        QCOMPARE(fields.fillTypes.selectedItems().size(), 20000);
     }
 
     // The shop switch follows the file whatever it showed before, so that Save neither adds an
@@ -513,7 +513,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = writeDescriptorFile(folder, xml);
         DescriptorFields fields;
-        fields.CheckBox1.setChecked(tickedBefore);
+        fields.shopEnabled.setChecked(tickedBefore);
         XmlDocument document;
         QString currentFile;
         OpenedDescriptor opened;
@@ -521,7 +521,7 @@ private slots:
             Extra::readDescriptor(path, fields, document, currentFile, opened, QStringLiteral("de"));
         } catch (const Error&) {
         }
-        QCOMPARE(fields.CheckBox1.isChecked(), tickedAfter);
+        QCOMPARE(fields.shopEnabled.isChecked(), tickedAfter);
     }
 
     void currentFileNameIsSetBeforeReading()
@@ -537,7 +537,7 @@ private slots:
         QString currentFile;
         OpenedDescriptor opened;
         QStringList seen;
-        QObject::connect(&fields.CheckBox2, &SwitchField::toggled,
+        QObject::connect(&fields.powerIsNeeded, &SwitchField::toggled,
                          [&](bool on) { seen << (on ? "ticked" : "cleared"); });
         QTemporaryDir folder;
         const QString path = writeDescriptorFile(

@@ -27,7 +27,7 @@ QByteArray readBytes(const QString& path)
 // The form as the program has it after start: the function list filled from the settings.
 void fillFunctionList(DescriptorFields& fields)
 {
-    fields.ListBox1.setItems({"$l10n_function_baler", "$l10n_function_feederBale", "$l10n_function_sprayer", ""});
+    fields.functions.setItems({"$l10n_function_baler", "$l10n_function_feederBale", "$l10n_function_sprayer", ""});
 }
 
 QByteArray descriptor(const QByteArray& content)
@@ -104,7 +104,7 @@ private slots:
         Extra::writeDescriptor(fields, document, lines);
         QVERIFY(lines.utf8().contains("<storeItems>"));
 
-        fields.CheckBox1.setChecked(false);
+        fields.shopEnabled.setChecked(false);
         Extra::writeDescriptor(fields, document, lines);
         QVERIFY(!lines.utf8().contains("storeItem"));
         QCOMPARE(lines.toStringList().last(), QString("</modDesc>"));
@@ -178,10 +178,10 @@ private slots:
             applyForm(fields, step.form);
             TextLines::Utf8Lines lines;
             if (QByteArrayView(step.what) == "failing halfway") {
-                const QString title = fields.AdvEdit4.text();
-                fields.AdvEdit4.setText(QString("bell") + QChar(7));
+                const QString title = fields.titleEn.text();
+                fields.titleEn.setText(QString("bell") + QChar(7));
                 QVERIFY_THROWS_EXCEPTION(Error, Extra::writeDescriptor(fields, document, lines, step.mode));
-                fields.AdvEdit4.setText(title);
+                fields.titleEn.setText(title);
                 continue;
             }
             Extra::writeDescriptor(fields, document, lines, step.mode);
@@ -322,7 +322,7 @@ private slots:
     void fieldThatXmlCannotHoldRaisesAndKeepsTheText()
     {
         DescriptorFields fields;
-        fields.AdvEdit3.setText(QString("bell") + QChar(7));
+        fields.titleDe.setText(QString("bell") + QChar(7));
         XmlDocument document;
         document.LoadFromFile(writerData("template.xml"));
         TextLines::Utf8Lines lines("previous text");

@@ -224,9 +224,9 @@ private slots:
 
         DocumentCommands::New(program.workspace, program.settings, shippedData);
         const DescriptorFields& fields = program.workspace.fields;
-        QCOMPARE(fields.ListBox1.items().last(), QString("$l10n_function_ownKey"));
-        QCOMPARE(fields.ListBox2.items().last(), QString("oat"));
-        QVERIFY(fields.ListBox1.selectedItems().isEmpty());
+        QCOMPARE(fields.functions.items().last(), QString("$l10n_function_ownKey"));
+        QCOMPARE(fields.fillTypes.items().last(), QString("oat"));
+        QVERIFY(fields.functions.selectedItems().isEmpty());
         QCOMPARE(fileBytes(shippedData.settingsFile()), settingsBefore);
     }
 
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
         old.close();
         Program program;
-        program.workspace.fields.AdvEdit5.setText(QString(limit, u'd'));
+        program.workspace.fields.descriptionDe.setText(QString(limit, u'd'));
         try {
             DocumentCommands::SaveTo(program.workspace, path);
             QFAIL("saved");
@@ -480,9 +480,9 @@ private slots:
     void newResetsTheFormButKeepsTheSwitches()
     {
         Program program;
-        QVERIFY(program.workspace.fields.ListBox1.count() > 0);
+        QVERIFY(program.workspace.fields.functions.count() > 0);
         program.open(sample("fs15-silobaler-wip-capacity.xml"));
-        program.workspace.fields.CheckBox1.setChecked(false);
+        program.workspace.fields.shopEnabled.setChecked(false);
         program.workspace.descriptorLines = TextLines::Utf8Lines("kept");
         QVERIFY(!program.workspace.currentFileName.isEmpty());
 
@@ -490,15 +490,15 @@ private slots:
         const DescriptorFields& fields = program.workspace.fields;
         QCOMPARE(program.workspace.currentFileName, QString());
         QCOMPARE(program.workspace.descriptorLines, TextLines::Utf8Lines("kept"));
-        QVERIFY(!fields.CheckBox1.isChecked());
-        QVERIFY(fields.CheckBox2.isChecked());
-        QVERIFY(fields.RadioButton2.isChecked());
-        QCOMPARE(fields.AdvEdit15.text(), QString());
-        QCOMPARE(fields.AdvEdit11.text(), QString("0"));
-        QCOMPARE(fields.ComboBox2.text(), QString());
-        QVERIFY(fields.ListBox1.selectedItems().isEmpty());
-        QVERIFY(fields.ListBox2.selectedItems().isEmpty());
-        QVERIFY(fields.ListBox1.count() > 0);
+        QVERIFY(!fields.shopEnabled.isChecked());
+        QVERIFY(fields.powerIsNeeded.isChecked());
+        QVERIFY(fields.multiplayerNo.isChecked());
+        QCOMPARE(fields.capacity.text(), QString());
+        QCOMPARE(fields.price.text(), QString("0"));
+        QCOMPARE(fields.category.text(), QString());
+        QVERIFY(fields.functions.selectedItems().isEmpty());
+        QVERIFY(fields.fillTypes.selectedItems().isEmpty());
+        QVERIFY(fields.functions.count() > 0);
         QVERIFY(program.workspace.document.isLoaded());
     }
 
@@ -507,9 +507,9 @@ private slots:
         QTemporaryDir folder;
         const DataFolder empty(folder.path());
         Program program;
-        program.workspace.fields.AdvEdit3.setText("Titel");
+        program.workspace.fields.titleDe.setText("Titel");
         QVERIFY_THROWS_EXCEPTION(Error, DocumentCommands::New(program.workspace, program.settings, empty));
-        QCOMPARE(program.workspace.fields.AdvEdit3.text(), QString("Titel"));
+        QCOMPARE(program.workspace.fields.titleDe.text(), QString("Titel"));
         QVERIFY(!program.workspace.document.isLoaded());
         QCOMPARE(program.workspace.currentFileName, QString());
     }

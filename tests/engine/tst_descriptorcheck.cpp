@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(findings.first().message(false), QString("Der Preis „12,50“ ist keine ganze Zahl ab 0."));
         QCOMPARE(findings.first().message(true), QString("The price \"12,50\" is not a whole number of 0 or more."));
         QCOMPARE(findings.first().path(), QString("/modDesc/storeItems/storeItem/price"));
-        QCOMPARE(findings.first().field(), QString("AdvEdit11"));
+        QVERIFY(findings.first().rule->field == FieldTable::Member(&DescriptorFields::price));
     }
 
     // The value is file content: a message quotes at most 80 characters of it, control characters
@@ -280,11 +280,11 @@ private slots:
         writeFile(root.filePath("FS15_mod/store.png"), "x");
         Program program;
         program.open(root.filePath("FS15_mod/modDesc.xml"));
-        program.workspace.fields.AdvEdit11.setText("12,50");
-        program.workspace.fields.ComboBox2.setText(QString());
+        program.workspace.fields.price.setText("12,50");
+        program.workspace.fields.category.setText(QString());
         QCOMPARE(idsOf(program.check()), (QStringList{"store-xml-missing", "price-invalid", "category-empty"}));
 
-        program.workspace.fields.CheckBox1.setChecked(false);
+        program.workspace.fields.shopEnabled.setChecked(false);
         QCOMPARE(idsOf(program.check()), QStringList());
     }
 
@@ -293,14 +293,14 @@ private slots:
     {
         Program program;
         DescriptorFields& fields = program.workspace.fields;
-        fields.AdvEdit1.setText("A");
-        fields.AdvEdit2.setText("1.0");
-        for (EditField* text : {&fields.AdvEdit3, &fields.AdvEdit4, &fields.AdvEdit5, &fields.AdvEdit6})
+        fields.author.setText("A");
+        fields.version.setText("1.0");
+        for (EditField* text : {&fields.titleDe, &fields.titleEn, &fields.descriptionDe, &fields.descriptionEn})
             text->setText("T");
-        fields.AdvEdit7.setText("nowhere.png");
-        fields.AdvEdit13.setText("nowhere.xml");
-        fields.ComboBox1.setText("brand_nowhere.png");
-        fields.ComboBox2.setText("tractors");
+        fields.iconFilename.setText("nowhere.png");
+        fields.xmlFilename.setText("nowhere.xml");
+        fields.brandImage.setText("brand_nowhere.png");
+        fields.category.setText("tractors");
         QCOMPARE(idsOf(program.check()), QStringList());
     }
 
@@ -316,7 +316,7 @@ private slots:
             writeFile(root.filePath("FS15_mod/" + file), "x");
         Program program;
         program.open(root.filePath("FS15_mod/modDesc.xml"));
-        QVERIFY(program.workspace.fields.ListBox1.items().contains("$l10n_function_ownKey"));
+        QVERIFY(program.workspace.fields.functions.items().contains("$l10n_function_ownKey"));
         QCOMPARE(idsOf(program.check()), (QStringList{"fill-type-unknown", "function-unknown"}));
     }
 
@@ -355,7 +355,7 @@ private slots:
         Program opened;
         opened.open(mod + "/modDesc.xml");
         const DescriptorFields& fields = opened.workspace.fields;
-        for (const QString& named : {fields.AdvEdit7.text(), fields.AdvEdit13.text(), fields.ComboBox1.text()}) {
+        for (const QString& named : {fields.iconFilename.text(), fields.xmlFilename.text(), fields.brandImage.text()}) {
             if (!named.isEmpty() && !named.startsWith(u'$'))
                 writeFile(mod + u'/' + named, "x");
         }

@@ -58,11 +58,11 @@ private slots:
         Opened opened(withScript);
         Workspace& workspace = opened.workspace;
         QVERIFY(!DocumentCommands::isChanged(workspace));
-        workspace.fields.AdvEdit2.setText("2.0");
+        workspace.fields.version.setText("2.0");
         QVERIFY(DocumentCommands::isChanged(workspace));
-        workspace.fields.AdvEdit2.setText(QString());
+        workspace.fields.version.setText(QString());
         QVERIFY(!DocumentCommands::isChanged(workspace));
-        workspace.fields.CheckBox2.setChecked(!workspace.fields.CheckBox2.isChecked());
+        workspace.fields.powerIsNeeded.setChecked(!workspace.fields.powerIsNeeded.isChecked());
         QVERIFY(DocumentCommands::isChanged(workspace));
         DocumentCommands::SaveTo(workspace, opened.copy.path("copy.xml"), Extra::OtherElements::Keep);
         QVERIFY(!DocumentCommands::isChanged(workspace));

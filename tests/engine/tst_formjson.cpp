@@ -23,7 +23,7 @@ QJsonObject object(const QByteArray& json)
 
 void fillLists(DescriptorFields& fields)
 {
-    fields.ListBox1.setItems({u"$l10n_function_baler"_s, u"$l10n_function_sprayer"_s});
+    fields.functions.setItems({u"$l10n_function_baler"_s, u"$l10n_function_sprayer"_s});
 }
 
 // A text as a JSON string the way QJsonDocument writes it, but with U+FEFF as an escape.
@@ -106,8 +106,8 @@ private slots:
         fillLists(fields);
         FormJson::apply(object(form), fields);
         QCOMPARE(FormJson::toJson(fields), form);
-        QVERIFY(fields.RadioButton1.isChecked());
-        QVERIFY(!fields.RadioButton2.isChecked());
+        QVERIFY(fields.multiplayerYes.isChecked());
+        QVERIFY(!fields.multiplayerNo.isChecked());
     }
 
     // Keys left out keep their fields; "multiplayer": false selects "Nein"; a list's selection is
@@ -116,15 +116,15 @@ private slots:
     {
         DescriptorFields fields;
         fillLists(fields);
-        fields.AdvEdit1.setText(u"Ann"_s);
-        fields.RadioButton1.setChecked(true);
-        fields.ListBox2.select(fields.ListBox2.indexOf(u"grass"_s));
+        fields.author.setText(u"Ann"_s);
+        fields.multiplayerYes.setChecked(true);
+        fields.fillTypes.select(fields.fillTypes.indexOf(u"grass"_s));
         FormJson::apply(object(R"({"multiplayer": false, "fillTypes": ["wheat", "barley"], "version": "2"})"), fields);
-        QCOMPARE(fields.AdvEdit1.text(), u"Ann"_s);
-        QCOMPARE(fields.AdvEdit2.text(), u"2"_s);
-        QVERIFY(!fields.RadioButton1.isChecked());
-        QVERIFY(fields.RadioButton2.isChecked());
-        QCOMPARE(fields.ListBox2.selectedItems(), (QStringList{u"barley"_s, u"wheat"_s}));
+        QCOMPARE(fields.author.text(), u"Ann"_s);
+        QCOMPARE(fields.version.text(), u"2"_s);
+        QVERIFY(!fields.multiplayerYes.isChecked());
+        QVERIFY(fields.multiplayerNo.isChecked());
+        QCOMPARE(fields.fillTypes.selectedItems(), (QStringList{u"barley"_s, u"wheat"_s}));
     }
 
     void applyRefuses_data()
@@ -165,7 +165,7 @@ private slots:
             QCOMPARE(error.message(), message);
         }
         if (QTest::currentDataTag() == QByteArray("unknown key"))
-            QCOMPARE(fields.AdvEdit1.text(), QString());
+            QCOMPARE(fields.author.text(), QString());
     }
 
     // Texts are written as QJsonDocument writes them, and read back unchanged.
@@ -184,7 +184,7 @@ private slots:
     {
         QFETCH(QString, text);
         DescriptorFields fields;
-        fields.AdvEdit1.setText(text);
+        fields.author.setText(text);
         const QByteArray json = FormJson::toJson(fields);
 
         const QByteArray qt = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
@@ -209,7 +209,7 @@ private slots:
         QFETCH(QByteArray, json);
         DescriptorFields fields;
         FormJson::apply(FormJson::parse(json).object(), fields);
-        QCOMPARE(fields.AdvEdit1.text(), u"\uFEFFA"_s);
+        QCOMPARE(fields.author.text(), u"\uFEFFA"_s);
         QCOMPARE(FormJson::parse(FormJson::toJson(fields)).object().value("author").toString(), u"\uFEFFA"_s);
     }
 
@@ -244,7 +244,7 @@ private slots:
             for (int length = 0; length <= 34; ++length) {
                 for (int at = 0; at <= length; ++at) {
                     const QString text = QString(at, u'a') + character + QString(length - at, u'b');
-                    fields.AdvEdit1.setText(text);
+                    fields.author.setText(text);
                     const QByteArray json = FormJson::toJson(fields);
                     const QByteArray expected = "\"author\": " + asQtWritesIt(text) + ",\n";
                     const QString place =
@@ -253,8 +253,8 @@ private slots:
                     char32_t notXml = 0;
                     if (Xml::firstNonXmlChar(text, &notXml) < 0) {
                         DescriptorFields read;
-                        read.AdvEdit1.setText(textAsRead(text));
-                        QVERIFY2(read.AdvEdit1.heldXmlText(), qPrintable(place));
+                        read.author.setText(textAsRead(text));
+                        QVERIFY2(read.author.heldXmlText(), qPrintable(place));
                         QVERIFY2(FormJson::toJson(read) == json, qPrintable(place));
                     }
                 }
@@ -271,7 +271,7 @@ private slots:
         for (int i = 0; text.size() < 3'000'000; ++i)
             text += QString(4095 + i % 3, u'a') + u"\U0001F600"_s + mixed;
         DescriptorFields fields;
-        fields.AdvEdit6.setText(text);
+        fields.descriptionEn.setText(text);
         const QByteArray json = FormJson::toJson(fields);
         QVERIFY(json.contains("\"descriptionEn\": " + asQtWritesIt(text) + ",\n"));
         QCOMPARE(object(json).value("descriptionEn").toString(), text);
@@ -286,10 +286,10 @@ private slots:
         for (int i = 0; text.size() < 1'000'000; ++i)
             text += QString(4090 + i % 13, u'a') + mixed;
         DescriptorFields typed;
-        typed.AdvEdit6.setText(text);
+        typed.descriptionEn.setText(text);
         DescriptorFields read;
-        read.AdvEdit6.setText(textAsRead(text));
-        QVERIFY(read.AdvEdit6.heldXmlText());
+        read.descriptionEn.setText(textAsRead(text));
+        QVERIFY(read.descriptionEn.heldXmlText());
         QVERIFY(FormJson::toJson(read) == FormJson::toJson(typed));
     }
 
@@ -298,16 +298,16 @@ private slots:
     {
         DescriptorFields fields;
         const QString item = u"\uFEFF$l10n_function_\"a\"\n"_s;
-        fields.ListBox1.setItems({item, u"$l10n_function_baler"_s});
-        fields.ListBox1.select(0);
-        fields.ListBox1.select(1);
+        fields.functions.setItems({item, u"$l10n_function_baler"_s});
+        fields.functions.select(0);
+        fields.functions.select(1);
         const QByteArray json = FormJson::toJson(fields);
         QVERIFY2(json.contains("\"functions\": [\"\\ufeff$l10n_function_\\\"a\\\"\\n\",\"$l10n_function_baler\"]\n"),
                  json.constData());
         DescriptorFields again;
-        again.ListBox1.setItems(fields.ListBox1.items());
+        again.functions.setItems(fields.functions.items());
         FormJson::apply(FormJson::parse(json).object(), again);
-        QCOMPARE(again.ListBox1.selectedItems(), fields.ListBox1.selectedItems());
+        QCOMPARE(again.functions.selectedItems(), fields.functions.selectedItems());
     }
 };
 

@@ -27,9 +27,9 @@ struct Shown {
             ownText = [form = about.get()] { return form->Label1->text(); };
             window = std::move(about);
         } else if (kind == Window::Check) {
-            auto check = std::make_unique<TForm4>(&mainWindow, dialogs);
+            auto check = std::make_unique<CheckWindow>(&mainWindow, dialogs);
             check->showFindings({}, true);
-            ownText = [form = check.get()] { return form->windowTitle() + u'\n' + form->Label1->text(); };
+            ownText = [form = check.get()] { return form->windowTitle() + u'\n' + form->summaryLabel->text(); };
             window = std::move(check);
         } else {
             auto preview = std::make_unique<TForm3>(
