@@ -192,16 +192,16 @@ void TForm1::Neu1Click()
     if (!changesMayBeDropped())
         return;
     const auto showTitle = qScopeGuard([this] { updateTitle(); });
-    DocumentCommands::New(m_workspace, m_settings, m_data);
+    DocumentCommands::newDescriptor(m_workspace, m_settings, m_data);
     showOpenedFileState();
     DocumentCommands::markUnchanged(m_workspace);
 }
 
 void TForm1::ffnen1Click()
 {
-    if (!changesMayBeDropped() || !OpenDialog1.Execute(m_dialogs, this))
+    if (!changesMayBeDropped() || !OpenDialog1.execute(m_dialogs, this))
         return;
-    openDescriptor(OpenDialog1.FileName());
+    openDescriptor(OpenDialog1.fileName());
 }
 
 void TForm1::Speichern1Click()
@@ -302,7 +302,7 @@ void TForm1::Info1Click()
 // preview shows what Save writes when the File menu's setting keeps what the form does not show.
 void TForm1::runWriter()
 {
-    DocumentCommands::writeDescriptor(m_workspace, previewedOtherElements());
+    DocumentCommands::updateDescriptorLines(m_workspace, previewedOtherElements());
     showDescriptorLines();
 }
 
@@ -336,7 +336,7 @@ bool TForm1::saveForm()
 // The save dialog asks before it offers an existing file.
 bool TForm1::saveAs()
 {
-    return SaveDialog1.Execute(m_dialogs, this) && saveTo(SaveDialog1.FileName());
+    return SaveDialog1.execute(m_dialogs, this) && saveTo(SaveDialog1.fileName());
 }
 
 // False when the user cancelled; an error is thrown on.
@@ -352,7 +352,7 @@ bool TForm1::saveTo(const QString& path)
         showDescriptorLines();
         updateTitle();
     });
-    DocumentCommands::SaveTo(m_workspace, path, *mode);
+    DocumentCommands::saveTo(m_workspace, path, *mode);
     return true;
 }
 
@@ -412,7 +412,7 @@ std::optional<Extra::OtherElements> TForm1::otherElementsWhenSaving(const QStrin
     const QStringList removed = DocumentCommands::elementsSaveWouldRemove(m_workspace);
     if (removed.isEmpty())
         return Extra::OtherElements::Remove;
-    const QString source = m_workspace.currentFileName.isEmpty() ? m_workspace.document.FileName()
+    const QString source = m_workspace.currentFileName.isEmpty() ? m_workspace.document.fileName()
                                                                  : DocumentCommands::location(m_workspace);
     switch (m_dialogs.askChoice(this, keepQuestion(Button2->text(), source, path, removed))) {
     case KeepThem:

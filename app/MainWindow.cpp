@@ -664,14 +664,14 @@ void TForm1::FormCreate()
 
 void TForm1::Button1Click()
 {
-    if (OpenDialog2.Execute(m_dialogs, this))
-        m_workspace.fields.iconFilename.setText(fileNamePart(OpenDialog2.FileName()));
+    if (OpenDialog2.execute(m_dialogs, this))
+        m_workspace.fields.iconFilename.setText(fileNamePart(OpenDialog2.fileName()));
 }
 
 void TForm1::Button3Click()
 {
-    if (OpenDialog3.Execute(m_dialogs, this))
-        m_workspace.fields.xmlFilename.setText(fileNamePart(OpenDialog3.FileName()));
+    if (OpenDialog3.execute(m_dialogs, this))
+        m_workspace.fields.xmlFilename.setText(fileNamePart(OpenDialog3.fileName()));
 }
 
 void TForm1::CheckBox1Click()
@@ -837,7 +837,7 @@ void TForm1::openDescriptor(const QString& path)
         updateTitle();
     });
     try {
-        DocumentCommands::Open(m_workspace, m_settings, m_data, path);
+        DocumentCommands::openDescriptor(m_workspace, m_settings, m_data, path);
     } catch (const Error&) {
         // The form is a new one again, unlocked like any other.
         showOpenedFileState();

@@ -24,7 +24,7 @@ public:
 
     EditField& field() const;
 
-    QString LabelCaption() const;
+    QString LabelCaption() const; // platform name, kept as the edit component spells it
     // Sets the label's text and resizes the label to it; its right edge stays where it was.
     void setLabelCaption(const QString& caption);
     QLabel* label() const;

@@ -38,7 +38,7 @@ void open(benchmark::State& state, const BenchInput& input)
 {
     Engine engine;
     for (auto _ : state)
-        DocumentCommands::Open(engine.workspace, engine.settings, engine.data, input.path);
+        DocumentCommands::openDescriptor(engine.workspace, engine.settings, engine.data, input.path);
     state.SetBytesProcessed(state.iterations() * QFileInfo(input.path).size());
 }
 
@@ -57,9 +57,9 @@ void openFloor(benchmark::State& state, const BenchInput& input)
 void save(benchmark::State& state, const BenchInput& input)
 {
     Engine engine;
-    DocumentCommands::Open(engine.workspace, engine.settings, engine.data, input.path);
+    DocumentCommands::openDescriptor(engine.workspace, engine.settings, engine.data, input.path);
     for (auto _ : state) {
-        DocumentCommands::writeDescriptor(engine.workspace, Extra::OtherElements::Keep);
+        DocumentCommands::updateDescriptorLines(engine.workspace, Extra::OtherElements::Keep);
         benchmark::DoNotOptimize(DocumentCommands::savedFileBytes(engine.workspace.descriptorLines));
     }
 }

@@ -68,7 +68,7 @@ struct RunningProgram {
 
     void open(const QString& path)
     {
-        DocumentCommands::Open(program.Form1->workspace(), program.settings, program.data, path);
+        DocumentCommands::openDescriptor(program.Form1->workspace(), program.settings, program.data, path);
         settle(*program.Form1);
     }
 
@@ -81,7 +81,7 @@ QString writtenText(const QString& path)
     RunningProgram running;
     running.open(path);
     Workspace& workspace = running.program.Form1->workspace();
-    Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
+    Extra::buildDescriptor(workspace.fields, workspace.document, workspace.descriptorLines);
     return workspace.descriptorLines.toStringList().join(QLatin1Char('\n'));
 }
 
@@ -143,10 +143,10 @@ void saveFloor(benchmark::State& state, const BenchInput& input)
     const SettingsStore settings(data.settingsFile());
     Workspace workspace;
     DocumentCommands::fillAtStart(workspace, settings, data);
-    DocumentCommands::Open(workspace, settings, data, input.path);
+    DocumentCommands::openDescriptor(workspace, settings, data, input.path);
     const QString path = folder.filePath(QStringLiteral("modDesc.xml"));
     for (auto _ : state)
-        DocumentCommands::SaveTo(workspace, path, Extra::OtherElements::Keep);
+        DocumentCommands::saveTo(workspace, path, Extra::OtherElements::Keep);
 }
 
 // One key pressed and released in the focused edit, until the edit has painted the change. Letters

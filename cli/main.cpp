@@ -192,7 +192,7 @@ void startNew(Workspace& workspace, const SettingsStore& settings, const DataFol
 {
     try {
         DocumentCommands::fillAtStart(workspace, settings, data);
-        DocumentCommands::New(workspace, settings, data);
+        DocumentCommands::newDescriptor(workspace, settings, data);
     } catch (const Error& error) {
         throw UsageError{QStringLiteral("The data folder %1 is not usable: %2")
                              .arg(MessageText::fileName(data.folder()), error.message())};
@@ -211,7 +211,7 @@ void applyForm(Workspace& workspace, const QString& formPath)
 int write(Workspace& workspace, const QString& formPath)
 {
     applyForm(workspace, formPath);
-    DocumentCommands::writeDescriptor(workspace, Extra::OtherElements::Remove);
+    DocumentCommands::updateDescriptorLines(workspace, Extra::OtherElements::Remove);
     print(DocumentCommands::savedFileBytes(workspace.descriptorLines));
     return Success;
 }
@@ -229,8 +229,8 @@ void listRemoved(const QStringList& removed)
 // Prints what Save writes back; without keeping, lists what that removes.
 void roundtrip(Workspace& workspace, bool keep)
 {
-    const QStringList removed =
-        DocumentCommands::writeDescriptor(workspace, keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove);
+    const QStringList removed = DocumentCommands::updateDescriptorLines(workspace, keep ? Extra::OtherElements::Keep
+                                                                                        : Extra::OtherElements::Remove);
     print(DocumentCommands::savedFileBytes(workspace.descriptorLines));
     listRemoved(removed);
 }
@@ -242,7 +242,7 @@ int save(Workspace& workspace, const QString& formPath, const QString& target, b
     applyForm(workspace, formPath);
     DocumentCommands::takeDocumentOf(workspace, target);
     const QStringList removed = keep ? QStringList() : DocumentCommands::elementsSaveWouldRemove(workspace);
-    DocumentCommands::SaveTo(workspace, target, keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove);
+    DocumentCommands::saveTo(workspace, target, keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove);
     listRemoved(removed);
     return Success;
 }
@@ -252,7 +252,7 @@ std::optional<Error> open(Workspace& workspace, const SettingsStore& settings, c
                           const QString& path)
 {
     try {
-        DocumentCommands::Open(workspace, settings, data, path);
+        DocumentCommands::openDescriptor(workspace, settings, data, path);
         return std::nullopt;
     } catch (const Error& error) {
         printError(error.message());

@@ -125,7 +125,7 @@ QList<std::pair<QString, QString>> languageTexts(XmlNode function)
         const std::optional<QString> text = language.isElement() ? language.joinedText() : std::nullopt;
         if (!text)
             return {};
-        texts.append({language.NodeName(), *text});
+        texts.append({language.nodeName(), *text});
     }
     return texts;
 }
@@ -304,9 +304,9 @@ private:
             if (utf8.isEmpty())
                 return ListSelection::noItem;
             const int spelled = selection.selectSpelled(utf8);
-            return spelled >= 0 ? spelled : selection.selectOrAdd(function.Text());
+            return spelled >= 0 ? spelled : selection.selectOrAdd(function.text());
         }
-        const QString name = function.NodeName();
+        const QString name = function.nodeName();
         const QString functionPath =
             path + u'/' + (position == 1 ? name : QStringLiteral("%1[%2]").arg(name).arg(position));
         if (const std::optional<QString> joined = function.joinedText()) {
@@ -386,7 +386,7 @@ void readDescriptorBytes(const QString& path, const QByteArray& bytes, const QSt
                          OpenedDescriptor& opened, const QString& shownLanguage)
 {
     currentFileName = path;
-    document.LoadFromBytes(bytes, sourceName);
+    document.loadFromBytes(bytes, sourceName);
     readLoadedDocument(document, sourceName, fields, opened, shownLanguage);
 }
 

@@ -32,7 +32,7 @@ void readDescriptor(const QString& path, DescriptorFields& fields, XmlDocument& 
                     OpenedDescriptor& opened, const QString& shownLanguage);
 
 // The same for a descriptor whose bytes were taken from elsewhere, such as a mod archive at `path`:
-// `sourceName` names it in messages and becomes the document's FileName().
+// `sourceName` names it in messages and becomes the document's fileName().
 void readDescriptorBytes(const QString& path, const QByteArray& bytes, const QString& sourceName,
                          DescriptorFields& fields, XmlDocument& document, QString& currentFileName,
                          OpenedDescriptor& opened, const QString& shownLanguage);

@@ -586,7 +586,7 @@ private:
             return;
         if (!m_keep)
             return;
-        XmlNode shell = written.AddChild(opened.NodeName());
+        XmlNode shell = written.AddChild(opened.nodeName());
         for (const auto& [name, value] : opened.attributes())
             shell.appendAttribute(name, value);
         for (const auto& other : others)
@@ -615,12 +615,12 @@ private:
 
 } // namespace
 
-void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines)
+void buildDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines)
 {
-    writeDescriptor(fields, document, previewLines, OtherElements::Remove);
+    buildDescriptor(fields, document, previewLines, OtherElements::Remove);
 }
 
-QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines,
+QStringList buildDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines,
                             OtherElements mode, const OpenedDescriptor* opened)
 {
     if (!document.isLoaded())
@@ -642,7 +642,7 @@ QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& documen
 QStringList elementsLeftOut(const DescriptorFields& fields, XmlNode descriptor, const OpenedDescriptor* opened)
 {
     XmlDocument written;
-    written.LoadFromBytes("<modDesc/>", QStringLiteral("modDesc.xml"));
+    written.loadFromBytes("<modDesc/>", QStringLiteral("modDesc.xml"));
     FormWriter writer(written, fields, opened, false);
     writer.appendDescriptor(written.DocumentElement(), descriptor);
     OtherElementsWalk walk(written, OtherElements::Remove, writer);

@@ -26,7 +26,7 @@ enum class OtherElements {
 // is removed.
 // Throws Error when no document is loaded; `previewLines` then stays as it was, as it does for
 // any error the document raises while the tree is built.
-void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines);
+void buildDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines);
 
 // The same, with `mode` saying what becomes of what the descriptor held beyond the form when it
 // was loaded (the document keeps that apart from the tree it rebuilds, so one run that removes
@@ -44,7 +44,7 @@ void writeDescriptor(const DescriptorFields& fields, XmlDocument& document, Text
 // shop name given as one text, a store item given by attributes, a function in several languages)
 // is written as read in either mode while its fields are unchanged; an attribute whose field is
 // unchanged keeps the file's value; the file's functions stay at their places.
-QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines,
+QStringList buildDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines,
                             OtherElements mode, const OpenedDescriptor* opened = nullptr);
 
 // What writing the fields over `descriptor` (a document element) would remove, by path from the
@@ -52,7 +52,7 @@ QStringList writeDescriptor(const DescriptorFields& fields, XmlDocument& documen
 // "storeItems/storeItem/@rootNode", and the path of an element whose content the form could not
 // take ("description/en"). Comments are kept when keeping, but not listed.
 // With `opened`, `descriptor` is the document element the reader read it from, and the writer
-// works as writeDescriptor() with `opened` does.
+// works as buildDescriptor() with `opened` does.
 QStringList elementsLeftOut(const DescriptorFields& fields, XmlNode descriptor,
                             const OpenedDescriptor* opened = nullptr);
 

@@ -177,8 +177,8 @@ bool isWholeNumberUpTo(const QString& text, qint64 highest)
 void checkDocumentElement(const XmlDocument& document, Findings& findings)
 {
     const XmlNode root = document.DocumentElement();
-    if (root.NodeName() != QLatin1String("modDesc"))
-        findings.add("document-element", root.NodeName());
+    if (root.nodeName() != QLatin1String("modDesc"))
+        findings.add("document-element", root.nodeName());
     const auto version = root.attribute(QStringLiteral("descVersion"));
     if (!version)
         findings.add("desc-version-missing");

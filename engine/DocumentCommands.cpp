@@ -70,7 +70,7 @@ void loadDescriptor(XmlDocument& document, const QString& path)
         return;
     }
     const ModArchive::DescriptorEntry entry = ModArchive::readDescriptor(path);
-    document.LoadFromBytes(entry.bytes, ModArchive::displayName(path, entry.entryName));
+    document.loadFromBytes(entry.bytes, ModArchive::displayName(path, entry.entryName));
 }
 
 // A file that a save would replace, loaded to keep from. False when there is none,
@@ -116,7 +116,7 @@ void fillAtStart(Workspace& workspace, const SettingsStore& settings, const Data
     workspace.currentFileName.clear();
 }
 
-void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
+void newDescriptor(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
 {
     workspace.currentFileName.clear();
     workspace.opened = OpenedDescriptor();
@@ -133,9 +133,9 @@ void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& 
     fields.category.setText(QString());
 }
 
-void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path)
+void openDescriptor(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path)
 {
-    New(workspace, settings, data);
+    newDescriptor(workspace, settings, data);
     try {
         if (ModArchive::isArchivePath(path)) {
             const ModArchive::DescriptorEntry entry = ModArchive::readDescriptor(path);
@@ -148,7 +148,7 @@ void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder&
         }
     } catch (const Error&) {
         // Whatever was read goes, and the form is a new one again.
-        New(workspace, settings, data);
+        newDescriptor(workspace, settings, data);
         throw;
     }
 }
@@ -187,17 +187,17 @@ void takeDocumentOf(Workspace& workspace, const QString& path)
     loadDescriptor(workspace.document, path);
 }
 
-QStringList writeDescriptor(Workspace& workspace, Extra::OtherElements mode)
+QStringList updateDescriptorLines(Workspace& workspace, Extra::OtherElements mode)
 {
     if (workspace.otherElementsRemoved)
         mode = Extra::OtherElements::Remove;
-    return Extra::writeDescriptor(workspace.fields, workspace.document, workspace.descriptorLines, mode,
+    return Extra::buildDescriptor(workspace.fields, workspace.document, workspace.descriptorLines, mode,
                                   &workspace.opened);
 }
 
-void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode)
+void saveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode)
 {
-    const bool removes = !writeDescriptor(workspace, mode).isEmpty();
+    const bool removes = !updateDescriptorLines(workspace, mode).isEmpty();
     writeSavedFile(workspace.descriptorLines, path);
     workspace.savedValues = FieldValues::of(workspace.fields);
     if (isSameFile(path, workspace.currentFileName)) {
@@ -219,8 +219,8 @@ QString location(const Workspace& workspace)
     if (!ModArchive::isArchivePath(file))
         return file;
     // The descriptor's name as the archive spells it, when it was read.
-    if (ModArchive::containingFile(workspace.document.FileName()) == file)
-        return workspace.document.FileName();
+    if (ModArchive::containingFile(workspace.document.fileName()) == file)
+        return workspace.document.fileName();
     return ModArchive::displayName(file, ModArchive::descriptorName);
 }
 
@@ -289,7 +289,7 @@ qsizetype savedFileSize(const QStringList& lines)
 void writeSavedFile(const TextLines::Utf8Lines& lines, const QString& path)
 {
     if (ModArchive::isArchivePath(path)) {
-        ModArchive::writeDescriptor(path, savedFileBytes(lines));
+        ModArchive::replaceDescriptorEntry(path, savedFileBytes(lines));
         return;
     }
     if (const std::optional<QString> reason = AtomicFileWrite::writeFile(path, savedFileBytes(lines)))

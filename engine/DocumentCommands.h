@@ -28,7 +28,7 @@ struct Workspace {
     // The language ("de", "en") in which texts the file gives in several languages are shown.
     QString shownLanguage = QStringLiteral("de");
     // The form's values and the current file as the last New, Open, Save or Save As left them
-    // (markUnchanged(), SaveTo()): the form is changed while a field differs from these values,
+    // (markUnchanged(), saveTo()): the form is changed while a field differs from these values,
     // and the file was changed on disk while it differs from its stamp.
     FieldValues savedValues;
     FileStamp currentFileStamp;
@@ -51,13 +51,13 @@ void fillAtStart(Workspace& workspace, const SettingsStore& settings, const Data
 // "Nein" is selected and no list item is; both switches, the list items and the descriptor text
 // stay as they are. When the template does not load, Error is thrown and the fields stay as they
 // were.
-void New(Workspace& workspace, const SettingsStore& settings, const DataFolder& data);
+void newDescriptor(Workspace& workspace, const SettingsStore& settings, const DataFolder& data);
 
 // Open: New, then the descriptor reader on `path`, a descriptor file or a mod archive (".zip"),
 // whose descriptor at the root is read, recording in the workspace's `opened` what it read. When
 // the file cannot be opened, the form is left as New leaves it, with no current file, so that
 // nothing is ever saved over the file that failed, and the error is thrown on.
-void Open(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path);
+void openDescriptor(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path);
 
 // Shows the texts the opened file gives in several languages (functions) in `language` ("de",
 // "en"), from now on.
@@ -82,13 +82,13 @@ void takeDocumentOf(Workspace& workspace, const QString& path);
 // Runs the descriptor writer as Save does, so that the descriptor lines are what Save writes, and
 // returns the paths of what it removed of the opened descriptor (none when keeping). Once a save
 // removed that from the current file, the writer removes it whatever `mode` says.
-QStringList writeDescriptor(Workspace& workspace, Extra::OtherElements mode);
+QStringList updateDescriptorLines(Workspace& workspace, Extra::OtherElements mode);
 
-// Save and Save As: writeDescriptor(), then the lines written to `path` by writeSavedFile(). What
+// Save and Save As: updateDescriptorLines(), then the lines written to `path` by writeSavedFile(). What
 // is written is the opened descriptor, whichever file `path` is: a file replaced keeps nothing of
 // its own. The current file name does not change; the form then counts as unchanged, and a save to
 // the current file takes its new stamp.
-void SaveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode = Extra::OtherElements::Remove);
+void saveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode = Extra::OtherElements::Remove);
 
 // What the opened descriptor holds beyond the form, which a save without keeping removes, by path
 // (Extra::elementsLeftOut). None when no descriptor is loaded to save, or a save removed it already.
@@ -113,7 +113,7 @@ qsizetype savedFileSize(const QStringList& lines);
 // Writes `lines` to `path` as savedFileBytes() gives them, through AtomicFileWrite::writeFile(): a
 // failed save leaves the file that was there whole, a target that is no regular file is refused.
 // A mod archive (".zip") takes them as its descriptor, every other entry kept as it was
-// (ModArchive::writeDescriptor).
+// (ModArchive::replaceDescriptorEntry).
 // Throws the Error of savedFileBytes() before anything is written, and Error "Datei "<path>" kann
 // nicht erstellt werden. <reason>" (the reason in German) when the file cannot be written.
 void writeSavedFile(const TextLines::Utf8Lines& lines, const QString& path);

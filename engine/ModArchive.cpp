@@ -479,7 +479,7 @@ QStringList entryNames(const QString& archivePath)
     return names;
 }
 
-void writeDescriptor(const QString& archivePath, const QByteArray& bytes)
+void replaceDescriptorEntry(const QString& archivePath, const QByteArray& bytes)
 {
     OpenArchive archive = openChecked(archivePath, ZIP_CREATE);
     zip_int64_t index = descriptorIndex(archive.get());

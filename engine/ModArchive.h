@@ -42,7 +42,7 @@ QStringList entryNames(const QString& archivePath);
 // AtomicFileWrite writes a file (beside the old one, flushed, with the old one's permissions, owner
 // and group, renamed over it), so a failed or killed save leaves the old archive whole. Throws
 // Error when the archive is refused or cannot be written.
-void writeDescriptor(const QString& archivePath, const QByteArray& bytes);
+void replaceDescriptorEntry(const QString& archivePath, const QByteArray& bytes);
 
 // How messages and the preview name the descriptor inside an archive: "…/FS15_Name.zip › modDesc.xml".
 QString displayName(const QString& archivePath, const QString& entryName);

@@ -39,18 +39,20 @@ public:
     // (XDG_CONFIG_HOME, HOME).
     static SettingsStore forDataFolder(const DataFolder& data);
 
-    const QString& FileName() const { return m_filePath; }
+    const QString& fileName() const { return m_filePath; }
 
     // The value of `key` in `section`, or `defaultValue` when the file, section or key is absent,
     // or the file cannot be read (a folder, a named pipe, a device, more than 16 MiB). With a
     // user's file, a key it lacks is read from the defaults.
-    QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+    QString ReadString(const QString& section, const QString& key,
+                       const QString& defaultValue) const; // platform name, kept as the INI functions spell it
 
     // Sets `key` in `section`, adding the key at the end of its section or the section at the end of
     // the file, and leaving every other byte of the file as it was. The new file is written beside
     // the old and renamed over it, so a failed write leaves the old file whole. Throws Error
     // "In <path> kann nicht geschrieben werden" when the file cannot be read or written.
-    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteString(const QString& section, const QString& key,
+                     const QString& value); // platform name, kept as the INI functions spell it
 
     // Removes what an interrupted write left beside the settings file: its temporary files. Called
     // once at start.

@@ -78,7 +78,7 @@ std::optional<Written> openAndSave(const QByteArray& bytes)
     TextLines::Utf8Lines lines;
     try {
         // As Save writes it: what the form shows otherwise than the file goes back as it was.
-        Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Remove, &opened);
+        Extra::buildDescriptor(fields, document, lines, Extra::OtherElements::Remove, &opened);
     } catch (const Error& error) {
         FuzzSupport::failExpectation("a loaded descriptor cannot be written", bytes, error.message().toUtf8());
     }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QByteArray written = "<modDesc descVersion=\"23\"/>\r\n";
     try {
-        ModArchive::writeDescriptor(path, written);
+        ModArchive::replaceDescriptorEntry(path, written);
     } catch (const Error& error) {
         FuzzSupport::failExpectation("an archive that was read cannot be written", bytes, error.what());
     }

@@ -18,7 +18,7 @@ FileDialog::FileDialog(Kind kind, QString filter, QString initialFileName)
 // file, then the file last chosen. A cancelled dialog keeps it. A save dialog that is answered No
 // to the question before replacing a file comes again, offering that file, as the platform's
 // dialog stays open.
-bool FileDialog::Execute(UserDialogs& dialogs, QWidget* parent)
+bool FileDialog::execute(UserDialogs& dialogs, QWidget* parent)
 {
     UserDialogs::FileRequest request;
     request.filter = m_filter;

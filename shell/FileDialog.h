@@ -12,14 +12,14 @@ public:
 
     FileDialog(Kind kind, QString filter, QString initialFileName = {});
 
-    // Shows the dialog; true when the user chose a file, which FileName() then holds. A save dialog
+    // Shows the dialog; true when the user chose a file, which fileName() then holds. A save dialog
     // asks before it takes a file that exists (replaceQuestion()), and comes again on No.
-    bool Execute(UserDialogs& dialogs, QWidget* parent);
+    bool execute(UserDialogs& dialogs, QWidget* parent);
 
     // The question before an existing file is replaced, Yes or No (the default, and Escape).
     static UserDialogs::Choice replaceQuestion(const QString& path);
 
-    const QString& FileName() const { return m_fileName; }
+    const QString& fileName() const { return m_fileName; }
 
 private:
     Kind m_kind;

@@ -21,7 +21,7 @@ public:
 
     // The lines, as the editor holds them (no line break at the end of each). An empty editor
     // holds one empty line.
-    QStringList Lines() const;
+    QStringList Lines() const; // platform name, kept as the editor component spells it
     // Replaces the whole text with `lines`.
     void setLines(const QStringList& lines);
     // The same for lines held as one UTF-8 text, such as the writer's: while they wait for the

@@ -25,7 +25,7 @@ namespace {
 {
     if (node.isNull())
         throw Error(QStringLiteral("Der Knoten fehlt; es gibt kein Element, das bearbeitet werden kann."));
-    throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(MessageText::excerpt(node.NodeName())));
+    throw Error(QStringLiteral("Der Knoten \"%1\" ist kein Element.").arg(MessageText::excerpt(node.nodeName())));
 }
 
 // Why a node has no text to give. Kept out of utf8Text(), which takes the texts of many thousands
@@ -35,7 +35,7 @@ namespace {
     if (node.isNull())
         throw Error(QStringLiteral("Das Element fehlt; es hat keinen Text."));
     throw XmlNodeError(
-        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(node.NodeName())),
+        QStringLiteral("Element \"%1\" enthält keinen einzelnen Textknoten").arg(MessageText::excerpt(node.nodeName())),
         node);
 }
 
@@ -326,7 +326,7 @@ void checkCopySource(const XmlNode& source)
 
 } // namespace
 
-QString XmlNode::NodeName() const
+QString XmlNode::nodeName() const
 {
     switch (m_node.type()) {
     case pugi::node_element:
@@ -353,7 +353,7 @@ XmlNodeList XmlNode::ChildNodes() const
     return XmlNodeList(m_node);
 }
 
-XmlNode XmlNode::ParentNode() const
+XmlNode XmlNode::parentNode() const
 {
     return XmlNode(m_node.parent());
 }
@@ -420,7 +420,7 @@ std::optional<QString> XmlNode::joinedText() const
     return Xml::fromUtf8(joined.constData(), joined.size());
 }
 
-QString XmlNode::Text() const
+QString XmlNode::text() const
 {
     const QByteArrayView text = utf8Text();
     return Xml::fromUtf8(text.data(), text.size());
@@ -460,7 +460,7 @@ void XmlNode::setText(const QString& text)
     char32_t found = 0;
     if (!utf8 && Xml::firstNonXmlChar(text, &found) >= 0) {
         throw Error(QStringLiteral("Das Element \"%1\" kann das Zeichen %2 nicht enthalten.")
-                        .arg(MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
+                        .arg(MessageText::excerpt(nodeName()), MessageText::codePointLabel(found)));
     }
     Xml::removeAllChildren(m_node);
     if (!utf8)
@@ -511,11 +511,11 @@ void XmlNode::checkAttribute(const QString& name, const QString& value) const
     if (Xml::firstNonXmlChar(value, &found) >= 0) {
         throw Error(
             QStringLiteral("Das Attribut \"%1\" des Elements \"%2\" kann das Zeichen %3 nicht enthalten.")
-                .arg(MessageText::excerpt(name), MessageText::excerpt(NodeName()), MessageText::codePointLabel(found)));
+                .arg(MessageText::excerpt(name), MessageText::excerpt(nodeName()), MessageText::codePointLabel(found)));
     }
 }
 
-int XmlNodeList::Count() const
+int XmlNodeList::count() const
 {
     int count = 0;
     for (pugi::xml_node child = m_parent.first_child(); child; child = child.next_sibling())
@@ -533,7 +533,7 @@ XmlNode XmlNodeList::item(int index) const
     return XmlNode(child);
 }
 
-void XmlNodeList::Clear()
+void XmlNodeList::clear()
 {
     Xml::removeAllChildren(m_parent);
 }
@@ -564,10 +564,10 @@ XmlDocument::XmlDocument() = default;
 void XmlDocument::LoadFromFile(const QString& path)
 {
     clear();
-    LoadFromBytes(FileRead::readFile(path), path);
+    loadFromBytes(FileRead::readFile(path), path);
 }
 
-void XmlDocument::LoadFromBytes(QByteArray bytes, const QString& sourceName)
+void XmlDocument::loadFromBytes(QByteArray bytes, const QString& sourceName)
 {
     clear();
     if (const std::optional<Xml::LoadError> error = load(std::move(bytes))) {

@@ -30,17 +30,17 @@ public:
 
     // The element's name; "#text", "#cdata-section", "#comment" or the target of a processing
     // instruction for other nodes.
-    QString NodeName() const;
+    QString nodeName() const;
     // The name of an element or the target of a processing instruction as the document holds it,
     // in UTF-8, for comparing and counting names without converting them; empty for other nodes.
     // Valid while the document holds the node.
     std::string_view utf8Name() const { return m_node.name(); }
 
-    XmlNodeList ChildNodes() const;
-    XmlNode ParentNode() const;
+    XmlNodeList ChildNodes() const; // platform name, kept as the XML interface spells it
+    XmlNode parentNode() const;
 
     // The first child node and the next node under the same parent, or a null node: a walk over
-    // the children that visits each once, where Count() and item() each walk the list again.
+    // the children that visits each once, where count() and item() each walk the list again.
     XmlNode firstChild() const { return XmlNode(m_node.first_child()); }
     XmlNode nextSibling() const { return XmlNode(m_node.next_sibling()); }
 
@@ -53,7 +53,7 @@ public:
     // element's end tag stands on a line of its own. indent() is the number of elements above an
     // element, 0 for the document element. Throws Error when this node is not an element or `name`
     // is not an XML name.
-    XmlNode AddChild(const QString& name);
+    XmlNode AddChild(const QString& name); // platform name, kept as the XML interface spells it
 
     // Appends a copy of `source` (any node, with everything below it, from any document) as the
     // last child, laid out as AddChild lays out a new element; inside the copy, every element that
@@ -71,13 +71,13 @@ public:
     // An element's text: empty when it has no children, the content of its one text or CDATA node,
     // and otherwise XmlNodeError "Element \"<name>\" enthält keinen einzelnen Textknoten". For a text,
     // CDATA, comment or processing-instruction node, its content. A null node throws Error.
-    QString Text() const;
+    QString text() const;
 
-    // The same text as Text() as the document holds it, in UTF-8, with the same errors: no copy and
+    // The same text as text() as the document holds it, in UTF-8, with the same errors: no copy and
     // no conversion, for a reader that looks many texts up. Valid as long as the node is unchanged.
     QByteArrayView utf8Text() const;
 
-    // Whether Text() can take the element's content: it holds nothing, or one text or
+    // Whether text() can take the element's content: it holds nothing, or one text or
     // character-data node.
     bool holdsText() const;
 
@@ -145,18 +145,18 @@ class XmlNodeList {
 public:
     explicit XmlNodeList(pugi::xml_node parent) : m_parent(parent) {}
 
-    int Count() const;
+    int count() const;
     XmlNode item(int index) const;
 
     // Removes every child node: elements, text, comments (without recursion, so a very deep tree
     // cannot overflow the stack).
-    void Clear();
+    void clear();
 
     // The first child element named `name`, or a null node.
-    XmlNode FindNode(const QString& name) const;
+    XmlNode FindNode(const QString& name) const; // platform name, kept as the XML interface spells it
 
     // The position of the first child element named `name` among all children, or -1.
-    int IndexOf(const QString& name) const;
+    int IndexOf(const QString& name) const; // platform name, kept as the XML interface spells it
 
 private:
     pugi::xml_node m_parent;
@@ -183,21 +183,21 @@ public:
     // (not loaded) and Error is thrown, naming the file and, for a file that is not well-formed,
     // the reason with line and column. Folders, devices, FIFOs and files over 16 MiB are refused
     // before they are read.
-    void LoadFromFile(const QString& path);
+    void LoadFromFile(const QString& path); // platform name, kept as the XML interface spells it
 
     // The same for bytes held in memory; `sourceName` stands for the file name in messages and
-    // becomes FileName(). Bytes in UTF-8 are parsed where they are, so that bytes handed over
+    // becomes fileName(). Bytes in UTF-8 are parsed where they are, so that bytes handed over
     // (moved) are never copied.
-    void LoadFromBytes(QByteArray bytes, const QString& sourceName);
+    void loadFromBytes(QByteArray bytes, const QString& sourceName);
 
     // Empties the document: no file name, no content, not loaded.
     void clear();
 
     bool isLoaded() const { return m_loaded; }
-    const QString& FileName() const { return m_fileName; }
+    const QString& fileName() const { return m_fileName; }
 
     // The document element, or a null node when nothing is loaded.
-    XmlNode DocumentElement() const;
+    XmlNode DocumentElement() const; // platform name, kept as the XML interface spells it
 
     // Rebuilding the document element from the loaded one, as a save does. beginRebuild() sets the
     // document element aside with everything inside it, the first time after a load, and puts in
@@ -220,8 +220,8 @@ public:
     // The line of the file where the node's markup begins, or 0 for a node the file did not hold.
     qsizetype lineOf(XmlNode node) const;
 
-    // An element's text as Text() gives it, as an XmlText that outlives the node, for a value that
-    // is read now and may be written back later; the same errors as XmlNode::Text(). A long text of
+    // An element's text as text() gives it, as an XmlText that outlives the node, for a value that
+    // is read now and may be written back later; the same errors as XmlNode::text(). A long text of
     // the file shares the bytes the document was loaded from, and keeps them in memory while it is
     // held; a short one is copied, so that it does not keep a whole file alive.
     XmlText textOf(const XmlNode& element) const;
@@ -242,7 +242,7 @@ public:
     // lost their trailing blanks, but for blanks and tabs right before a line break inside it: they
     // are left out, as the saved file trims them. Line breaks inside the text (from text nodes) split
     // lines. Empty when nothing is loaded.
-    TextLines::Utf8Lines XML() const;
+    TextLines::Utf8Lines XML() const; // platform name, kept as the XML interface spells it
 
 private:
     // Loads the bytes; the error, named by no file, when they are not a document this class loads.

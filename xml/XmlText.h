@@ -15,7 +15,7 @@ public:
 
     QByteArrayView utf8() const { return m_utf8; }
     bool isEmpty() const { return m_utf8.isEmpty(); }
-    // The text as XmlNode::Text() gives it.
+    // The text as XmlNode::text() gives it.
     QString toString() const;
 
     // Two copies of one text taken from a document hold the same bytes: they compare at once.

@@ -842,13 +842,13 @@ private slots:
         FakeDialogs& answers = form.dialogs;
 
         answers.fileAnswers = {u"/mods/first/modDesc.xml"_s};
-        QVERIFY(tested.Execute(answers, &window));
-        QCOMPARE(tested.FileName(), u"/mods/first/modDesc.xml"_s);
+        QVERIFY(tested.execute(answers, &window));
+        QCOMPARE(tested.fileName(), u"/mods/first/modDesc.xml"_s);
         answers.fileAnswers.clear();
-        QVERIFY(!tested.Execute(answers, &window));
-        QCOMPARE(tested.FileName(), u"/mods/first/modDesc.xml"_s);
+        QVERIFY(!tested.execute(answers, &window));
+        QCOMPARE(tested.fileName(), u"/mods/first/modDesc.xml"_s);
         answers.fileAnswers = {u"/mods/second/modDesc.xml"_s};
-        QVERIFY(tested.Execute(answers, &window));
+        QVERIFY(tested.execute(answers, &window));
 
         QCOMPARE(answers.fileRequests().size(), 3);
         const QStringList offered = {answers.fileRequests().at(0).request.initialPath,
@@ -862,7 +862,7 @@ private slots:
         }
         for (FileDialog* other : dialogs) {
             if (other != &tested)
-                QVERIFY(other->FileName() != u"/mods/second/modDesc.xml"_s);
+                QVERIFY(other->fileName() != u"/mods/second/modDesc.xml"_s);
         }
     }
 

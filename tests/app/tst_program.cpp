@@ -813,8 +813,8 @@ private slots:
     {
         Session session;
         const QString archive = session.path("FS15_soilMod.zip");
-        ModArchive::writeDescriptor(archive,
-                                    contents(QStringLiteral(FURROWQUILL_TEST_DATA "/samples/fs15-soilmod.xml")));
+        ModArchive::replaceDescriptorEntry(archive,
+                                           contents(QStringLiteral(FURROWQUILL_TEST_DATA "/samples/fs15-soilmod.xml")));
 
         session.dialogs.fileAnswers = {archive};
         session.press(Qt::Key_O, Qt::ControlModifier);

@@ -102,8 +102,8 @@ public:
     {
         Workspace workspace;
         DocumentCommands::fillAtStart(workspace, program->settings, m_data);
-        DocumentCommands::Open(workspace, program->settings, m_data, file);
-        DocumentCommands::writeDescriptor(workspace, mode);
+        DocumentCommands::openDescriptor(workspace, program->settings, m_data, file);
+        DocumentCommands::updateDescriptorLines(workspace, mode);
         return DocumentCommands::savedFileBytes(workspace.descriptorLines);
     }
 

@@ -80,11 +80,11 @@ Saved savedAfterOpen(const QString& path, Extra::OtherElements mode)
     DocumentCommands::fillAtStart(workspace, settings, data);
     Saved saved;
     try {
-        DocumentCommands::Open(workspace, settings, data, path);
+        DocumentCommands::openDescriptor(workspace, settings, data, path);
     } catch (const Error&) {
         saved.readerStopped = true;
     }
-    saved.removed = DocumentCommands::writeDescriptor(workspace, mode);
+    saved.removed = DocumentCommands::updateDescriptorLines(workspace, mode);
     saved.bytes = DocumentCommands::savedFileBytes(workspace.descriptorLines);
     return saved;
 }
@@ -156,7 +156,7 @@ QString ownContent(XmlNode element, const QString& path)
     QString text;
     for (XmlNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (child.isText())
-            text += child.Text();
+            text += child.text();
     }
     return attributes.join(' ') + " | " + withoutBlanksBeforeLineBreaks(text);
 }
@@ -164,7 +164,7 @@ QString ownContent(XmlNode element, const QString& path)
 // The element with everything below it, as one text.
 QString subtree(XmlNode element)
 {
-    QString text = element.NodeName() + "(" + ownContent(element, QString());
+    QString text = element.nodeName() + "(" + ownContent(element, QString());
     for (XmlNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (child.isElement())
             text += subtree(child);
@@ -175,7 +175,7 @@ QString subtree(XmlNode element)
 XmlNode childAt(XmlNode parent, const QString& name, int position)
 {
     for (XmlNode child = parent.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (child.isElement() && child.NodeName() == name && --position == 0)
+        if (child.isElement() && child.nodeName() == name && --position == 0)
             return child;
     }
     return {};
@@ -199,7 +199,7 @@ void findLostElements(XmlNode original, XmlNode saved, const QString& path, QStr
     for (XmlNode child = original.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (!child.isElement())
             continue;
-        const QString name = child.NodeName();
+        const QString name = child.nodeName();
         const int position = ++seen[name];
         const QString childPath = joinPath(path, position == 1 ? name : QString("%1[%2]").arg(name).arg(position));
         if (path == formFunctions) {
@@ -581,14 +581,14 @@ private slots:
         // Saved with nothing changed, the mod is the same tree.
         QCOMPARE(SameTree::canonicalTree(kept.out), SameTree::canonicalTree(readAll(file)));
         XmlDocument keptDocument;
-        keptDocument.LoadFromBytes(kept.out, "kept");
+        keptDocument.loadFromBytes(kept.out, "kept");
         QStringList lost;
         findLostElements(original.DocumentElement(), keptDocument.DocumentElement(), QString(), lost);
         QCOMPARE(lost, QStringList());
 
         const Run removed = runCli({"roundtrip", file});
         XmlDocument removedDocument;
-        removedDocument.LoadFromBytes(removed.out, "removed");
+        removedDocument.loadFromBytes(removed.out, "removed");
         lost.clear();
         findLostElements(original.DocumentElement(), removedDocument.DocumentElement(), QString(), lost);
         const QStringList listed = listedAsRemoved(removed.err);
@@ -726,7 +726,7 @@ private slots:
         const QByteArray descriptor = readAll(sample("fs15-soilmod.xml"));
         const QString file = writeFile(folder, "modDesc.xml", descriptor);
         const QString archive = folder.filePath("FS15_SoilMod.zip");
-        ModArchive::writeDescriptor(archive, descriptor);
+        ModArchive::replaceDescriptorEntry(archive, descriptor);
 
         const Run fromFile = runCli(command.split(' ') << file);
         const Run fromArchive = runCli(command.split(' ') << archive);

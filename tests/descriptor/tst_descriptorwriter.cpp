@@ -85,13 +85,13 @@ private slots:
         document.LoadFromFile(writerData(templateFile));
 
         TextLines::Utf8Lines lines;
-        Extra::writeDescriptor(fields, document, lines);
+        Extra::buildDescriptor(fields, document, lines);
         QCOMPARE(QString::fromUtf8(DocumentCommands::savedFileBytes(lines)),
                  QString::fromUtf8(readBytes(writerData(caseName + ".xml"))));
 
         // A second run over the same fields gives the same text.
         TextLines::Utf8Lines again;
-        Extra::writeDescriptor(fields, document, again);
+        Extra::buildDescriptor(fields, document, again);
         QCOMPARE(again, lines);
     }
 
@@ -101,11 +101,11 @@ private slots:
         XmlDocument document;
         document.LoadFromFile(writerData("template.xml"));
         TextLines::Utf8Lines lines;
-        Extra::writeDescriptor(fields, document, lines);
+        Extra::buildDescriptor(fields, document, lines);
         QVERIFY(lines.utf8().contains("<storeItems>"));
 
         fields.shopEnabled.setChecked(false);
-        Extra::writeDescriptor(fields, document, lines);
+        Extra::buildDescriptor(fields, document, lines);
         QVERIFY(!lines.utf8().contains("storeItem"));
         QCOMPARE(lines.toStringList().last(), QString("</modDesc>"));
     }
@@ -124,7 +124,7 @@ private slots:
 
         TextLines::Utf8Lines removedLines;
         const QStringList removed =
-            Extra::writeDescriptor(fields, document, removedLines, Extra::OtherElements::Remove);
+            Extra::buildDescriptor(fields, document, removedLines, Extra::OtherElements::Remove);
         QCOMPARE(removed, (QStringList{"l10n", "author[2]", "title/fr", "description/en", "multiplayer/@minVersion",
                                        "storeItems/storeItem/@rootNode", "storeItems/storeItem/name",
                                        "storeItems/storeItem/species", "storeItems/storeItem/specs/maxSpeed",
@@ -132,17 +132,17 @@ private slots:
                                        "extraSourceFiles"}));
         QCOMPARE(Extra::elementsLeftOut(fields, document.loadedDocumentElement()), removed);
         XmlDocument bare;
-        bare.LoadFromBytes(descriptor(""), "bare");
+        bare.loadFromBytes(descriptor(""), "bare");
         TextLines::Utf8Lines bareLines;
-        Extra::writeDescriptor(fields, bare, bareLines);
+        Extra::buildDescriptor(fields, bare, bareLines);
         QCOMPARE(removedLines, bareLines);
 
         TextLines::Utf8Lines keptLines;
-        QCOMPARE(Extra::writeDescriptor(fields, document, keptLines, Extra::OtherElements::Keep), QStringList());
+        QCOMPARE(Extra::buildDescriptor(fields, document, keptLines, Extra::OtherElements::Keep), QStringList());
         QCOMPARE(QString::fromUtf8(DocumentCommands::savedFileBytes(keptLines)),
                  QString::fromUtf8(readBytes(writerData("others-kept.xml"))));
         TextLines::Utf8Lines again;
-        Extra::writeDescriptor(fields, document, again, Extra::OtherElements::Keep);
+        Extra::buildDescriptor(fields, document, again, Extra::OtherElements::Keep);
         QCOMPARE(again, keptLines);
     }
 
@@ -157,7 +157,7 @@ private slots:
         fillFunctionList(fields);
         applyForm(fields, readBytes(writerData("others-opened.json")));
         XmlDocument document;
-        document.LoadFromBytes(opened, "modDesc.xml");
+        document.loadFromBytes(opened, "modDesc.xml");
         struct Step {
             const char* what;
             QByteArray form;
@@ -180,15 +180,15 @@ private slots:
             if (QByteArrayView(step.what) == "failing halfway") {
                 const QString title = fields.titleEn.text();
                 fields.titleEn.setText(QString("bell") + QChar(7));
-                QVERIFY_THROWS_EXCEPTION(Error, Extra::writeDescriptor(fields, document, lines, step.mode));
+                QVERIFY_THROWS_EXCEPTION(Error, Extra::buildDescriptor(fields, document, lines, step.mode));
                 fields.titleEn.setText(title);
                 continue;
             }
-            Extra::writeDescriptor(fields, document, lines, step.mode);
+            Extra::buildDescriptor(fields, document, lines, step.mode);
             XmlDocument fresh;
-            fresh.LoadFromBytes(opened, "modDesc.xml");
+            fresh.loadFromBytes(opened, "modDesc.xml");
             TextLines::Utf8Lines first;
-            Extra::writeDescriptor(fields, fresh, first, step.mode);
+            Extra::buildDescriptor(fields, fresh, first, step.mode);
             QVERIFY2(lines == first, step.what);
         }
     }
@@ -199,15 +199,15 @@ private slots:
     {
         DescriptorFields fields;
         XmlDocument document;
-        document.LoadFromBytes(descriptor("<l10n/>"), "opened.xml");
+        document.loadFromBytes(descriptor("<l10n/>"), "opened.xml");
         XmlDocument other;
-        other.LoadFromBytes(descriptor("<maps/>"), "other.xml");
+        other.loadFromBytes(descriptor("<maps/>"), "other.xml");
 
         TextLines::Utf8Lines lines;
-        Extra::writeDescriptor(fields, other, lines, Extra::OtherElements::Keep);
+        Extra::buildDescriptor(fields, other, lines, Extra::OtherElements::Keep);
         QVERIFY(lines.toStringList().contains("\t<maps/>"));
         QVERIFY(!lines.toStringList().contains("\t<l10n/>"));
-        Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep);
+        Extra::buildDescriptor(fields, document, lines, Extra::OtherElements::Keep);
         QVERIFY(lines.toStringList().contains("\t<l10n/>"));
         QVERIFY(!lines.toStringList().contains("\t<maps/>"));
     }
@@ -276,10 +276,10 @@ private slots:
         fillFunctionList(fields);
         applyForm(fields, form);
         XmlDocument document;
-        document.LoadFromBytes(descriptor(opened), "modDesc.xml");
+        document.loadFromBytes(descriptor(opened), "modDesc.xml");
         TextLines::Utf8Lines lines;
-        QCOMPARE(Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Remove), removed);
-        QCOMPARE(Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep), QStringList());
+        QCOMPARE(Extra::buildDescriptor(fields, document, lines, Extra::OtherElements::Remove), removed);
+        QCOMPARE(Extra::buildDescriptor(fields, document, lines, Extra::OtherElements::Keep), QStringList());
         const QString text = lines.joined('\n');
         if (!kept.isEmpty())
             QVERIFY2(text.contains(kept), qPrintable(text));
@@ -295,19 +295,19 @@ private slots:
         const QByteArray deep = QByteArray("<x>").repeated(depth) + "y" + QByteArray("</x>").repeated(depth);
         DescriptorFields fields;
         XmlDocument document;
-        document.LoadFromBytes(descriptor(deep), "modDesc.xml");
+        document.loadFromBytes(descriptor(deep), "modDesc.xml");
         TextLines::Utf8Lines lines;
-        Extra::writeDescriptor(fields, document, lines, Extra::OtherElements::Keep);
+        Extra::buildDescriptor(fields, document, lines, Extra::OtherElements::Keep);
         const QByteArray saved = DocumentCommands::savedFileBytes(lines);
         QVERIFY2(saved.size() < 2 * deep.size(), qPrintable(QString::number(saved.size())));
         XmlDocument reloaded;
-        reloaded.LoadFromBytes(saved, "saved");
+        reloaded.loadFromBytes(saved, "saved");
         XmlNode innermost = reloaded.DocumentElement().ChildNodes().FindNode("x");
         int levels = 0;
         for (; !innermost.isNull() && innermost.isElement(); innermost = innermost.firstChild())
             ++levels;
         QCOMPARE(levels, depth);
-        QCOMPARE(innermost.Text(), QString("y"));
+        QCOMPARE(innermost.text(), QString("y"));
     }
 
     void withoutDocumentRaisesAndKeepsTheText()
@@ -315,7 +315,7 @@ private slots:
         DescriptorFields fields;
         XmlDocument document;
         TextLines::Utf8Lines lines("previous text");
-        QVERIFY_THROWS_EXCEPTION(Error, Extra::writeDescriptor(fields, document, lines));
+        QVERIFY_THROWS_EXCEPTION(Error, Extra::buildDescriptor(fields, document, lines));
         QCOMPARE(lines, TextLines::Utf8Lines("previous text"));
     }
 
@@ -326,7 +326,7 @@ private slots:
         XmlDocument document;
         document.LoadFromFile(writerData("template.xml"));
         TextLines::Utf8Lines lines("previous text");
-        QVERIFY_THROWS_EXCEPTION(Error, Extra::writeDescriptor(fields, document, lines));
+        QVERIFY_THROWS_EXCEPTION(Error, Extra::buildDescriptor(fields, document, lines));
         QCOMPARE(lines, TextLines::Utf8Lines("previous text"));
     }
 

@@ -30,14 +30,14 @@ struct Program {
     Program() : settings(shippedData.settingsFile())
     {
         DocumentCommands::fillAtStart(workspace, settings, shippedData);
-        DocumentCommands::New(workspace, settings, shippedData);
+        DocumentCommands::newDescriptor(workspace, settings, shippedData);
     }
 
     // Opens `path` as Open does; the reader's message, or nothing.
     QString open(const QString& path)
     {
         try {
-            DocumentCommands::Open(workspace, settings, shippedData, path);
+            DocumentCommands::openDescriptor(workspace, settings, shippedData, path);
         } catch (const Error& error) {
             return error.message();
         }
@@ -135,7 +135,7 @@ private slots:
 
         Program writer;
         FormJson::apply(QJsonDocument::fromJson(form).object(), writer.workspace.fields);
-        DocumentCommands::SaveTo(writer.workspace, path);
+        DocumentCommands::saveTo(writer.workspace, path);
 
         Program reader;
         QCOMPARE(reader.open(path), QString());
@@ -164,7 +164,7 @@ private slots:
         Program original;
         original.open(sample(file));
         QVERIFY(original.workspace.document.isLoaded());
-        DocumentCommands::SaveTo(original.workspace, path);
+        DocumentCommands::saveTo(original.workspace, path);
         QCOMPARE(DocumentCommands::savedFileBytes(original.workspace.descriptorLines),
                  savedLineByLine(original.workspace.descriptorLines));
 
@@ -174,13 +174,13 @@ private slots:
 
         // A second save of the reopened descriptor gives the same bytes.
         const QString again = folder.filePath("again.xml");
-        DocumentCommands::SaveTo(reopened.workspace, again);
+        DocumentCommands::saveTo(reopened.workspace, again);
         QFile first(path), second(again);
         QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
         QCOMPARE(second.readAll(), first.readAll());
 
         // Keeping all the file holds, too.
-        DocumentCommands::writeDescriptor(original.workspace, Extra::OtherElements::Keep);
+        DocumentCommands::updateDescriptorLines(original.workspace, Extra::OtherElements::Keep);
         QCOMPARE(DocumentCommands::savedFileBytes(original.workspace.descriptorLines),
                  savedLineByLine(original.workspace.descriptorLines));
     }
@@ -198,7 +198,7 @@ private slots:
         Program program;
         QCOMPARE(program.open(opened), QString());
         const QString saved = folder.filePath("saved.xml");
-        DocumentCommands::SaveTo(program.workspace, saved);
+        DocumentCommands::saveTo(program.workspace, saved);
         QVERIFY(savedText(saved).contains("<fillTypes>liquidManure</fillTypes>"));
     }
 
@@ -217,12 +217,12 @@ private slots:
         Program program;
         QCOMPARE(program.open(opened), QString());
         const QString saved = folder.filePath("saved.xml");
-        DocumentCommands::SaveTo(program.workspace, saved);
+        DocumentCommands::saveTo(program.workspace, saved);
         const QString text = savedText(saved);
         QVERIFY2(text.contains("<fillTypes>wheat oat</fillTypes>"), qPrintable(text));
         QVERIFY2(text.contains("<function>$l10n_function_ownKey</function>"), qPrintable(text));
 
-        DocumentCommands::New(program.workspace, program.settings, shippedData);
+        DocumentCommands::newDescriptor(program.workspace, program.settings, shippedData);
         const DescriptorFields& fields = program.workspace.fields;
         QCOMPARE(fields.functions.items().last(), QString("$l10n_function_ownKey"));
         QCOMPARE(fields.fillTypes.items().last(), QString("oat"));
@@ -254,7 +254,7 @@ private slots:
         Program first;
         QCOMPARE(first.open(opened), QString());
         const QString saved = folder.filePath("saved.xml");
-        DocumentCommands::SaveTo(first.workspace, saved);
+        DocumentCommands::saveTo(first.workspace, saved);
         QVERIFY2(savedText(saved).contains("<fillTypes>" + expected + "</fillTypes>"), qPrintable(savedText(saved)));
 
         Program second;
@@ -278,7 +278,7 @@ private slots:
         Program program;
         program.workspace.fields.descriptionDe.setText(QString(limit, u'd'));
         try {
-            DocumentCommands::SaveTo(program.workspace, path);
+            DocumentCommands::saveTo(program.workspace, path);
             QFAIL("saved");
         } catch (const Error& error) {
             QCOMPARE(error.message(), QString("Der Deskriptor wird nicht gespeichert: Mit 16.777.863 Bytes wäre die "
@@ -347,8 +347,8 @@ private slots:
         QVERIFY(longField);
 
         for (int save = 1; save <= 2; ++save) {
-            DocumentCommands::writeDescriptor(read.workspace, mode);
-            DocumentCommands::writeDescriptor(typed.workspace, mode);
+            DocumentCommands::updateDescriptorLines(read.workspace, mode);
+            DocumentCommands::updateDescriptorLines(typed.workspace, mode);
             QCOMPARE(DocumentCommands::savedFileBytes(read.workspace.descriptorLines),
                      DocumentCommands::savedFileBytes(typed.workspace.descriptorLines));
         }
@@ -467,12 +467,12 @@ private slots:
         Program program;
         QCOMPARE(program.open(path), QString());
 
-        DocumentCommands::writeDescriptor(program.workspace, Extra::OtherElements::Keep);
+        DocumentCommands::updateDescriptorLines(program.workspace, Extra::OtherElements::Keep);
         QCOMPARE(SameTree::canonicalTree(DocumentCommands::savedFileBytes(program.workspace.descriptorLines)),
                  SameTree::canonicalTree(descriptor(content)));
 
         FormJson::apply(QJsonDocument::fromJson(change).object(), program.workspace.fields);
-        DocumentCommands::writeDescriptor(program.workspace, Extra::OtherElements::Keep);
+        DocumentCommands::updateDescriptorLines(program.workspace, Extra::OtherElements::Keep);
         QCOMPARE(SameTree::canonicalTree(DocumentCommands::savedFileBytes(program.workspace.descriptorLines)),
                  SameTree::canonicalTree(descriptor(saved)));
     }
@@ -486,7 +486,7 @@ private slots:
         program.workspace.descriptorLines = TextLines::Utf8Lines("kept");
         QVERIFY(!program.workspace.currentFileName.isEmpty());
 
-        DocumentCommands::New(program.workspace, program.settings, shippedData);
+        DocumentCommands::newDescriptor(program.workspace, program.settings, shippedData);
         const DescriptorFields& fields = program.workspace.fields;
         QCOMPARE(program.workspace.currentFileName, QString());
         QCOMPARE(program.workspace.descriptorLines, TextLines::Utf8Lines("kept"));
@@ -508,7 +508,7 @@ private slots:
         const DataFolder empty(folder.path());
         Program program;
         program.workspace.fields.titleDe.setText("Titel");
-        QVERIFY_THROWS_EXCEPTION(Error, DocumentCommands::New(program.workspace, program.settings, empty));
+        QVERIFY_THROWS_EXCEPTION(Error, DocumentCommands::newDescriptor(program.workspace, program.settings, empty));
         QCOMPARE(program.workspace.fields.titleDe.text(), QString("Titel"));
         QVERIFY(!program.workspace.document.isLoaded());
         QCOMPARE(program.workspace.currentFileName, QString());

@@ -43,13 +43,13 @@ struct Program {
     Program() : settings(shippedData.settingsFile())
     {
         DocumentCommands::fillAtStart(workspace, settings, shippedData);
-        DocumentCommands::New(workspace, settings, shippedData);
+        DocumentCommands::newDescriptor(workspace, settings, shippedData);
     }
 
     void open(const QString& path)
     {
         try {
-            DocumentCommands::Open(workspace, settings, shippedData, path);
+            DocumentCommands::openDescriptor(workspace, settings, shippedData, path);
         } catch (const Error&) {
             // The check looks at whatever the form holds, as after a failed Open in the window.
         }

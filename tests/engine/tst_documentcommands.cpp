@@ -37,7 +37,7 @@ struct Opened {
         QDir().mkpath(QFileInfo(file).path());
         writeContents(file, descriptor);
         DocumentCommands::fillAtStart(workspace, settings, copy.data());
-        DocumentCommands::Open(workspace, settings, copy.data(), file);
+        DocumentCommands::openDescriptor(workspace, settings, copy.data(), file);
         DocumentCommands::markUnchanged(workspace);
     }
 
@@ -64,7 +64,7 @@ private slots:
         QVERIFY(!DocumentCommands::isChanged(workspace));
         workspace.fields.powerIsNeeded.setChecked(!workspace.fields.powerIsNeeded.isChecked());
         QVERIFY(DocumentCommands::isChanged(workspace));
-        DocumentCommands::SaveTo(workspace, opened.copy.path("copy.xml"), Extra::OtherElements::Keep);
+        DocumentCommands::saveTo(workspace, opened.copy.path("copy.xml"), Extra::OtherElements::Keep);
         QVERIFY(!DocumentCommands::isChanged(workspace));
     }
 
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(DocumentCommands::changedOnDisk(opened.workspace), changed);
         if (change == "removed")
             return;
-        DocumentCommands::SaveTo(opened.workspace, file, Extra::OtherElements::Keep);
+        DocumentCommands::saveTo(opened.workspace, file, Extra::OtherElements::Keep);
         QVERIFY(!DocumentCommands::changedOnDisk(opened.workspace));
     }
 
@@ -118,16 +118,16 @@ private slots:
         writeContents(other, otherMod);
         QCOMPARE(DocumentCommands::elementsSaveWouldRemove(workspace), QStringList{"extraSourceFiles"});
 
-        DocumentCommands::SaveTo(workspace, other, Extra::OtherElements::Keep);
+        DocumentCommands::saveTo(workspace, other, Extra::OtherElements::Keep);
         const QByteArray saved = contents(other);
         QVERIFY2(saved.contains("<extraSourceFiles>") && saved.contains("descVersion=\"23\""), saved.constData());
         QVERIFY(!saved.contains("l10n"));
         QCOMPARE(DocumentCommands::elementsSaveWouldRemove(workspace), QStringList{"extraSourceFiles"});
 
-        DocumentCommands::SaveTo(workspace, opened.file, Extra::OtherElements::Remove);
+        DocumentCommands::saveTo(workspace, opened.file, Extra::OtherElements::Remove);
         QVERIFY(!contents(opened.file).contains("extraSourceFiles"));
         QCOMPARE(DocumentCommands::elementsSaveWouldRemove(workspace), QStringList());
-        DocumentCommands::SaveTo(workspace, opened.file, Extra::OtherElements::Keep);
+        DocumentCommands::saveTo(workspace, opened.file, Extra::OtherElements::Keep);
         QVERIFY(!contents(opened.file).contains("extraSourceFiles"));
     }
 

@@ -417,7 +417,7 @@ QString openInProcess(const Row& row, const QString& path)
         DocumentCommands::fillAtStart(workspace, settings, data);
         QString problem;
         try {
-            DocumentCommands::Open(workspace, settings, data, path);
+            DocumentCommands::openDescriptor(workspace, settings, data, path);
             if (row.outcome == Outcome::Refused)
                 problem = u"Open read the file"_s;
             else

@@ -148,14 +148,14 @@ struct Program {
     Program() : settings(shippedDataFolder().settingsFile())
     {
         DocumentCommands::fillAtStart(workspace, settings, shippedDataFolder());
-        DocumentCommands::New(workspace, settings, shippedDataFolder());
+        DocumentCommands::newDescriptor(workspace, settings, shippedDataFolder());
     }
 
     // Opens `path` as Open does; the reader's message, or nothing.
     QString open(const QString& path)
     {
         try {
-            DocumentCommands::Open(workspace, settings, shippedDataFolder(), path);
+            DocumentCommands::openDescriptor(workspace, settings, shippedDataFolder(), path);
         } catch (const Error& error) {
             return error.message();
         }
@@ -259,7 +259,7 @@ void TestModArchive::savingKeepsEveryOtherEntryByteForByte()
     const QList<StoredEntry> before = storedEntries(path);
 
     const QByteArray newDescriptor = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<modDesc descVersion=\"23\"/>\r\n";
-    ModArchive::writeDescriptor(path, newDescriptor);
+    ModArchive::replaceDescriptorEntry(path, newDescriptor);
 
     const QList<StoredEntry> after = storedEntries(path);
     QCOMPARE(after.size(), before.size());
@@ -272,7 +272,7 @@ void TestModArchive::savingCreatesAMissingArchive()
 {
     const QString path = m_folder.filePath(u"FS15_New.zip"_s);
     QFile::remove(path);
-    ModArchive::writeDescriptor(path, "<modDesc/>");
+    ModArchive::replaceDescriptorEntry(path, "<modDesc/>");
     QCOMPARE(ModArchive::entryNames(path), QStringList{u"modDesc.xml"_s});
     QCOMPARE(ModArchive::readDescriptor(path).bytes, QByteArray("<modDesc/>"));
     QCOMPARE(entryMode(path, 0), mode_t(S_IFREG | 0644));
@@ -280,7 +280,7 @@ void TestModArchive::savingCreatesAMissingArchive()
     // A descriptor added to an archive that had none is such a file too.
     const QString without = m_folder.filePath(u"FS15_Without.zip"_s);
     writeArchive(without, modFiles);
-    ModArchive::writeDescriptor(without, "<modDesc/>");
+    ModArchive::replaceDescriptorEntry(without, "<modDesc/>");
     QCOMPARE(ModArchive::entryNames(without).last(), u"modDesc.xml"_s);
     QCOMPARE(entryMode(without, zip_uint64_t(modFiles.size())), mode_t(S_IFREG | 0644));
 }
@@ -297,7 +297,7 @@ void TestModArchive::savingKeepsTheArchivesPermissionsOwnerAndGroup()
         QCOMPARE(::chown(native.constData(), nobody->pw_uid, nobody->pw_gid), 0);
     struct stat before, after;
     QCOMPARE(::stat(native.constData(), &before), 0);
-    ModArchive::writeDescriptor(path, "<modDesc descVersion=\"23\"/>");
+    ModArchive::replaceDescriptorEntry(path, "<modDesc descVersion=\"23\"/>");
     QCOMPARE(::stat(native.constData(), &after), 0);
     QVERIFY(after.st_ino != before.st_ino);
     QCOMPARE(after.st_mode & 07777, mode_t(0640));
@@ -325,9 +325,9 @@ void TestModArchive::whatSaveWritesOpenReads()
     QFETCH(QByteArray, descriptor);
     const QString path = m_folder.filePath(u"FS15_Packed.zip"_s);
     writeArchive(path, modFiles);
-    ModArchive::writeDescriptor(path, descriptor);
+    ModArchive::replaceDescriptorEntry(path, descriptor);
     QCOMPARE(ModArchive::readDescriptor(path).bytes, descriptor);
-    ModArchive::writeDescriptor(path, descriptor);
+    ModArchive::replaceDescriptorEntry(path, descriptor);
     QCOMPARE(ModArchive::readDescriptor(path).bytes, descriptor);
 }
 
@@ -336,9 +336,9 @@ void TestModArchive::archiveNamesAreTheSystemsBytes()
     QTemporaryDir folder;
     const QByteArray name = "FS15_M\xfchle.zip"; // a Latin-1 "ü", no UTF-8
     const QString path = FileName::decode(QFile::encodeName(folder.path()) + '/' + name);
-    ModArchive::writeDescriptor(path, "<modDesc/>");
+    ModArchive::replaceDescriptorEntry(path, "<modDesc/>");
     QCOMPARE(ModArchive::readDescriptor(path).bytes, QByteArray("<modDesc/>"));
-    ModArchive::writeDescriptor(path, "<modDesc descVersion=\"23\"/>");
+    ModArchive::replaceDescriptorEntry(path, "<modDesc descVersion=\"23\"/>");
     QCOMPARE(ModArchive::readDescriptor(path).bytes, QByteArray("<modDesc descVersion=\"23\"/>"));
     QList<QByteArray> names;
     DIR* entries = ::opendir(QFile::encodeName(folder.path()).constData());
@@ -357,13 +357,13 @@ void TestModArchive::savingThroughALinkKeepsTheLink()
     const QString link = m_folder.filePath(u"FS15_Link.zip"_s);
     writeArchive(path, QList<Entry>{{"modDesc.xml", "<modDesc/>", true}});
     QVERIFY(QFile::link(path, link));
-    ModArchive::writeDescriptor(link, "<modDesc descVersion=\"23\"/>");
+    ModArchive::replaceDescriptorEntry(link, "<modDesc descVersion=\"23\"/>");
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(ModArchive::readDescriptor(path).bytes, QByteArray("<modDesc descVersion=\"23\"/>"));
 
     const QString dangling = m_folder.filePath(u"FS15_Dangling.zip"_s);
     QVERIFY(QFile::link(m_folder.filePath(u"nothing.zip"_s), dangling));
-    QVERIFY_THROWS_EXCEPTION(Error, ModArchive::writeDescriptor(dangling, "<modDesc/>"));
+    QVERIFY_THROWS_EXCEPTION(Error, ModArchive::replaceDescriptorEntry(dangling, "<modDesc/>"));
     QVERIFY(QFileInfo(dangling).isSymLink());
     QVERIFY(!QFileInfo::exists(m_folder.filePath(u"nothing.zip"_s)));
 }
@@ -451,7 +451,7 @@ void TestModArchive::hostileArchivesAreRefusedAndLeftAlone()
     for (const bool saving : {false, true}) {
         try {
             if (saving)
-                ModArchive::writeDescriptor(path, "<modDesc/>");
+                ModArchive::replaceDescriptorEntry(path, "<modDesc/>");
             else
                 ModArchive::readDescriptor(path);
             QFAIL(saving ? "a hostile archive was written" : "a hostile archive was read");
@@ -487,7 +487,7 @@ void TestModArchive::aKilledSaveLeavesTheOldArchiveWhole()
         if (child == 0) {
             for (;;) {
                 try {
-                    ModArchive::writeDescriptor(path, kill % 2 ? newDescriptor : oldDescriptor);
+                    ModArchive::replaceDescriptorEntry(path, kill % 2 ? newDescriptor : oldDescriptor);
                 } catch (...) {
                     _exit(3);
                 }
@@ -581,8 +581,8 @@ void TestModArchive::publishedModsOpenAndSaveAsTheirFilesDo()
 
     QCOMPARE(DocumentCommands::elementsSaveWouldRemove(fromArchive.workspace),
              DocumentCommands::elementsSaveWouldRemove(fromFile.workspace));
-    DocumentCommands::SaveTo(fromFile.workspace, file, Extra::OtherElements::Keep);
-    DocumentCommands::SaveTo(fromArchive.workspace, archive, Extra::OtherElements::Keep);
+    DocumentCommands::saveTo(fromFile.workspace, file, Extra::OtherElements::Keep);
+    DocumentCommands::saveTo(fromArchive.workspace, archive, Extra::OtherElements::Keep);
     QCOMPARE(ModArchive::readDescriptor(archive).bytes, contents(file));
     QCOMPARE(withoutDescriptor(storedEntries(archive)), othersBefore);
 }

@@ -315,7 +315,7 @@ void TstSettingsstore::writeStringChangesOnlyItsLine()
     QTemporaryDir dir;
     SettingsStore store(writeFixture(dir, before));
     store.WriteString(section, key, value);
-    QCOMPARE(fileBytes(store.FileName()), after);
+    QCOMPARE(fileBytes(store.fileName()), after);
 }
 
 void TstSettingsstore::writeStringKeepsEncoding_data()
@@ -362,10 +362,10 @@ void TstSettingsstore::writeStringKeepsEncoding()
     SettingsStore store(writeFixture(dir, before));
     const QString otherLine = store.ReadString(u"A"_s, u"n"_s, u"<none>"_s);
     store.WriteString(u"A"_s, u"k"_s, value);
-    QCOMPARE(fileBytes(store.FileName()), after);
+    QCOMPARE(fileBytes(store.fileName()), after);
     QCOMPARE(store.ReadString(u"A"_s, u"k"_s, QString()), value);
     // Read afresh, as at the next start, the other line means what it meant.
-    QCOMPARE(SettingsStore(store.FileName()).ReadString(u"A"_s, u"n"_s, u"<none>"_s), otherLine);
+    QCOMPARE(SettingsStore(store.fileName()).ReadString(u"A"_s, u"n"_s, u"<none>"_s), otherLine);
 }
 
 void TstSettingsstore::writeCreatesMissingFileAsUtf8()
@@ -373,7 +373,7 @@ void TstSettingsstore::writeCreatesMissingFileAsUtf8()
     QTemporaryDir dir;
     SettingsStore store(dir.filePath(u"Config.ini"_s));
     store.WriteString(u"Config"_s, u"LastAuthor"_s, u"Jürgen"_s);
-    QCOMPARE(fileBytes(store.FileName()), QByteArray("[Config]\r\nLastAuthor=J\xC3\xBCrgen\r\n"));
+    QCOMPARE(fileBytes(store.fileName()), QByteArray("[Config]\r\nLastAuthor=J\xC3\xBCrgen\r\n"));
 }
 
 void TstSettingsstore::successiveWritesBuildSectionsInOrder()
@@ -385,7 +385,7 @@ void TstSettingsstore::successiveWritesBuildSectionsInOrder()
     store.WriteString(u"App2"_s, u"key4"_s, u"string4"_s);
     store.WriteString(u"App1"_s, u"key3"_s, u"string3"_s);
     store.WriteString(u"App3"_s, u"key5"_s, u"string5"_s);
-    QCOMPARE(fileBytes(store.FileName()), QByteArray("[App1]\r\nkey1=string1\r\nkey2=string2\r\nkey3=string3\r\n"
+    QCOMPARE(fileBytes(store.fileName()), QByteArray("[App1]\r\nkey1=string1\r\nkey2=string2\r\nkey3=string3\r\n"
                                                      "[App2]\r\nkey4=string4\r\n"
                                                      "[App3]\r\nkey5=string5\r\n"));
 }

@@ -8,7 +8,7 @@
 inline XmlText textAsRead(const QString& text)
 {
     XmlDocument document;
-    document.LoadFromBytes("<a/>", QStringLiteral("text.xml"));
+    document.loadFromBytes("<a/>", QStringLiteral("text.xml"));
     XmlNode element = document.DocumentElement();
     element.setText(text);
     return document.textOf(element);

@@ -42,7 +42,7 @@ QByteArray utf16(const QString& text, bool bigEndian, bool withMark)
 QString errorOfLoading(XmlDocument& document, const QByteArray& bytes)
 {
     try {
-        document.LoadFromBytes(bytes, sourceName);
+        document.loadFromBytes(bytes, sourceName);
     } catch (const Error& error) {
         return error.message();
     }
@@ -51,7 +51,7 @@ QString errorOfLoading(XmlDocument& document, const QByteArray& bytes)
 
 XmlDocument& loaded(XmlDocument& document, const QByteArray& bytes)
 {
-    document.LoadFromBytes(bytes, sourceName);
+    document.loadFromBytes(bytes, sourceName);
     return document;
 }
 
@@ -489,8 +489,8 @@ void TstXmldocument::decodesEveryEncoding()
     XmlDocument document;
     loaded(document, input);
     QVERIFY(document.isLoaded());
-    QCOMPARE(document.DocumentElement().NodeName(), u"a"_s);
-    QCOMPARE(document.DocumentElement().Text(), text);
+    QCOMPARE(document.DocumentElement().nodeName(), u"a"_s);
+    QCOMPARE(document.DocumentElement().text(), text);
 }
 
 void TstXmldocument::decodesReferencesAndKeepsCdata_data()
@@ -519,7 +519,7 @@ void TstXmldocument::decodesReferencesAndKeepsCdata()
     QFETCH(QByteArray, input);
     QFETCH(QString, text);
     XmlDocument document;
-    QCOMPARE(loaded(document, input).DocumentElement().Text(), text);
+    QCOMPARE(loaded(document, input).DocumentElement().text(), text);
 }
 
 void TstXmldocument::attributeValuesAreNormalised()
@@ -538,8 +538,8 @@ void TstXmldocument::commentLineBreaksBecomeLf()
     XmlDocument document;
     loaded(document, "<a><!-- 1\r\n2\r3 --><b x='\t" + QByteArray(100, 'y') + "\r\n&amp;'/></a>");
     const XmlNode comment = document.DocumentElement().firstChild();
-    QCOMPARE(comment.NodeName(), u"#comment"_s);
-    QCOMPARE(comment.Text(), u" 1\n2\n3 "_s);
+    QCOMPARE(comment.nodeName(), u"#comment"_s);
+    QCOMPARE(comment.text(), u" 1\n2\n3 "_s);
     QCOMPARE(comment.nextSibling().attribute(u"x"_s), u" "_s + QString(100, u'y') + u" &"_s);
 }
 
@@ -551,12 +551,12 @@ void TstXmldocument::dtdIsKeptButNeverExpanded()
     const QByteArray external = "<!DOCTYPE a SYSTEM \"http://example.invalid/a.dtd\"><a>&amp;</a>";
     XmlDocument document;
     loaded(document, laughs);
-    QCOMPARE(document.DocumentElement().Text(), u"x"_s);
+    QCOMPARE(document.DocumentElement().text(), u"x"_s);
     QCOMPARE(bodyLines(document),
              (QStringList{u"<!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;\">]>"_s,
                           u"<lolz>x</lolz>"_s}));
     loaded(document, external);
-    QCOMPARE(document.DocumentElement().Text(), u"&"_s);
+    QCOMPARE(document.DocumentElement().text(), u"&"_s);
 }
 
 void TstXmldocument::failedLoadEmptiesTheDocument()
@@ -564,11 +564,11 @@ void TstXmldocument::failedLoadEmptiesTheDocument()
     XmlDocument document;
     loaded(document, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><b/></a>");
     QVERIFY(document.isLoaded());
-    QCOMPARE(document.FileName(), sourceName);
+    QCOMPARE(document.fileName(), sourceName);
 
     QVERIFY(!errorOfLoading(document, "<a><b></a>").isEmpty());
     QVERIFY(!document.isLoaded());
-    QCOMPARE(document.FileName(), QString());
+    QCOMPARE(document.fileName(), QString());
     QVERIFY(document.DocumentElement().isNull());
     QVERIFY(document.XML().isEmpty());
 
@@ -615,7 +615,7 @@ void TstXmldocument::loadFromFileRefuses()
         QCOMPARE(error.message(), u"Datei %1 kann nicht geöffnet werden. %2"_s.arg(path, reason));
     }
     QVERIFY(!document.isLoaded());
-    QCOMPARE(document.FileName(), QString());
+    QCOMPARE(document.fileName(), QString());
 }
 
 void TstXmldocument::loadFromFileSetsFileName()
@@ -624,7 +624,7 @@ void TstXmldocument::loadFromFileSetsFileName()
     const QString path = samplesFolder() + u"/fs15-xtendedchoppa-crlf.xml"_s;
     XmlDocument document;
     document.LoadFromFile(path);
-    QCOMPARE(document.FileName(), path);
+    QCOMPARE(document.fileName(), path);
 
     // Errors inside the file name the file by its path.
     try {
@@ -659,10 +659,10 @@ void TstXmldocument::deepNestingLoadsWritesAndClears()
 
     XmlNode root = document.DocumentElement();
     root.ChildNodes().item(0).setText(u"x"_s);
-    QCOMPARE(root.ChildNodes().item(0).Text(), u"x"_s);
+    QCOMPARE(root.ChildNodes().item(0).text(), u"x"_s);
 
     loaded(document, input);
-    document.DocumentElement().ChildNodes().Clear();
+    document.DocumentElement().ChildNodes().clear();
     QCOMPARE(bodyLines(document), QStringList{u"<a x=\"&amp;\"/>"_s});
 
     // Unclosed, the same depth fails cleanly.
@@ -706,7 +706,7 @@ void TstXmldocument::samplesLoad()
         return;
     }
     QVERIFY2(reasonStart.isEmpty(), "a broken descriptor loaded");
-    QCOMPARE(document.DocumentElement().NodeName(), u"modDesc"_s);
+    QCOMPARE(document.DocumentElement().nodeName(), u"modDesc"_s);
     QCOMPARE(document.XML().toStringList().first(), u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"_s);
 
     // What the text form writes loads again and writes the same. (Blanks at the ends of lines are
@@ -714,7 +714,7 @@ void TstXmldocument::samplesLoad()
     // protects them from a save that trims them.)
     const QStringList lines = document.XML().toStringList();
     XmlDocument again;
-    again.LoadFromBytes(lines.join(u"\r\n"_s).toUtf8(), path);
+    again.loadFromBytes(lines.join(u"\r\n"_s).toUtf8(), path);
     QCOMPARE(again.XML().toStringList(), lines);
 }
 
@@ -754,11 +754,11 @@ void TstXmldocument::addChildLaysOutTheTree()
     loaded(document, "<!-- before --><modDesc descVersion=\"23\"><old>dropped</old></modDesc>");
     document.setDeclaration(u"1.0"_s, u"UTF-8"_s, u"no"_s);
     XmlNode root = document.DocumentElement();
-    root.ChildNodes().Clear();
+    root.ChildNodes().clear();
     root.AddChild(u"author"_s).setText(u"Me"_s);
     XmlNode de = root.AddChild(u"title"_s).AddChild(u"de"_s);
     de.setText(u"Ballen"_s);
-    de.ParentNode().AddChild(u"en"_s).setText(QString());
+    de.parentNode().AddChild(u"en"_s).setText(QString());
     XmlNode storeItem = root.AddChild(u"storeItems"_s).AddChild(u"storeItem"_s);
     storeItem.AddChild(u"specs"_s).AddChild(u"power"_s).setText(u"90"_s);
     storeItem.AddChild(u"functions"_s);
@@ -787,12 +787,12 @@ void TstXmldocument::addChildLaysOutTheTree()
 
     // The layout is made of text nodes: the first child gets a line break before its tab.
     const XmlNodeList children = root.ChildNodes();
-    QCOMPARE(children.Count(), 1 + 4 * 3);
-    QCOMPARE(children.item(0).Text(), u"\r\n"_s);
-    QCOMPARE(children.item(1).Text(), u"\t"_s);
-    QCOMPARE(children.item(2).NodeName(), u"author"_s);
-    QCOMPARE(children.item(3).Text(), u"\r\n"_s);
-    QCOMPARE(root.ChildNodes().FindNode(u"title"_s).ChildNodes().item(0).Text(), u"\r\n\t"_s);
+    QCOMPARE(children.count(), 1 + 4 * 3);
+    QCOMPARE(children.item(0).text(), u"\r\n"_s);
+    QCOMPARE(children.item(1).text(), u"\t"_s);
+    QCOMPARE(children.item(2).nodeName(), u"author"_s);
+    QCOMPARE(children.item(3).text(), u"\r\n"_s);
+    QCOMPARE(root.ChildNodes().FindNode(u"title"_s).ChildNodes().item(0).text(), u"\r\n\t"_s);
 }
 
 void TstXmldocument::nodesOutsideTheDocumentElementKeepTheirOrder()
@@ -803,7 +803,7 @@ void TstXmldocument::nodesOutsideTheDocumentElementKeepTheirOrder()
     QCOMPARE(bodyLines(document),
              (QStringList{u"<!--one-->"_s, u"<?pi some data?>"_s, u"<!DOCTYPE r>"_s, u"<r><!-- in --><?in?></r>"_s,
                           u"<!--after"_s, u"the end-->"_s, u"<?last?>"_s}));
-    document.DocumentElement().ChildNodes().Clear();
+    document.DocumentElement().ChildNodes().clear();
     document.DocumentElement().AddChild(u"a"_s);
     QCOMPARE(bodyLines(document),
              (QStringList{u"<!--one-->"_s, u"<?pi some data?>"_s, u"<!DOCTYPE r>"_s, u"<r>"_s, u"\t<a/>"_s, u"</r>"_s,
@@ -871,7 +871,7 @@ void TstXmldocument::keptPartsReadAsCopiesOfThem_data()
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         try {
-            XmlDocument().LoadFromBytes(bytes, sourceName);
+            XmlDocument().loadFromBytes(bytes, sourceName);
             QTest::newRow(qPrintable(name)) << bytes;
         } catch (const Error&) {
             // A sample that does not load has no parts to keep.
@@ -886,9 +886,9 @@ void TstXmldocument::keptPartsReadAsCopiesOfThem()
 {
     QFETCH(QByteArray, bytes);
     XmlDocument kept;
-    kept.LoadFromBytes(bytes, sourceName);
+    kept.loadFromBytes(bytes, sourceName);
     XmlDocument copied;
-    copied.LoadFromBytes(bytes, sourceName);
+    copied.loadFromBytes(bytes, sourceName);
     for (XmlDocument* document : {&kept, &copied}) {
         XmlNode root = document->beginRebuild();
         int i = 0;
@@ -925,8 +925,8 @@ void TstXmldocument::textIsEscapedAndReadsBack()
     QCOMPARE(bodyLines(document), lines);
 
     XmlDocument again;
-    again.LoadFromBytes(savedText(document.XML().toStringList()), sourceName);
-    QCOMPARE(again.DocumentElement().Text(), text);
+    again.loadFromBytes(savedText(document.XML().toStringList()), sourceName);
+    QCOMPARE(again.DocumentElement().text(), text);
     QCOMPARE(again.DocumentElement().attribute(u"v"_s), value);
 }
 
@@ -990,7 +990,7 @@ void TstXmldocument::textOfElement_data()
         << QByteArray("<a>K\xC3\xA4&#x212A;</a>") << u"K\u00E4\u212A"_s << QString();
 }
 
-// Text(), its UTF-8 form and holdsText() tell the same of each element.
+// text(), its UTF-8 form and holdsText() tell the same of each element.
 void TstXmldocument::textOfElement()
 {
     QFETCH(QByteArray, input);
@@ -1003,11 +1003,11 @@ void TstXmldocument::textOfElement()
         try {
             return take();
         } catch (const XmlNodeError& e) {
-            return u"error at "_s + e.node().NodeName() + u": "_s + e.message();
+            return u"error at "_s + e.node().nodeName() + u": "_s + e.message();
         }
     };
     const QString expected = error.isEmpty() ? text : u"error at a: "_s + error;
-    QCOMPARE(textOrError([&] { return a.Text(); }), expected);
+    QCOMPARE(textOrError([&] { return a.text(); }), expected);
     QCOMPARE(textOrError([&] { return QString::fromUtf8(a.utf8Text()); }), expected);
     QCOMPARE(textOrError([&] { return document.textOf(a).toString(); }), expected);
 }
@@ -1050,7 +1050,7 @@ void TstXmldocument::aTextTakenOutlivesItsDocument()
     XmlDocument other;
     XmlNode b = loaded(other, "<b/>").DocumentElement();
     b.setText(taken);
-    QCOMPARE(b.Text(), text);
+    QCOMPARE(b.text(), text);
 }
 
 // A long text taken from the loaded tree and set on another element reads as it was taken, also
@@ -1076,7 +1076,7 @@ void TstXmldocument::aTextTakenGoesBackWhereverTheTreeChanged()
     if (change == u"text replaced") {
         root.ChildNodes().FindNode(u"b"_s).setText(u"anders"_s);
     } else if (change == u"tree rebuilt") {
-        root.ChildNodes().Clear();
+        root.ChildNodes().clear();
         root.AddChild(u"b"_s).setText(u"anders"_s);
     }
 
@@ -1086,7 +1086,7 @@ void TstXmldocument::aTextTakenGoesBackWhereverTheTreeChanged()
         loaded(other, "<r/>");
     XmlNode written = target.DocumentElement().AddChild(u"e"_s);
     target.setText(written, taken);
-    QCOMPARE(written.Text(), longText);
+    QCOMPARE(written.text(), longText);
     QCOMPARE(written.utf8Text().data() == taken.utf8().data(), shared);
     document.clear();
     QCOMPARE(taken.toString(), longText);
@@ -1146,19 +1146,19 @@ void TstXmldocument::setTextReplacesChildren()
     loaded(document, "<a x='1'>t<b><c/></b><!--c--></a>");
     XmlNode a = document.DocumentElement();
     a.setText(u"new"_s);
-    QCOMPARE(a.ChildNodes().Count(), 1);
-    QCOMPARE(a.Text(), u"new"_s);
+    QCOMPARE(a.ChildNodes().count(), 1);
+    QCOMPARE(a.text(), u"new"_s);
     QCOMPARE(bodyLines(document), QStringList{u"<a x=\"1\">new</a>"_s});
 
     // The text of non-element nodes is their content.
     loaded(document, "<a><!--c--><?p d?>t</a>");
     const XmlNodeList children = document.DocumentElement().ChildNodes();
-    QCOMPARE(children.item(0).NodeName(), u"#comment"_s);
-    QCOMPARE(children.item(0).Text(), u"c"_s);
-    QCOMPARE(children.item(1).NodeName(), u"p"_s);
-    QCOMPARE(children.item(1).Text(), u"d"_s);
+    QCOMPARE(children.item(0).nodeName(), u"#comment"_s);
+    QCOMPARE(children.item(0).text(), u"c"_s);
+    QCOMPARE(children.item(1).nodeName(), u"p"_s);
+    QCOMPARE(children.item(1).text(), u"d"_s);
     QCOMPARE(children.item(1).utf8Text(), "d");
-    QCOMPARE(children.item(2).NodeName(), u"#text"_s);
+    QCOMPARE(children.item(2).nodeName(), u"#text"_s);
     QVERIFY(children.item(3).isNull());
 }
 
@@ -1210,7 +1210,7 @@ void TstXmldocument::setTextHoldsEveryCharacterXmlCarries()
         loaded(document, "<a/>");
         XmlNode a = document.DocumentElement();
         a.setText(text);
-        QCOMPARE(a.Text(), text);
+        QCOMPARE(a.text(), text);
         QCOMPARE(a.utf8Text(), text.toUtf8());
     }
 }
@@ -1269,7 +1269,7 @@ void TstXmldocument::setTextRefusesWhatXmlCannotCarryWhereverItFalls()
                         QCOMPARE(error.message(),
                                  u"Das Element \"a\" kann das Zeichen "_s + label + u" nicht enthalten."_s);
                     }
-                    QCOMPARE(document.DocumentElement().Text(), u"old"_s);
+                    QCOMPARE(document.DocumentElement().text(), u"old"_s);
                 }
             }
         }
@@ -1324,7 +1324,7 @@ void TstXmldocument::leadingFeffIsKept()
     QCOMPARE(bodyLines(document), QStringList{markup});
 
     XmlDocument again;
-    again.LoadFromBytes(savedText(document.XML().toStringList()), sourceName);
+    again.loadFromBytes(savedText(document.XML().toStringList()), sourceName);
     QCOMPARE(again.XML(), document.XML());
 }
 
@@ -1339,11 +1339,11 @@ void TstXmldocument::namesAndValuesWithLeadingFeff()
     QCOMPARE(root.attribute(u"descVersion"_s), u"23"_s);
     QCOMPARE(root.attribute(feff + u"descVersion"_s), u"99"_s);
     const XmlNode t = root.ChildNodes().item(0);
-    QCOMPARE(t.NodeName(), feff + u"t"_s);
-    QCOMPARE(t.Text(), feff);
+    QCOMPARE(t.nodeName(), feff + u"t"_s);
+    QCOMPARE(t.text(), feff);
     QVERIFY(root.ChildNodes().FindNode(u"t"_s).isNull());
 
-    root.ChildNodes().Clear();
+    root.ChildNodes().clear();
     XmlNode added = root.AddChild(feff + u"n"_s);
     added.setAttribute(feff + u"v"_s, feff + u"w"_s);
     added.setText(feff + u"x"_s);
@@ -1371,16 +1371,16 @@ void TstXmldocument::findNodeAndIndexOfLookAtElementsOnly()
     XmlDocument document;
     loaded(document, "<r><?x pi?><!--x-->t<y/><x>first</x><x>second</x></r>");
     const XmlNodeList children = document.DocumentElement().ChildNodes();
-    QCOMPARE(children.Count(), 6);
-    QCOMPARE(children.FindNode(u"x"_s).Text(), u"first"_s);
+    QCOMPARE(children.count(), 6);
+    QCOMPARE(children.FindNode(u"x"_s).text(), u"first"_s);
     QCOMPARE(children.IndexOf(u"x"_s), 4);
     QCOMPARE(children.IndexOf(u"y"_s), 3);
     QCOMPARE(children.IndexOf(u"X"_s), -1);
     QVERIFY(children.FindNode(u"missing"_s).isNull());
-    QVERIFY_THROWS_EXCEPTION(Error, children.FindNode(u"missing"_s).Text());
+    QVERIFY_THROWS_EXCEPTION(Error, children.FindNode(u"missing"_s).text());
     QVERIFY_THROWS_EXCEPTION(Error, children.FindNode(u"missing"_s).utf8Text());
-    QCOMPARE(children.FindNode(u"y"_s).ParentNode().NodeName(), u"r"_s);
-    QCOMPARE(document.DocumentElement().ParentNode().NodeName(), u"#document"_s);
+    QCOMPARE(children.FindNode(u"y"_s).parentNode().nodeName(), u"r"_s);
+    QCOMPARE(document.DocumentElement().parentNode().nodeName(), u"#document"_s);
 }
 
 QTEST_GUILESS_MAIN(TstXmldocument)
