@@ -4,7 +4,6 @@
 
 #include "app/MainWindow.h"
 
-#include "engine/ConfigKeys.h"
 #include "engine/DescriptorCheck.h"
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
@@ -218,22 +217,20 @@ void TForm1::Beenden1Click()
 {
     if (!mayExit())
         return;
-    m_settings.WriteString(ConfigKeys::Section, ConfigKeys::Language, Button2->text());
-    m_settings.WriteString(ConfigKeys::Section, ConfigKeys::LastAuthor, m_workspace.fields.author.text());
+    m_preferences.rememberForNextStart(m_workspace.fields.author.text());
     m_exiting = true;
     QCoreApplication::quit();
 }
 
 void TForm1::keepOtherElementsClick()
 {
-    m_settings.WriteString(ConfigKeys::Section, ConfigKeys::KeepOtherElements,
-                           keepOtherElementsAction->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    m_preferences.setKeepOtherElements(!m_preferences.keepOtherElements());
 }
 
 void TForm1::Vorschau1Click()
 {
     TForm3& preview = *Form3->get();
-    const QString language = Button2->text();
+    const QString& language = m_preferences.languageName();
     if (const LanguageTexts* texts = textsForLanguage(language))
         applyPreviewTexts(preview, m_settings, language, *texts);
     runWriter();
@@ -247,14 +244,14 @@ void TForm1::showCheckClick()
 {
     if (!m_checkWindow)
         return;
-    const QString language = Button2->text();
+    const QString& language = m_preferences.languageName();
     CheckWindow& check = *m_checkWindow->get();
     if (textsForLanguage(language))
         check.Button1->setText(closeCaption(m_settings, language));
     m_knownNames = DescriptorCheck::knownNames(m_settings, m_data);
     m_lastFullCheck = DescriptorCheck::check(m_workspace.fields, m_workspace.document, m_workspace.currentFileName,
                                              *m_knownNames, &m_workspace.opened);
-    check.showFindings(m_lastFullCheck, language == TextCatalogue::English);
+    check.showFindings(m_lastFullCheck, m_preferences.language());
     check.showBesideMainWindow();
 }
 
@@ -267,8 +264,7 @@ void TForm1::recheckForm()
         return;
     const QList<DescriptorCheck::Finding> formFindings =
         DescriptorCheck::checkForm(m_workspace.fields, m_workspace.document, *m_knownNames, &m_workspace.opened);
-    check->showFindings(DescriptorCheck::withFileFindingsOf(formFindings, m_lastFullCheck),
-                        Button2->text() == TextCatalogue::English);
+    check->showFindings(DescriptorCheck::withFileFindingsOf(formFindings, m_lastFullCheck), m_preferences.language());
 }
 
 void TForm1::focusField(const QString& field)
@@ -289,7 +285,7 @@ void TForm1::Update1Click()
 
 void TForm1::Info1Click()
 {
-    const QString language = Button2->text();
+    const QString& language = m_preferences.languageName();
     TForm2& about = *Form2->get();
     if (isInterfaceLanguage(language))
         applyAboutTexts(about, m_settings, language);
@@ -320,7 +316,7 @@ void TForm1::showDescriptorLinesIn(TForm3& preview) const
 
 Extra::OtherElements TForm1::previewedOtherElements() const
 {
-    return keepOtherElementsAction->isChecked() ? Extra::OtherElements::Keep : Extra::OtherElements::Remove;
+    return m_preferences.keepOtherElements() ? Extra::OtherElements::Keep : Extra::OtherElements::Remove;
 }
 
 // Save: to the current file, or to the file chosen as Save As does when there is none. False when
@@ -364,7 +360,7 @@ bool TForm1::changesMayBeDropped()
     if (!DocumentCommands::isChanged(m_workspace))
         return true;
     const QString fileName = QFileInfo(m_workspace.currentFileName).fileName();
-    switch (m_dialogs.askChoice(this, unsavedChangesQuestion(Button2->text(), fileName))) {
+    switch (m_dialogs.askChoice(this, unsavedChangesQuestion(m_preferences.languageName(), fileName))) {
     case SaveChanges:
         return saveForm();
     case DiscardChanges:
@@ -381,7 +377,7 @@ bool TForm1::mayExit()
 {
     if (!m_workspace.currentFileName.isEmpty())
         return changesMayBeDropped();
-    switch (m_dialogs.askChoice(this, exitQuestion(Button2->text()))) {
+    switch (m_dialogs.askChoice(this, exitQuestion(m_preferences.languageName()))) {
     case ExitSaving:
         saveAs();
         return true;
@@ -398,8 +394,8 @@ bool TForm1::overwritingAChangedFileConfirmed()
 {
     if (!DocumentCommands::changedOnDisk(m_workspace))
         return true;
-    return m_dialogs.askChoice(this, changedOnDiskQuestion(Button2->text(), m_workspace.currentFileName)) ==
-           OverwriteChangedFile;
+    return m_dialogs.askChoice(this, changedOnDiskQuestion(m_preferences.languageName(),
+                                                           m_workspace.currentFileName)) == OverwriteChangedFile;
 }
 
 // Whether a save to `path` keeps what the opened descriptor holds beyond the form: the setting
@@ -407,14 +403,14 @@ bool TForm1::overwritingAChangedFileConfirmed()
 // question; otherwise the user chooses, and nothing is saved when they cancel.
 std::optional<Extra::OtherElements> TForm1::otherElementsWhenSaving(const QString& path)
 {
-    if (keepOtherElementsAction->isChecked())
+    if (m_preferences.keepOtherElements())
         return Extra::OtherElements::Keep;
     const QStringList removed = DocumentCommands::elementsSaveWouldRemove(m_workspace);
     if (removed.isEmpty())
         return Extra::OtherElements::Remove;
     const QString source = m_workspace.currentFileName.isEmpty() ? m_workspace.document.fileName()
                                                                  : DocumentCommands::location(m_workspace);
-    switch (m_dialogs.askChoice(this, keepQuestion(Button2->text(), source, path, removed))) {
+    switch (m_dialogs.askChoice(this, keepQuestion(m_preferences.languageName(), source, path, removed))) {
     case KeepThem:
         return Extra::OtherElements::Keep;
     case RemoveThem:

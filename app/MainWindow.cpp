@@ -9,7 +9,6 @@
 #include "app/TAdvEdit.h"
 #include "base/Error.h"
 #include "descriptor/FieldTable.h"
-#include "engine/ConfigKeys.h"
 #include "engine/ModArchive.h"
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
@@ -351,8 +350,8 @@ TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFl
     : OpenDialog1(FileDialog::Kind::Open, openDescriptorFilter, descriptorFileName),
       SaveDialog1(FileDialog::Kind::Save, saveDescriptorFilter, descriptorFileName),
       OpenDialog2(FileDialog::Kind::Open, pictureFilter), OpenDialog3(FileDialog::Kind::Open, itemFileFilter),
-      XMLDocument1(m_workspace.document), m_settings(settings), m_data(std::move(dataFolder)), m_germanFlag(germanFlag),
-      m_englishFlag(englishFlag), m_dialogs(dialogs)
+      XMLDocument1(m_workspace.document), m_settings(settings), m_preferences(settings), m_data(std::move(dataFolder)),
+      m_germanFlag(germanFlag), m_englishFlag(englishFlag), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Form1"));
     // Minimize and close only: the window has one fixed size.
@@ -619,6 +618,9 @@ void TForm1::bindHandlers()
     onTriggered(Speichernals1, &TForm1::Speichernals1Click);
     onTriggered(Beenden1, &TForm1::Beenden1Click);
     onTriggered(keepOtherElementsAction, &TForm1::keepOtherElementsClick);
+    // The language button and the keeping setting show the preferences, whoever changes them.
+    connect(&m_preferences, &Preferences::languageChanged, this, [this] { showLanguageOnButton2(); });
+    connect(&m_preferences, &Preferences::keepOtherElementsChanged, keepOtherElementsAction, &QAction::setChecked);
     onTriggered(Vorschau1, &TForm1::Vorschau1Click);
     onTriggered(checkAction, &TForm1::showCheckClick);
     onTriggered(Update1, &TForm1::Update1Click);
@@ -648,17 +650,14 @@ void TForm1::FormCreate()
 
     // The stored language, before any list is filled. A text other than the two languages shows
     // on the button as it stands, without a flag and without texts.
-    setButton2Caption(m_settings.ReadString(ConfigKeys::Section, ConfigKeys::Language, TextCatalogue::German));
-    if (Button2->text() == TextCatalogue::German) {
-        setButton2ImageIndex(0);
+    m_preferences.load();
+    showLanguageOnButton2();
+    if (m_preferences.language() == Language::German)
         ApplyGermanTexts();
-    } else if (Button2->text() == TextCatalogue::English) {
-        setButton2ImageIndex(1);
+    else if (m_preferences.language() == Language::English)
         ApplyEnglishTexts();
-    }
 
-    keepOtherElementsAction->setChecked(
-        m_settings.ReadString(ConfigKeys::Section, ConfigKeys::KeepOtherElements, QString()) == QLatin1String("1"));
+    keepOtherElementsAction->setChecked(m_preferences.keepOtherElements());
     DocumentCommands::fillAtStart(m_workspace, m_settings, m_data);
 }
 
@@ -677,32 +676,30 @@ void TForm1::Button3Click()
 void TForm1::CheckBox1Click()
 {
     // A store item that the form cannot edit stays locked.
-    const bool shopInUse = CheckBox1->isChecked() && shopSectionEditable();
+    const bool shopInUse = m_workspace.fields.shopEnabled.isChecked() && shopSectionEditable();
     for (QGroupBox* box : {GroupBox8, GroupBox9, GroupBox10, GroupBox11, GroupBox12})
         box->setEnabled(shopInUse);
 }
 
-// The section is the language button's caption as it stands, so in the Unrecognised state it is
-// whatever the settings file named.
+// The section is the language as the settings file names it, so for a language the program does
+// not know it is whatever the file named.
 void TForm1::CheckBox2Click()
 {
     if (m_workspace.fields.powerIsNeeded.isChecked())
-        CheckBox2->setText(m_settings.ReadString(Button2->text(), QStringLiteral("Needed"), QString()));
+        CheckBox2->setText(m_settings.ReadString(m_preferences.languageName(), QStringLiteral("Needed"), QString()));
     else
         CheckBox2->setText(QString());
 }
 
 void TForm1::Deutsch1Click()
 {
-    setButton2Caption(TextCatalogue::German);
-    setButton2ImageIndex(0);
+    m_preferences.setLanguage(Language::German);
     ApplyGermanTexts();
 }
 
 void TForm1::English1Click()
 {
-    setButton2Caption(TextCatalogue::English);
-    setButton2ImageIndex(1);
+    m_preferences.setLanguage(Language::English);
     ApplyEnglishTexts();
 }
 
@@ -721,7 +718,7 @@ void TForm1::ApplyEnglishTexts()
 void TForm1::applyTexts(const QString& language)
 {
     PlatformTranslation::use(language);
-    DocumentCommands::showTextsIn(m_workspace, shownLanguageCode());
+    DocumentCommands::showTextsIn(m_workspace, m_preferences.language());
     showOpenedFileState();
     m_titleText = TextCatalogue::windowTitle(language);
     updateTitle();
@@ -752,9 +749,14 @@ void TForm1::applyTexts(const QString& language)
     nameListsForScreenReaders();
 }
 
-void TForm1::setButton2Caption(const QString& language)
+// The caption is the language as the settings file names it; only the two languages have a flag.
+void TForm1::showLanguageOnButton2()
 {
-    Button2->setText(language);
+    Button2->setText(m_preferences.languageName());
+    if (m_preferences.language() == Language::German)
+        setButton2ImageIndex(0);
+    else if (m_preferences.language() == Language::English)
+        setButton2ImageIndex(1);
 }
 
 // An index the image list does not hold (no flags loaded) shows no picture, as an image list does.
@@ -881,7 +883,7 @@ bool TForm1::decideOnFileDrag(QDropEvent* event)
     }
     if (dragged.refusal != DraggedFile::Refusal::None) {
         event->ignore();
-        refuseDrop(refusalText(dragged, Button2->text() == TextCatalogue::English));
+        refuseDrop(refusalText(dragged, m_preferences.inEnglish()));
         return true;
     }
     event->acceptProposedAction();

@@ -16,6 +16,7 @@
 #include "engine/DataFolder.h"
 #include "engine/DescriptorCheck.h"
 #include "engine/DocumentCommands.h"
+#include "engine/Preferences.h"
 #include "shell/AuxiliaryWindow.h"
 #include "shell/FileDialog.h"
 
@@ -59,6 +60,8 @@ public:
     void showDescriptorLinesIn(TForm3& preview) const;
 
     Workspace& workspace() { return m_workspace; }
+    // The language and the keeping setting, which the language button and the File menu show.
+    Preferences& preferences() { return m_preferences; }
     const QString& currentFileName() const { return m_workspace.currentFileName; }
 
     // Start-up: flags, language, brand list, categories, functions, last author, template, current
@@ -152,7 +155,6 @@ protected:
 private:
     void createControls();
     // The opened file's state in the form (OpenedFileState.cpp).
-    QString shownLanguageCode() const;
     bool shopSectionEditable() const;
     void showOpenedFileState();
     void tellWhatTheFormShowsOtherwise();
@@ -166,7 +168,7 @@ private:
     void bindHandlers();
     void watchFieldChanges();
     void placeInScrollAreaWhenTooLarge();
-    void setButton2Caption(const QString& language);
+    void showLanguageOnButton2();
     void setButton2ImageIndex(int index);
     void applyTexts(const QString& language);
     void runWriter();
@@ -183,6 +185,7 @@ private:
 
     Workspace m_workspace;
     SettingsStore& m_settings;
+    Preferences m_preferences;
     DataFolder m_data;
     QPixmap& m_germanFlag;
     QPixmap& m_englishFlag;

@@ -16,11 +16,6 @@
 
 namespace {
 
-bool inEnglish(const QString& language)
-{
-    return language == TextCatalogue::English;
-}
-
 QString keptFieldTip(bool english)
 {
     return english ? QStringLiteral("The file holds elements here instead of a text. The field cannot be edited, "
@@ -52,11 +47,6 @@ void lock(QWidget* control, bool locked, const QString& tip)
 
 } // namespace
 
-QString TForm1::shownLanguageCode() const
-{
-    return inEnglish(Button2->text()) ? QStringLiteral("en") : QStringLiteral("de");
-}
-
 bool TForm1::shopSectionEditable() const
 {
     return !m_workspace.opened.storeItemKept;
@@ -65,7 +55,7 @@ bool TForm1::shopSectionEditable() const
 void TForm1::showOpenedFileState()
 {
     const OpenedDescriptor& opened = m_workspace.opened;
-    const bool english = inEnglish(Button2->text());
+    const bool english = m_preferences.inEnglish();
     for (const FieldTable::Field& field : FieldTable::fields()) {
         const bool kept = opened.isKept(field.member);
         auto* control = findChild<QWidget*>(QString::fromLatin1(field.control));
@@ -85,10 +75,10 @@ void TForm1::tellWhatTheFormShowsOtherwise()
     const QList<DescriptorCheck::Finding> notes = DescriptorCheck::readNotes(m_workspace.opened);
     if (notes.isEmpty())
         return;
-    const bool english = inEnglish(Button2->text());
+    const bool english = m_preferences.inEnglish();
     QStringList lines;
     for (const DescriptorCheck::Finding& note : notes)
-        lines << QStringLiteral("• ") + note.message(english);
+        lines << QStringLiteral("• ") + note.message(m_preferences.language());
     const QString text =
         english ? QStringLiteral("The file was read whole. The form shows some of it otherwise than the file "
                                  "writes it; Save writes that back as it was while you leave it unchanged:\n\n%1")

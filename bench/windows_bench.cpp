@@ -131,7 +131,7 @@ void saveWithPreviewClosed(benchmark::State& state, const BenchInput& input)
     running.program.Form1->workspace().currentFileName = folder.filePath(QStringLiteral("modDesc.xml"));
     // With the setting that keeps what the form does not show, Save writes without first reading
     // the file it replaces to ask about what would be removed.
-    running.program.Form1->keepOtherElementsAction->setChecked(true);
+    running.program.Form1->preferences().setKeepOtherElements(true);
     for (auto _ : state)
         running.program.Form1->Speichern1Click();
 }

@@ -5,11 +5,11 @@
 #include "base/Error.h"
 #include "base/FileName.h"
 #include "base/MessageText.h"
-#include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
 #include "engine/DescriptorCheck.h"
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
+#include "engine/Preferences.h"
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
 
@@ -260,34 +260,28 @@ std::optional<Error> open(Workspace& workspace, const SettingsStore& settings, c
     }
 }
 
-QByteArray findingsAsJson(const QList<DescriptorCheck::Finding>& findings, bool inEnglish)
+QByteArray findingsAsJson(const QList<DescriptorCheck::Finding>& findings, Language language)
 {
     QJsonArray array;
     for (const DescriptorCheck::Finding& finding : findings) {
         array.append(QJsonObject{{"id", finding.id()},
                                  {"severity", DescriptorCheck::severityName(finding.severity())},
                                  {"path", finding.path()},
-                                 {"message", finding.message(inEnglish)}});
+                                 {"message", finding.message(language)}});
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
-QByteArray findingsAsLines(const QList<DescriptorCheck::Finding>& findings, bool inEnglish)
+QByteArray findingsAsLines(const QList<DescriptorCheck::Finding>& findings, Language language)
 {
     QByteArray lines;
     for (const DescriptorCheck::Finding& finding : findings) {
         lines += QStringLiteral("%1 %2 %3: %4\n")
                      .arg(DescriptorCheck::severityName(finding.severity()), finding.id(), finding.path(),
-                          finding.message(inEnglish))
+                          finding.message(language))
                      .toUtf8();
     }
     return lines;
-}
-
-bool startsInEnglish(const SettingsStore& settings)
-{
-    return settings.ReadString(ConfigKeys::Section, ConfigKeys::Language, TextCatalogue::German) ==
-           TextCatalogue::English;
 }
 
 // The check of the opened file, in the language the program starts in. A file that could not be
@@ -298,8 +292,8 @@ int check(const Workspace& workspace, const SettingsStore& settings, const DataF
     const QList<DescriptorCheck::Finding> findings =
         DescriptorCheck::check(workspace.fields, openFailed ? none : workspace.document, workspace.currentFileName,
                                DescriptorCheck::knownNames(settings, data), &workspace.opened);
-    const bool inEnglish = startsInEnglish(settings);
-    print(json ? findingsAsJson(findings, inEnglish) : findingsAsLines(findings, inEnglish));
+    const Language language = Preferences::storedLanguage(settings);
+    print(json ? findingsAsJson(findings, language) : findingsAsLines(findings, language));
     if (openFailed)
         return UnusableInput;
     return findings.isEmpty() ? Success : HasFindings;
@@ -309,9 +303,9 @@ int check(const Workspace& workspace, const SettingsStore& settings, const DataF
 // file is read whole and written back as it was.
 void printReadNotes(const Workspace& workspace, const SettingsStore& settings)
 {
-    const bool inEnglish = startsInEnglish(settings);
+    const Language language = Preferences::storedLanguage(settings);
     for (const DescriptorCheck::Finding& note : DescriptorCheck::readNotes(workspace.opened))
-        printError(QStringLiteral("%1: %2").arg(note.path(), note.message(inEnglish)));
+        printError(QStringLiteral("%1: %2").arg(note.path(), note.message(language)));
 }
 
 int run(const Arguments& arguments)
@@ -321,7 +315,7 @@ int run(const Arguments& arguments)
     const SettingsStore settings = SettingsStore::forDataFolder(data);
     Workspace workspace;
     startNew(workspace, settings, data);
-    workspace.shownLanguage = startsInEnglish(settings) ? QStringLiteral("en") : QStringLiteral("de");
+    workspace.shownLanguage = Preferences::storedLanguage(settings);
 
     if (arguments.command == QLatin1String("write"))
         return write(workspace, arguments.file);

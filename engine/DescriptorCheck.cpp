@@ -1,14 +1,13 @@
 #include "engine/DescriptorCheck.h"
 
-#include "base/CommaText.h"
 #include "base/MessageText.h"
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/FieldTable.h"
 #include "descriptor/OpenedDescriptor.h"
 #include "engine/BrandList.h"
-#include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
 #include "engine/ModArchive.h"
+#include "engine/Preferences.h"
 #include "engine/SettingsStore.h"
 #include "xml/XmlDocument.h"
 
@@ -417,8 +416,9 @@ QString Finding::path() const
     return place.isEmpty() ? rulePath : rulePath + u'/' + place;
 }
 
-QString Finding::message(bool inEnglish) const
+QString Finding::message(Language language) const
 {
+    const bool inEnglish = language == Language::English;
     QString text = QString::fromUtf8(inEnglish ? rule->english : rule->german);
     // The value comes from the descriptor: quoted as messages quote file content.
     if (text.contains(QLatin1String("%1")))
@@ -448,8 +448,8 @@ QString severityName(Severity severity)
 KnownNames knownNames(const SettingsStore& settings, const DataFolder& data)
 {
     KnownNames known;
-    known.categories = CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Categories, QString()));
-    known.functions = CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Functions, QString()));
+    known.categories = Preferences::categories(settings);
+    known.functions = Preferences::functions(settings);
     known.brandImages = readBrandList(data.brandList());
     known.fillTypes = DescriptorFields::knownFillTypes();
     return known;

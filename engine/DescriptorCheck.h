@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Language.h"
 #include "descriptor/FieldTable.h"
 
 #include <QList>
@@ -45,8 +46,9 @@ struct Finding {
     QString id() const { return QString::fromLatin1(rule->id); }
     Severity severity() const { return rule->severity; }
     QString path() const;
-    // The message in English or in German, the value in place of "%1", the line behind it.
-    QString message(bool inEnglish) const;
+    // The message in English, or in German for any other language, the value in place of "%1",
+    // the line behind it.
+    QString message(Language language) const;
 };
 
 // "error" or "warning".

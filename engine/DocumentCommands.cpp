@@ -1,7 +1,6 @@
 #include "engine/DocumentCommands.h"
 
 #include "base/AtomicFileWrite.h"
-#include "base/CommaText.h"
 #include "base/Error.h"
 #include "base/MessageText.h"
 #include "descriptor/DescriptorReader.h"
@@ -9,9 +8,9 @@
 #include "descriptor/FieldTable.h"
 #include "descriptor/OpenedDescriptor.h"
 #include "engine/BrandList.h"
-#include "engine/ConfigKeys.h"
 #include "engine/DataFolder.h"
 #include "engine/ModArchive.h"
+#include "engine/Preferences.h"
 #include "engine/SettingsStore.h"
 
 #include <QFileInfo>
@@ -23,11 +22,6 @@
 namespace DocumentCommands {
 
 namespace {
-
-QString lastAuthor(const SettingsStore& settings)
-{
-    return settings.ReadString(ConfigKeys::Section, ConfigKeys::LastAuthor, QString());
-}
 
 // Every edit field but the author's, which New fills with the last author.
 void emptyTextFields(DescriptorFields& fields)
@@ -107,11 +101,9 @@ void fillAtStart(Workspace& workspace, const SettingsStore& settings, const Data
     settings.removeLeftoversOfInterruptedWrites();
     DescriptorFields& fields = workspace.fields;
     fields.brandImage.setItems(readBrandList(data.brandList()));
-    fields.category.setItems(
-        CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Categories, QString())));
-    fields.functions.setItems(
-        CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Functions, QString())));
-    fields.author.setText(lastAuthor(settings));
+    fields.category.setItems(Preferences::categories(settings));
+    fields.functions.setItems(Preferences::functions(settings));
+    fields.author.setText(Preferences::lastAuthor(settings));
     workspace.document.LoadFromFile(data.templateDescriptor());
     workspace.currentFileName.clear();
 }
@@ -124,7 +116,7 @@ void newDescriptor(Workspace& workspace, const SettingsStore& settings, const Da
     workspace.document.LoadFromFile(data.templateDescriptor());
 
     DescriptorFields& fields = workspace.fields;
-    fields.author.setText(lastAuthor(settings));
+    fields.author.setText(Preferences::lastAuthor(settings));
     emptyTextFields(fields);
     fields.multiplayerNo.setChecked(true);
     fields.functions.clearSelection();
@@ -141,10 +133,10 @@ void openDescriptor(Workspace& workspace, const SettingsStore& settings, const D
             const ModArchive::DescriptorEntry entry = ModArchive::readDescriptor(path);
             Extra::readDescriptorBytes(path, entry.bytes, ModArchive::displayName(path, entry.entryName),
                                        workspace.fields, workspace.document, workspace.currentFileName,
-                                       workspace.opened, workspace.shownLanguage);
+                                       workspace.opened, Preferences::textLanguageCode(workspace.shownLanguage));
         } else {
             Extra::readDescriptor(path, workspace.fields, workspace.document, workspace.currentFileName,
-                                  workspace.opened, workspace.shownLanguage);
+                                  workspace.opened, Preferences::textLanguageCode(workspace.shownLanguage));
         }
     } catch (const Error&) {
         // Whatever was read goes, and the form is a new one again.
@@ -153,10 +145,10 @@ void openDescriptor(Workspace& workspace, const SettingsStore& settings, const D
     }
 }
 
-void showTextsIn(Workspace& workspace, const QString& language)
+void showTextsIn(Workspace& workspace, Language language)
 {
     workspace.shownLanguage = language;
-    Extra::showFunctionsIn(workspace.fields.functions, workspace.opened, language);
+    Extra::showFunctionsIn(workspace.fields.functions, workspace.opened, Preferences::textLanguageCode(language));
 }
 
 void markUnchanged(Workspace& workspace)

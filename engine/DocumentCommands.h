@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Language.h"
 #include "base/TextLines.h"
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorWriter.h"
@@ -25,8 +26,9 @@ struct Workspace {
     TextLines::Utf8Lines descriptorLines;
     // What the reader recorded of the descriptor last opened; nothing after New.
     OpenedDescriptor opened;
-    // The language ("de", "en") in which texts the file gives in several languages are shown.
-    QString shownLanguage = QStringLiteral("de");
+    // The interface language, in which texts the file gives in several languages are shown
+    // (German for a language the program does not know).
+    Language shownLanguage = Language::German;
     // The form's values and the current file as the last New, Open, Save or Save As left them
     // (markUnchanged(), saveTo()): the form is changed while a field differs from these values,
     // and the file was changed on disk while it differs from its stamp.
@@ -59,9 +61,9 @@ void newDescriptor(Workspace& workspace, const SettingsStore& settings, const Da
 // nothing is ever saved over the file that failed, and the error is thrown on.
 void openDescriptor(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path);
 
-// Shows the texts the opened file gives in several languages (functions) in `language` ("de",
-// "en"), from now on.
-void showTextsIn(Workspace& workspace, const QString& language);
+// Shows the texts the opened file gives in several languages (functions) in `language`, from now
+// on: English, or German for any other language.
+void showTextsIn(Workspace& workspace, Language language);
 // After New or Open: the form as it is now counts as unchanged, the current file's stamp is taken,
 // and the descriptor holds again what it was loaded with.
 void markUnchanged(Workspace& workspace);

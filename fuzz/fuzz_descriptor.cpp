@@ -3,16 +3,15 @@
 // and it must give the same fields, as far as a save keeps them.
 
 #include "FuzzSupport.h"
-#include "base/CommaText.h"
 #include "base/Error.h"
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorReader.h"
 #include "descriptor/DescriptorWriter.h"
 #include "descriptor/OpenedDescriptor.h"
 #include "engine/BrandList.h"
-#include "engine/ConfigKeys.h"
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
+#include "engine/Preferences.h"
 #include "engine/SettingsStore.h"
 #include "xml/XmlDocument.h"
 
@@ -36,9 +35,8 @@ const ListItems& listItems()
     static const ListItems items = [] {
         const QString data = QStringLiteral(FURROWQUILL_DATA_DIR);
         const SettingsStore settings(data + "/Config.ini");
-        return ListItems{readBrandList(data + "/Brands.txt"),
-                         CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Categories, {})),
-                         CommaText::split(settings.ReadString(ConfigKeys::Section, ConfigKeys::Functions, {}))};
+        return ListItems{readBrandList(data + "/Brands.txt"), Preferences::categories(settings),
+                         Preferences::functions(settings)};
     }();
     return items;
 }

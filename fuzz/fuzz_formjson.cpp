@@ -2,11 +2,10 @@
 // then hold, their JSON must apply to a new form and give the same JSON again.
 
 #include "FuzzSupport.h"
-#include "base/CommaText.h"
 #include "base/Error.h"
 #include "descriptor/DescriptorFields.h"
-#include "engine/ConfigKeys.h"
 #include "engine/FormJson.h"
+#include "engine/Preferences.h"
 #include "engine/SettingsStore.h"
 
 #include <QJsonDocument>
@@ -18,8 +17,7 @@ namespace {
 void fillLists(DescriptorFields& fields)
 {
     static const QStringList functions =
-        CommaText::split(SettingsStore(QStringLiteral(FURROWQUILL_DATA_DIR "/Config.ini"))
-                             .ReadString(ConfigKeys::Section, ConfigKeys::Functions, {}));
+        Preferences::functions(SettingsStore(QStringLiteral(FURROWQUILL_DATA_DIR "/Config.ini")));
     fields.functions.setItems(functions);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Language.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -11,9 +13,9 @@
 // apply: it reads no file and touches no control.
 namespace TextCatalogue {
 
-// The two interface languages. Each is also the name of the settings section holding its texts.
-inline const QString German = QStringLiteral("Deutsch");
-inline const QString English = QStringLiteral("English");
+// The two interface languages by the names of the settings sections holding their texts.
+inline const QString& German = LanguageName::German;
+inline const QString& English = LanguageName::English;
 
 // The property of the control that a step sets.
 enum class Property {

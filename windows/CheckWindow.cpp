@@ -112,8 +112,9 @@ void CheckWindow::resizeEvent(QResizeEvent* event)
     placeControls();
 }
 
-void CheckWindow::showFindings(const QList<DescriptorCheck::Finding>& findings, bool inEnglish)
+void CheckWindow::showFindings(const QList<DescriptorCheck::Finding>& findings, Language language)
 {
+    const bool inEnglish = language == Language::English;
     const WindowTexts& texts = inEnglish ? englishTexts : germanTexts;
     setWindowTitle(text(texts.title));
     findingsList->setHeaderLabels({text(texts.severity), text(texts.message), text(texts.path)});
@@ -131,8 +132,8 @@ void CheckWindow::showFindings(const QList<DescriptorCheck::Finding>& findings, 
         errors += isError ? 1 : 0;
         auto* row = new QTreeWidgetItem(findingsList);
         row->setText(severityColumn, text(isError ? texts.error : texts.warning));
-        row->setText(messageColumn, finding.message(inEnglish));
-        row->setToolTip(messageColumn, finding.message(inEnglish));
+        row->setText(messageColumn, finding.message(language));
+        row->setToolTip(messageColumn, finding.message(language));
         row->setText(pathColumn, finding.path());
         row->setData(severityColumn, fieldRole, controlOf(finding));
         row->setData(severityColumn, idRole, finding.id());

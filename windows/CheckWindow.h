@@ -30,9 +30,9 @@ public:
     // no field).
     std::function<void(const QString& field)> onFieldChosen;
 
-    // Shows `findings` in English or German: the window title, the headings, the summary and the
-    // rows. The row of the finding chosen before stays chosen while it is among them.
-    void showFindings(const QList<DescriptorCheck::Finding>& findings, bool inEnglish);
+    // Shows `findings` in English, or in German for any other language: the window title, the headings, the summary and
+    // the rows. The row of the finding chosen before stays chosen while it is among them.
+    void showFindings(const QList<DescriptorCheck::Finding>& findings, Language language);
 
     // The field and the rule id of the row's finding; empty for no row.
     static QString fieldOf(const QTreeWidgetItem* row);

@@ -480,7 +480,7 @@ private slots:
         session.dialogs.fileAnswers = {opened};
         session.press(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(session.dialogs.errors(), QStringList());
-        session.form().keepOtherElementsAction->setChecked(true); // no question on what the form does not show
+        session.form().preferences().setKeepOtherElements(true); // no question on what the form does not show
         typeInto(session.form().AdvEdit2, "7.7");
 
         QByteArray onDisk = contents(opened);

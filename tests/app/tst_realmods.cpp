@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(session.dialogs.errors(), QStringList());
         const QByteArray tool = session.savedAfterOpen(
             session.copySample(sample, "tool"), keep ? Extra::OtherElements::Keep : Extra::OtherElements::Remove);
-        session.form().keepOtherElementsAction->setChecked(keep);
+        session.form().preferences().setKeepOtherElements(keep);
         session.save({int(Remove)});
         const QByteArray saved = contents(opened);
         QCOMPARE(saved, tool);
@@ -449,7 +449,7 @@ private slots:
         session.form().English1->trigger();
         QCOMPARE(functions->findItems("Umschaltbar auf Silopresse", Qt::MatchExactly).size(), 0);
         QVERIFY(functions->findItems("Switchable to silobaler", Qt::MatchExactly).first()->isSelected());
-        session.form().keepOtherElementsAction->setChecked(true);
+        session.form().preferences().setKeepOtherElements(true);
         session.save();
         QCOMPARE(SameTree::canonicalTree(contents(opened)), SameTree::canonicalTree(original));
     }

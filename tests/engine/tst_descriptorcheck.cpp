@@ -248,8 +248,9 @@ private slots:
         program.open(root.filePath("FS15_mod/modDesc.xml"));
         const QList<Finding> findings = program.check();
         QCOMPARE(findings.size(), 1);
-        QCOMPARE(findings.first().message(false), QString("Der Preis „12,50“ ist keine ganze Zahl ab 0."));
-        QCOMPARE(findings.first().message(true), QString("The price \"12,50\" is not a whole number of 0 or more."));
+        QCOMPARE(findings.first().message(Language::German), QString("Der Preis „12,50“ ist keine ganze Zahl ab 0."));
+        QCOMPARE(findings.first().message(Language::English),
+                 QString("The price \"12,50\" is not a whole number of 0 or more."));
         QCOMPARE(findings.first().path(), QString("/modDesc/storeItems/storeItem/price"));
         QVERIFY(findings.first().rule->field == FieldTable::Member(&DescriptorFields::price));
     }
@@ -268,7 +269,7 @@ private slots:
         program.open(root.filePath("FS15_mod/modDesc.xml"));
         const QList<Finding> findings = program.check();
         QCOMPARE(findings.size(), 1);
-        QCOMPARE(findings.first().message(true),
+        QCOMPARE(findings.first().message(Language::English),
                  "The price \"U+0009" + QString(79, u'1') + "…\" is not a whole number of 0 or more.");
     }
 

@@ -28,7 +28,7 @@ struct Shown {
             window = std::move(about);
         } else if (kind == Window::Check) {
             auto check = std::make_unique<CheckWindow>(&mainWindow, dialogs);
-            check->showFindings({}, true);
+            check->showFindings({}, Language::English);
             ownText = [form = check.get()] { return form->windowTitle() + u'\n' + form->summaryLabel->text(); };
             window = std::move(check);
         } else {
