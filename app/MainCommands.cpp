@@ -234,6 +234,7 @@ void TForm1::Vorschau1Click()
     if (const LanguageTexts* texts = textsForLanguage(language))
         applyPreviewTexts(preview, m_settings, language, *texts);
     runWriter();
+    showDescriptorLinesIn(preview);
     setEnabled(false);
     preview.showCentred();
 }
@@ -293,19 +294,22 @@ void TForm1::Info1Click()
     about.showCentred();
 }
 
-// The writer's lines go into the preview editor as well, so that it always shows what the writer
-// produced last, also while it is hidden; a preview not made yet takes them when it is made. The
-// preview shows what Save writes when the File menu's setting keeps what the form does not show.
+// The writer's lines go into the preview editor while it is shown, so that it shows what the writer
+// produced last; a hidden preview takes them when it is shown (Vorschau1Click), and a preview not
+// made yet when it is made. The preview shows what Save writes when the File menu's setting keeps
+// what the form does not show.
 void TForm1::runWriter()
 {
     DocumentCommands::updateDescriptorLines(m_workspace, previewedOtherElements());
     showDescriptorLines();
 }
 
-// A form built without its auxiliary windows, or whose preview is not made yet, has only the lines.
+// A form built without its auxiliary windows, or whose preview is not made yet or hidden, has only
+// the lines.
 void TForm1::showDescriptorLines()
 {
-    if (TForm3* preview = Form3 ? Form3->made() : nullptr)
+    TForm3* preview = Form3 ? Form3->made() : nullptr;
+    if (preview && preview->isVisible())
         showDescriptorLinesIn(*preview);
 }
 

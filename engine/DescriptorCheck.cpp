@@ -6,6 +6,7 @@
 #include "descriptor/OpenedDescriptor.h"
 #include "engine/BrandList.h"
 #include "engine/DataFolder.h"
+#include "engine/DescriptorLocation.h"
 #include "engine/ModArchive.h"
 #include "engine/Preferences.h"
 #include "engine/SettingsStore.h"
@@ -271,7 +272,7 @@ ModFiles modFilesOf(const QString& descriptorPath)
     if (descriptorPath.isEmpty())
         return {};
     const QFileInfo file(descriptorPath);
-    if (ModArchive::isArchivePath(descriptorPath))
+    if (DescriptorLocation::of(descriptorPath).isArchiveEntry())
         return {file.completeBaseName(), {}, ModArchive::entryNames(descriptorPath)};
     return {QFileInfo(file.absolutePath()).fileName(), file.absolutePath(), std::nullopt};
 }

@@ -56,15 +56,15 @@ bool isSameFile(const QString& path, const QString& other)
                                         : one.absoluteFilePath() == two.absoluteFilePath();
 }
 
-// Loads the descriptor at `path`: the file itself, or the descriptor inside a mod archive.
-void loadDescriptor(XmlDocument& document, const QString& path)
+// Loads the descriptor where it lives: the file itself, or the descriptor inside a mod archive.
+void loadDescriptor(XmlDocument& document, const DescriptorLocation& where)
 {
-    if (!ModArchive::isArchivePath(path)) {
-        document.LoadFromFile(path);
+    if (!where.isArchiveEntry()) {
+        document.LoadFromFile(where.path());
         return;
     }
-    const ModArchive::DescriptorEntry entry = ModArchive::readDescriptor(path);
-    document.loadFromBytes(entry.bytes, ModArchive::displayName(path, entry.entryName));
+    const ModArchive::DescriptorEntry entry = ModArchive::readDescriptor(where.path());
+    document.loadFromBytes(entry.bytes, ModArchive::displayName(where.path(), entry.entryName));
 }
 
 // A file that a save would replace, loaded to keep from. False when there is none,
@@ -74,7 +74,7 @@ bool loadTarget(XmlDocument& target, const QString& path)
     if (!QFileInfo(path).isFile())
         return false;
     try {
-        loadDescriptor(target, path);
+        loadDescriptor(target, DescriptorLocation::of(path));
         return true;
     } catch (const Error&) {
         return false;
@@ -128,8 +128,9 @@ void newDescriptor(Workspace& workspace, const SettingsStore& settings, const Da
 void openDescriptor(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path)
 {
     newDescriptor(workspace, settings, data);
+    const DescriptorLocation where = DescriptorLocation::of(path);
     try {
-        if (ModArchive::isArchivePath(path)) {
+        if (where.isArchiveEntry()) {
             const ModArchive::DescriptorEntry entry = ModArchive::readDescriptor(path);
             Extra::readDescriptorBytes(path, entry.bytes, ModArchive::displayName(path, entry.entryName),
                                        workspace.fields, workspace.document, workspace.currentFileName,
@@ -176,7 +177,7 @@ void takeDocumentOf(Workspace& workspace, const QString& path)
     if (!loadTarget(target, path))
         return;
     workspace.document.clear();
-    loadDescriptor(workspace.document, path);
+    loadDescriptor(workspace.document, DescriptorLocation::of(path));
 }
 
 QStringList updateDescriptorLines(Workspace& workspace, Extra::OtherElements mode)
@@ -190,7 +191,7 @@ QStringList updateDescriptorLines(Workspace& workspace, Extra::OtherElements mod
 void saveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode)
 {
     const bool removes = !updateDescriptorLines(workspace, mode).isEmpty();
-    writeSavedFile(workspace.descriptorLines, path);
+    writeSavedFile(workspace.descriptorLines, DescriptorLocation::of(path));
     workspace.savedValues = FieldValues::of(workspace.fields);
     if (isSameFile(path, workspace.currentFileName)) {
         workspace.currentFileStamp = FileStamp::of(path);
@@ -208,7 +209,7 @@ QStringList elementsSaveWouldRemove(const Workspace& workspace)
 QString location(const Workspace& workspace)
 {
     const QString& file = workspace.currentFileName;
-    if (!ModArchive::isArchivePath(file))
+    if (!DescriptorLocation::of(file).isArchiveEntry())
         return file;
     // The descriptor's name as the archive spells it, when it was read.
     if (ModArchive::containingFile(workspace.document.fileName()) == file)
@@ -278,9 +279,10 @@ qsizetype savedFileSize(const QStringList& lines)
     return size;
 }
 
-void writeSavedFile(const TextLines::Utf8Lines& lines, const QString& path)
+void writeSavedFile(const TextLines::Utf8Lines& lines, const DescriptorLocation& where)
 {
-    if (ModArchive::isArchivePath(path)) {
+    const QString& path = where.path();
+    if (where.isArchiveEntry()) {
         ModArchive::replaceDescriptorEntry(path, savedFileBytes(lines));
         return;
     }

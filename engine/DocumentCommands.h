@@ -6,6 +6,7 @@
 #include "descriptor/DescriptorWriter.h"
 #include "descriptor/FieldValues.h"
 #include "descriptor/OpenedDescriptor.h"
+#include "engine/DescriptorLocation.h"
 #include "engine/FileStamp.h"
 #include "xml/XmlDocument.h"
 
@@ -112,12 +113,12 @@ QByteArray savedFileBytes(const QStringList& lines);
 // lines too long to be saved.
 qsizetype savedFileSize(const QStringList& lines);
 
-// Writes `lines` to `path` as savedFileBytes() gives them, through AtomicFileWrite::writeFile(): a
-// failed save leaves the file that was there whole, a target that is no regular file is refused.
-// A mod archive (".zip") takes them as its descriptor, every other entry kept as it was
+// Writes `lines` where the descriptor lives (`where`) as savedFileBytes() gives them, through
+// AtomicFileWrite::writeFile(): a failed save leaves the file that was there whole, a target that is no regular file is
+// refused. A mod archive (".zip") takes them as its descriptor, every other entry kept as it was
 // (ModArchive::replaceDescriptorEntry).
 // Throws the Error of savedFileBytes() before anything is written, and Error "Datei "<path>" kann
 // nicht erstellt werden. <reason>" (the reason in German) when the file cannot be written.
-void writeSavedFile(const TextLines::Utf8Lines& lines, const QString& path);
+void writeSavedFile(const TextLines::Utf8Lines& lines, const DescriptorLocation& where);
 
 } // namespace DocumentCommands

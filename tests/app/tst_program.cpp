@@ -202,8 +202,8 @@ private slots:
         QVERIFY(!preview.isVisible());
         QVERIFY(form.isEnabled());
 
-        // Typed after the preview: Save must write the form as it is now, and the hidden
-        // editor follows.
+        // Typed after the preview: Save must write the form as it is now. The hidden editor is left
+        // alone, and shows what Save wrote once the preview is shown again.
         typeInto(form.AdvEdit2, "1.0");
         const QString target = session.path("modDesc.xml");
         session.dialogs.fileAnswers = {target};
@@ -211,8 +211,12 @@ private slots:
         QCOMPARE(session.dialogs.kinds(), QStringList({"save"}));
         QCOMPARE(session.dialogs.shown.at(0).caption, QString("LS15 modDesc-File|modDesc.xml|LS15 Mod-Archiv|*.zip"));
         QCOMPARE(session.dialogs.shown.at(0).text, QString("modDesc.xml"));
+        QVERIFY(!preview.AdvMemo1->Lines().join('\n').contains("<version>1.0</version>"));
+        session.press(Qt::Key_F5);
+        QVERIFY(preview.isVisible());
         QVERIFY(preview.AdvMemo1->Lines().join('\n').contains("<version>1.0</version>"));
         QCOMPARE(contents(target), DocumentCommands::savedFileBytes(preview.AdvMemo1->Lines()));
+        session.closePreview();
         QCOMPARE(form.currentFileName(), QString());
 
         const QByteArray typedForm = FormJson::toJson(session.fields());

@@ -397,20 +397,22 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath("modDesc.xml");
-        DocumentCommands::writeSavedFile(TextLines::Utf8Lines("first"), path);
+        DocumentCommands::writeSavedFile(TextLines::Utf8Lines("first"), DescriptorLocation::of(path));
         QCOMPARE(readBytes(path), QByteArray("first\r\n"));
-        DocumentCommands::writeSavedFile(TextLines::Utf8Lines("second"), path);
+        DocumentCommands::writeSavedFile(TextLines::Utf8Lines("second"), DescriptorLocation::of(path));
         QCOMPARE(readBytes(path), QByteArray("second\r\n"));
 
         try {
-            DocumentCommands::writeSavedFile(TextLines::Utf8Lines("x"), folder.filePath("missing/modDesc.xml"));
+            DocumentCommands::writeSavedFile(TextLines::Utf8Lines("x"),
+                                             DescriptorLocation::of(folder.filePath("missing/modDesc.xml")));
             QFAIL("saving into a missing folder succeeded");
         } catch (const Error& error) {
             QVERIFY2(error.message().startsWith("Datei \"" + folder.filePath("missing/modDesc.xml") +
                                                 "\" kann nicht erstellt werden."),
                      qPrintable(error.message()));
         }
-        QVERIFY_THROWS_EXCEPTION(Error, DocumentCommands::writeSavedFile(TextLines::Utf8Lines("x"), folder.path()));
+        QVERIFY_THROWS_EXCEPTION(
+            Error, DocumentCommands::writeSavedFile(TextLines::Utf8Lines("x"), DescriptorLocation::of(folder.path())));
         QCOMPARE(readBytes(path), QByteArray("second\r\n"));
     }
 };

@@ -34,7 +34,8 @@ int main(int argc, char* argv[])
         if (command == u"save" && (arguments.size() == 4 || arguments.size() == 5)) {
             const int times = arguments.size() == 5 ? arguments.at(4).toInt() : 1;
             for (int i = 0; i < times; ++i)
-                DocumentCommands::writeSavedFile(TextLines::Utf8Lines(arguments.at(3).toUtf8()), path);
+                DocumentCommands::writeSavedFile(TextLines::Utf8Lines(arguments.at(3).toUtf8()),
+                                                 DescriptorLocation::of(path));
         } else if (command == u"setting" && arguments.size() == 4)
             SettingsStore(path).WriteString(QStringLiteral("Config"), QStringLiteral("LastAuthor"), arguments.at(3));
         else if (command == u"read" && arguments.size() == 3)

@@ -85,7 +85,8 @@ QByteArray inChild(const std::function<QByteArray()>& work)
 QByteArray saveDescriptor(const QString& path, const QStringList& lines)
 {
     try {
-        DocumentCommands::writeSavedFile(TextLines::Utf8Lines(lines.join(u'\n').toUtf8()), path);
+        DocumentCommands::writeSavedFile(TextLines::Utf8Lines(lines.join(u'\n').toUtf8()),
+                                         DescriptorLocation::of(path));
         return {};
     } catch (const Error& error) {
         return error.message().toUtf8();
