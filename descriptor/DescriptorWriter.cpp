@@ -341,13 +341,13 @@ private:
             for (XmlNode function = loaded.firstChild(); !function.isNull(); function = function.nextSibling()) {
                 if (!function.isElement()) {
                     if (m_keep)
-                        appendAsRead(functions, function);
+                        m_document.appendKept(functions, function);
                     continue;
                 }
                 const int item = m_opened->functionItems.value(position++, -1);
                 if (item >= 0 && item < list.count() && !list.isSelected(item))
                     continue;
-                appendAsRead(functions, function);
+                appendFunctionAsRead(functions, function);
                 if (item >= 0 && item < list.count())
                     written[item] = true;
             }
@@ -356,6 +356,19 @@ private:
             if (list.isSelected(item) && !written[item])
                 appendTextElement(functions, F::Function, list.item(item));
         }
+    }
+
+    // A function of one plain text is written anew with its text, as cheaply as the form writes
+    // one, since a descriptor may hold very many; any other (in languages, with attributes, under
+    // another name) goes in as read. Nothing below the functions is walked again.
+    void appendFunctionAsRead(XmlNode functions, XmlNode function)
+    {
+        if (function.holdsText() && !function.hasAttributes() && function.utf8Name() == std::string_view(F::Function)) {
+            XmlNode element = functions.AddChild(F::Function);
+            m_document.setText(element, m_document.textOf(function));
+            return;
+        }
+        m_document.appendKept(functions, function);
     }
 
     XmlDocument& m_document;

@@ -88,6 +88,7 @@ public:
     std::optional<QString> joinedText() const;
 
     bool isComment() const { return m_node.type() == pugi::node_comment; }
+    bool hasAttributes() const { return bool(m_node.first_attribute()); }
 
     // Whether both handles name the same node.
     friend bool operator==(const XmlNode& a, const XmlNode& b) { return a.m_node == b.m_node; }
