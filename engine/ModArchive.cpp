@@ -134,10 +134,10 @@ private:
         return -1;
     }
 
-    zip_int64_t failWriting(int zipError)
+    zip_int64_t failWriting(int zipError, int systemError = errno)
     {
-        m_writeFailure = SystemError::reasonText(errno);
-        return fail(zipError, errno);
+        m_writeFailure = SystemError::reasonText(systemError);
+        return fail(zipError, systemError);
     }
 
     zip_int64_t read(void* data, zip_uint64_t length)
@@ -193,24 +193,22 @@ private:
         return 0;
     }
 
-    // Collected into one piece, written when it is full and before any seek, tell or commit.
+    // Collected into one piece, written when it is full and before a seek or the commit. A piece
+    // that cannot be written fails the next write or the commit, never a seek or a tell: libzip
+    // does not free all it holds when one of those fails in the middle of an entry.
     zip_int64_t write(const void* data, zip_uint64_t length)
     {
-        if (m_writePiece.size() + qsizetype(length) > transferSize && !flushWrites())
-            return failWriting(ZIP_ER_WRITE);
-        if (qsizetype(length) >= transferSize)
-            return m_newFile->writeAll(QByteArray::fromRawData(static_cast<const char*>(data), qsizetype(length)))
-                       ? zip_int64_t(length)
-                       : failWriting(ZIP_ER_WRITE);
+        if (m_writePiece.size() + qsizetype(length) > transferSize)
+            flushWrites();
         m_writePiece.append(static_cast<const char*>(data), qsizetype(length));
-        return zip_int64_t(length);
+        return m_unwritten != 0 ? failWriting(ZIP_ER_WRITE, m_unwritten) : zip_int64_t(length);
     }
 
-    bool flushWrites()
+    void flushWrites()
     {
-        const bool written = m_newFile->writeAll(m_writePiece);
+        if (m_unwritten == 0 && !m_newFile->writeAll(m_writePiece))
+            m_unwritten = errno;
         m_writePiece.resize(0); // keeps its room for the next piece
-        return written;
     }
 
     zip_int64_t seekWrite(void* data, zip_uint64_t length)
@@ -218,8 +216,7 @@ private:
         const auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &m_error);
         if (!seek)
             return -1;
-        if (!flushWrites())
-            return failWriting(ZIP_ER_WRITE);
+        flushWrites();
         if (::lseek(m_newFile->fd(), off_t(seek->offset), seek->whence) < 0)
             return failWriting(ZIP_ER_SEEK);
         return 0;
@@ -227,16 +224,15 @@ private:
 
     zip_int64_t tellWrite()
     {
-        if (!flushWrites())
-            return failWriting(ZIP_ER_WRITE);
         const off_t position = ::lseek(m_newFile->fd(), 0, SEEK_CUR);
-        return position < 0 ? failWriting(ZIP_ER_TELL) : zip_int64_t(position);
+        return position < 0 ? failWriting(ZIP_ER_TELL) : zip_int64_t(position) + m_writePiece.size();
     }
 
     zip_int64_t commitWrite()
     {
-        if (!flushWrites())
-            return failWriting(ZIP_ER_WRITE);
+        flushWrites();
+        if (m_unwritten != 0)
+            return failWriting(ZIP_ER_WRITE, m_unwritten);
         const std::optional<QString> reason = m_newFile->commit();
         m_newFile.reset();
         if (reason) {
@@ -283,6 +279,7 @@ private:
             return commitWrite();
         case ZIP_SOURCE_ROLLBACK_WRITE:
             m_writePiece.resize(0);
+            m_unwritten = 0;
             m_newFile.reset();
             return 0;
         case ZIP_SOURCE_SUPPORTS:
@@ -302,6 +299,7 @@ private:
     QByteArray m_readPiece;
     qint64 m_readStart = 0;
     QByteArray m_writePiece;
+    int m_unwritten = 0; // the error of a piece that could not be written
     zip_error_t m_error;
     std::unique_ptr<AtomicFileWrite::NewFile> m_newFile;
     QString m_writeFailure;
