@@ -1,4 +1,4 @@
-// The engine's Open and Save in process, each beside its floor: pugixml parsing the same bytes,
+// The engine's Open and Save in process, each beside its floor: pugixml loading the same file,
 // and pugixml printing the tree of the same file to memory.
 
 #include "BenchInputs.h"
@@ -42,14 +42,15 @@ void open(benchmark::State& state, const BenchInput& input)
     state.SetBytesProcessed(state.iterations() * QFileInfo(input.path).size());
 }
 
+// Open's floor: reading and parsing the same file, as pugixml does it.
 void openFloor(benchmark::State& state, const BenchInput& input)
 {
-    const QByteArray bytes = readBenchFile(input.path);
+    const QByteArray path = QFile::encodeName(input.path);
     for (auto _ : state) {
         pugi::xml_document document;
-        benchmark::DoNotOptimize(document.load_buffer(bytes.constData(), size_t(bytes.size())));
+        benchmark::DoNotOptimize(document.load_file(path.constData()));
     }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.SetBytesProcessed(state.iterations() * QFileInfo(input.path).size());
 }
 
 // What Save does before the file is written: the writer, the text, the saved bytes. The elements
@@ -82,7 +83,7 @@ void saveFloor(benchmark::State& state, const BenchInput& input)
 void registerBenchmarks()
 {
     using Run = void (*)(benchmark::State&, const BenchInput&);
-    for (const BenchInput& input : benchInputs({"functions", "unknown", "multiline", "oneline"})) {
+    for (const BenchInput& input : benchInputs({"functions", "distinct", "unknown", "multiline", "oneline"})) {
         for (const auto& [name, run] : {std::pair<const char*, Run>{"Open", open},
                                         {"OpenFloor", openFloor},
                                         {"Save", save},

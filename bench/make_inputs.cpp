@@ -1,6 +1,7 @@
 // Writes the benchmark inputs: descriptors of exact sizes in bytes, one kind of bulk each.
 //
 //   functions   a store item with many function elements (the names of the shipped list)
+//   distinct    a store item with many function elements, each naming a function of its own
 //   unknown     many elements the program does not know: l10n texts
 //   multiline   one long English description of many lines
 //   oneline     one long English description on a single line
@@ -8,6 +9,7 @@
 // Usage: furrowquill-bench-inputs DIR SIZE...   (sizes in bytes, or with K or M for KiB and MiB)
 // Each file is DIR/<kind>-<size>.xml with <size> as given on the command line.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,15 +87,35 @@ std::string prose(std::size_t size, std::size_t lineLength)
     return text;
 }
 
-// As many copies of `unit` as fit in `size` bytes, the rest filled with blanks between elements.
-std::string repeated(std::size_t size, const std::vector<std::string>& units)
+// As many units as fit in `size` bytes, unit(0), unit(1) and so on, the rest filled with blanks
+// between elements.
+template <typename Unit> std::string filled(std::size_t size, Unit unit)
 {
     std::string text;
     text.reserve(size);
-    for (std::size_t i = 0; text.size() + units[i % units.size()].size() <= size; ++i)
-        text += units[i % units.size()];
+    for (std::size_t i = 0;; ++i) {
+        const std::string next = unit(i);
+        if (text.size() + next.size() > size)
+            break;
+        text += next;
+    }
     text.append(size - text.size(), ' ');
     return text;
+}
+
+// As many copies of the units, taken in turn, as fit in `size` bytes.
+std::string repeated(std::size_t size, const std::vector<std::string>& units)
+{
+    return filled(size, [&](std::size_t i) { return units[i % units.size()]; });
+}
+
+// Function elements of names the list does not know, each another: "$l10n_function_bench000001"
+// and so on, six digits, so that every unit has the same size.
+std::string distinctFunction(std::size_t i)
+{
+    std::string number = std::to_string(i + 1);
+    number.insert(0, 6 - std::min<std::size_t>(6, number.size()), '0');
+    return "\t\t\t\t<function>$l10n_function_bench" + number + "</function>" + lineEnd;
 }
 
 std::vector<std::string> functionUnits()
@@ -128,6 +150,8 @@ std::string descriptor(const std::string& kind, std::size_t size)
     }
     if (kind == "functions")
         return head() + "Baler" + middle() + repeated(size - frame - 5, functionUnits()) + tail() + end;
+    if (kind == "distinct")
+        return head() + "Baler" + middle() + filled(size - frame - 5, distinctFunction) + tail() + end;
     const std::string oneFunction = functionUnits().front();
     if (kind == "unknown") {
         const std::size_t fill = size - frame - 5 - oneFunction.size() - l10nOpen.size() - l10nClose.size();
@@ -170,7 +194,7 @@ int main(int argc, char* argv[])
     std::filesystem::create_directories(folder);
     for (int i = 2; i < argc; ++i) {
         const std::size_t size = parseSize(argv[i]);
-        for (const char* kind : {"functions", "unknown", "multiline", "oneline"}) {
+        for (const char* kind : {"functions", "distinct", "unknown", "multiline", "oneline"}) {
             const std::string text = descriptor(kind, size);
             if (text.size() != size) {
                 std::cerr << kind << ": made " << text.size() << " bytes instead of " << size << "\n";

@@ -152,11 +152,31 @@ void ListField::indexItemsFrom(int first)
         auto firstOfFold = m_firstPositions.constFind(folded);
         if (firstOfFold == m_firstPositions.constEnd())
             firstOfFold = m_firstPositions.insert(folded, i);
-        // An item with a lone surrogate has no UTF-8 of its own: toUtf8() would stand in a
-        // replacement, which a file's text could spell without naming this item.
-        if (!item.isEmpty() && item.isValidUtf16())
-            m_spellingPositions.insert(item.toUtf8(), firstOfFold.value());
+        indexSpelling(i, firstOfFold.value());
     }
+}
+
+void ListField::indexSpelling(int index, int firstOfFold)
+{
+    const QString& item = m_items.at(index);
+    // An item with a lone surrogate has no UTF-8 of its own: toUtf8() would stand in a
+    // replacement, which a file's text could spell without naming this item.
+    if (!item.isEmpty() && item.isValidUtf16())
+        m_spellingPositions.insert(item.toUtf8(), firstOfFold);
+}
+
+int ListField::indexOfOrAdd(const QString& text)
+{
+    // One look-up finds the item or makes its entry: the index grows only for a new text.
+    const qsizetype known = m_firstPositions.size();
+    int& position = m_firstPositions[text.toCaseFolded()];
+    if (m_firstPositions.size() == known)
+        return position;
+    position = count();
+    m_items.append(text);
+    m_selected.append(false);
+    indexSpelling(position, position);
+    return position;
 }
 
 void ListField::setSelected(int index, bool selected)

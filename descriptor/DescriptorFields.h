@@ -103,6 +103,13 @@ public:
     // The position of the first item equal to `text` when letter case is ignored, or -1.
     int indexOf(const QString& text) const;
 
+    // indexOf(text), or when there is no such item the position of `text`, added after the last
+    // item without a change of the items being told: a reader adding many names one by one tells
+    // them all at once by announceAddedItems(), and selects an added item only after that.
+    int indexOfOrAdd(const QString& text);
+    // Tells the items added by indexOfOrAdd() in one change of the items.
+    void announceAddedItems() { emit itemsChanged(); }
+
     // What indexOf() gives for the text whose UTF-8 is `utf8`, when the text is spelled exactly as an
     // item is; -1 otherwise, also for the empty text, and then indexOf() may still find it in other
     // letter case. Needs no QString, so it is the cheap first look-up for many names read from a file.
@@ -115,6 +122,7 @@ signals:
 
 private:
     void indexItemsFrom(int first);
+    void indexSpelling(int index, int firstOfFold);
 
     bool m_sorted;
     QStringList m_items;

@@ -7,7 +7,6 @@
 #include "descriptor/OpenedDescriptor.h"
 #include "xml/XmlDocument.h"
 
-#include <QHash>
 #include <string_view>
 #include <unordered_map>
 
@@ -32,15 +31,13 @@ QString childPath(const QString& parentPath, const char* name)
 // Selects names in a list as the reader finds them. A name the list lacks is one the mod uses all
 // the same (its own fill type or function, or one the list does not know yet): it is added to the
 // end of the list and selected, so that the next Save writes it back instead of losing it. The
-// names to add go into the list together, when the selection ends, in one change of the list.
-//
-// Each selection gives a ticket for the item it selected, which itemOf() turns into the item's
-// position once the selection has ended: a name the list lacks has a position only then.
+// added names are told to the list's watchers together, when the selection ends, in one change of
+// the list, and selected then.
 class ListSelection {
 public:
     static constexpr int noItem = -1;
 
-    explicit ListSelection(ListField& list) : m_list(list) {}
+    explicit ListSelection(ListField& list) : m_list(list), m_firstAdded(list.count()) {}
     ListSelection(const ListSelection&) = delete;
     ListSelection& operator=(const ListSelection&) = delete;
     // Also when the reading stops at an error: what was found so far is kept.
@@ -53,47 +50,39 @@ public:
     {
         const int index = m_list.indexOfSpelling(utf8);
         if (index >= 0)
-            m_list.select(index);
+            select(index);
         return index;
     }
 
+    // The position of the item selected for `name`, added when the list lacks it.
     int selectOrAdd(const QString& name)
     {
-        const int index = m_list.indexOf(name);
-        if (index >= 0) {
-            m_list.select(index);
-            return index;
-        }
-        const QString folded = name.toCaseFolded();
-        auto missing = m_missingFolded.constFind(folded);
-        if (missing == m_missingFolded.constEnd()) {
-            missing = m_missingFolded.insert(folded, int(m_missing.size()));
-            m_missing << name;
-        }
-        return ticketOfMissing(missing.value());
+        const int index = m_list.indexOfOrAdd(name);
+        select(index);
+        return index;
     }
 
-    // Adds and selects the names the list lacked.
+    // Tells and selects the names the list lacked.
     void finish()
     {
-        if (m_missing.isEmpty())
+        if (m_list.count() == m_firstAdded)
             return;
-        m_firstAdded = m_list.addItems(m_missing);
-        for (int i = 0; i < m_missing.size(); ++i)
-            m_list.select(m_firstAdded + i);
-        m_missing.clear();
+        m_list.announceAddedItems();
+        for (int i = m_firstAdded; i < m_list.count(); ++i)
+            m_list.select(i);
+        m_firstAdded = m_list.count();
     }
 
-    // The position of the item a ticket stands for, after finish().
-    int itemOf(int ticket) const { return ticket >= noItem ? ticket : m_firstAdded + (-2 - ticket); }
-
 private:
-    static int ticketOfMissing(int missing) { return -2 - missing; }
+    // An added name is selected when it is told, in finish().
+    void select(int index)
+    {
+        if (index < m_firstAdded)
+            m_list.select(index);
+    }
 
     ListField& m_list;
-    QStringList m_missing;
-    QHash<QString, int> m_missingFolded;
-    int m_firstAdded = 0;
+    int m_firstAdded;
 };
 
 // The fill-type text lists names separated by blanks; any run of blanks, commas and control
@@ -276,27 +265,17 @@ private:
         if (functions.isNull())
             return;
         ListSelection selection(m_fields.functions);
-        QList<int> tickets;
-        QList<OpenedDescriptor::LanguageFunction> languageFunctions;
         // Each function's position among those of its name, for its path in a note.
         std::unordered_map<std::string_view, int> seen;
         for (XmlNode function = functions.firstChild(); !function.isNull(); function = function.nextSibling()) {
             if (!function.isElement())
                 continue;
             const int position = ++seen[function.utf8Name()];
-            tickets << selectFunction(selection, function, path, position, languageFunctions);
-        }
-        selection.finish();
-        for (const int ticket : tickets)
-            m_opened.functionItems << selection.itemOf(ticket);
-        for (OpenedDescriptor::LanguageFunction& function : languageFunctions) {
-            function.item = selection.itemOf(function.item);
-            m_opened.languageFunctions << function;
+            m_opened.functionItems << selectFunction(selection, function, path, position);
         }
     }
 
-    int selectFunction(ListSelection& selection, XmlNode function, const QString& path, int position,
-                       QList<OpenedDescriptor::LanguageFunction>& languageFunctions)
+    int selectFunction(ListSelection& selection, XmlNode function, const QString& path, int position)
     {
         // Most names are spelled as the list spells them; only the others pay for a QString.
         if (function.holdsText()) {
@@ -319,7 +298,7 @@ private:
             return ListSelection::noItem;
         }
         languages.item = selection.selectOrAdd(languages.textIn(m_shownLanguage));
-        languageFunctions << languages;
+        m_opened.languageFunctions << languages;
         return languages.item;
     }
 

@@ -20,6 +20,10 @@ namespace {
 constexpr qint64 maximumArchiveSize = qint64(2) * 1024 * 1024 * 1024;
 constexpr zip_int64_t maximumEntries = 100000;
 constexpr zip_uint64_t maximumDescriptorSize = 16 * 1024 * 1024;
+// libzip copies the unchanged entries in pieces of a few KiB; the archive's file reads and writes
+// them in pieces of this size, so that a save costs about as many system calls as the archive has
+// MiB.
+constexpr qsizetype transferSize = 1024 * 1024;
 
 // libzip's reasons in the words of the engine's other messages.
 QString reasonFor(int code)
@@ -130,22 +134,36 @@ private:
         return -1;
     }
 
-    zip_int64_t failWriting(int zipError)
+    zip_int64_t failWriting(int zipError, int systemError = errno)
     {
-        m_writeFailure = SystemError::reasonText(errno);
-        return fail(zipError, errno);
+        m_writeFailure = SystemError::reasonText(systemError);
+        return fail(zipError, systemError);
     }
 
     zip_int64_t read(void* data, zip_uint64_t length)
     {
-        for (;;) {
-            const ssize_t got = ::pread(m_fd, data, size_t(length), off_t(m_position));
-            if (got >= 0) {
-                m_position += got;
-                return got;
-            }
-            if (errno != EINTR)
+        // Served from the piece read last, which is read anew when the position is outside it.
+        if (m_position < m_readStart || m_position >= m_readStart + m_readPiece.size()) {
+            m_readPiece.resize(transferSize);
+            const ssize_t got = readAt(m_readPiece.data(), m_readPiece.size(), m_position);
+            if (got < 0)
                 return fail(ZIP_ER_READ, errno);
+            m_readPiece.resize(got);
+            m_readStart = m_position;
+        }
+        const qsizetype offset = m_position - m_readStart;
+        const qsizetype count = std::min(qsizetype(length), m_readPiece.size() - offset);
+        std::copy_n(m_readPiece.constData() + offset, count, static_cast<char*>(data));
+        m_position += count;
+        return count;
+    }
+
+    ssize_t readAt(char* data, qsizetype length, qint64 position) const
+    {
+        for (;;) {
+            const ssize_t got = ::pread(m_fd, data, size_t(length), off_t(position));
+            if (got >= 0 || errno != EINTR)
+                return got;
         }
     }
 
@@ -175,11 +193,22 @@ private:
         return 0;
     }
 
+    // Collected into one piece, written when it is full and before a seek or the commit. A piece
+    // that cannot be written fails the next write or the commit, never a seek or a tell: libzip
+    // does not free all it holds when one of those fails in the middle of an entry.
     zip_int64_t write(const void* data, zip_uint64_t length)
     {
-        if (!m_newFile->writeAll(QByteArray::fromRawData(static_cast<const char*>(data), qsizetype(length))))
-            return failWriting(ZIP_ER_WRITE);
-        return zip_int64_t(length);
+        if (m_writePiece.size() + qsizetype(length) > transferSize)
+            flushWrites();
+        m_writePiece.append(static_cast<const char*>(data), qsizetype(length));
+        return m_unwritten != 0 ? failWriting(ZIP_ER_WRITE, m_unwritten) : zip_int64_t(length);
+    }
+
+    void flushWrites()
+    {
+        if (m_unwritten == 0 && !m_newFile->writeAll(m_writePiece))
+            m_unwritten = errno;
+        m_writePiece.resize(0); // keeps its room for the next piece
     }
 
     zip_int64_t seekWrite(void* data, zip_uint64_t length)
@@ -187,13 +216,23 @@ private:
         const auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &m_error);
         if (!seek)
             return -1;
+        flushWrites();
         if (::lseek(m_newFile->fd(), off_t(seek->offset), seek->whence) < 0)
             return failWriting(ZIP_ER_SEEK);
         return 0;
     }
 
+    zip_int64_t tellWrite()
+    {
+        const off_t position = ::lseek(m_newFile->fd(), 0, SEEK_CUR);
+        return position < 0 ? failWriting(ZIP_ER_TELL) : zip_int64_t(position) + m_writePiece.size();
+    }
+
     zip_int64_t commitWrite()
     {
+        flushWrites();
+        if (m_unwritten != 0)
+            return failWriting(ZIP_ER_WRITE, m_unwritten);
         const std::optional<QString> reason = m_newFile->commit();
         m_newFile.reset();
         if (reason) {
@@ -234,13 +273,13 @@ private:
             return write(data, length);
         case ZIP_SOURCE_SEEK_WRITE:
             return seekWrite(data, length);
-        case ZIP_SOURCE_TELL_WRITE: {
-            const off_t position = ::lseek(m_newFile->fd(), 0, SEEK_CUR);
-            return position < 0 ? failWriting(ZIP_ER_TELL) : zip_int64_t(position);
-        }
+        case ZIP_SOURCE_TELL_WRITE:
+            return tellWrite();
         case ZIP_SOURCE_COMMIT_WRITE:
             return commitWrite();
         case ZIP_SOURCE_ROLLBACK_WRITE:
+            m_writePiece.resize(0);
+            m_unwritten = 0;
             m_newFile.reset();
             return 0;
         case ZIP_SOURCE_SUPPORTS:
@@ -257,6 +296,10 @@ private:
     qint64 m_size = 0;
     time_t m_modified = 0;
     qint64 m_position = 0;
+    QByteArray m_readPiece;
+    qint64 m_readStart = 0;
+    QByteArray m_writePiece;
+    int m_unwritten = 0; // the error of a piece that could not be written
     zip_error_t m_error;
     std::unique_ptr<AtomicFileWrite::NewFile> m_newFile;
     QString m_writeFailure;
