@@ -333,6 +333,11 @@ private:
         if (leftAway(loadedStoreItem, F::Functions, {&D::functions}))
             return;
         const XmlNode loaded = loadedChild(loadedStoreItem, F::Functions);
+        // Unchanged, the file's functions go back whole, however many there are.
+        if (writesAsRead(loaded, !loaded.isNull() && holdsFunctionsAlone(loaded), {&D::functions})) {
+            appendAsRead(storeItem, loaded);
+            return;
+        }
         XmlNode functions = storeItem.AddChild(F::Functions);
         const ListField& list = m_fields.functions;
         QList<bool> written(list.count(), false);
@@ -356,6 +361,19 @@ private:
             if (list.isSelected(item) && !written[item])
                 appendTextElement(functions, F::Function, list.item(item));
         }
+    }
+
+    // Whether the functions element holds nothing a save without the other elements would drop:
+    // no attribute, no comment, no text beside the functions.
+    static bool holdsFunctionsAlone(XmlNode functions)
+    {
+        if (functions.hasAttributes())
+            return false;
+        for (XmlNode child = functions.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (!child.isElement())
+                return false;
+        }
+        return true;
     }
 
     // A function of one plain text is written anew with its text, as cheaply as the form writes

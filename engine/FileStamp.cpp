@@ -1,14 +1,23 @@
 #include "engine/FileStamp.h"
 
+#include "base/FileName.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
-// Larger files are told apart by size and time only: reading a mod archive of a gigabyte at every
-// Open and Save would make both slow.
-constexpr qint64 largestHashedFile = 64 * 1024 * 1024;
+// A descriptor is a few KiB, so reading it again costs nothing. Larger files (a mod archive, a
+// generated descriptor) are told apart by size, times and file number only: reading them whole at
+// every Open and Save would make both slow, and every write changes the status time.
+constexpr qint64 largestHashedFile = 512 * 1024;
+
+qint64 nanoseconds(const struct timespec& time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
 
 QByteArray contentHash(const QString& path)
 {
@@ -29,9 +38,14 @@ FileStamp FileStamp::of(const QString& path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
         return {};
+    struct stat status {};
+    if (::stat(FileName::encode(path).constData(), &status) != 0)
+        return {};
     FileStamp stamp;
-    stamp.m_size = info.size();
-    stamp.m_modifiedMs = info.lastModified().toMSecsSinceEpoch();
+    stamp.m_size = qint64(status.st_size);
+    stamp.m_modifiedNs = nanoseconds(status.st_mtim);
+    stamp.m_changedNs = nanoseconds(status.st_ctim);
+    stamp.m_fileNumber = quint64(status.st_ino);
     if (stamp.m_size <= largestHashedFile)
         stamp.m_contentHash = contentHash(path);
     return stamp;
