@@ -22,14 +22,14 @@ ModContents ModContents::ofFolder(const QString& folder)
     mod.m_path = folder;
     // Links to folders are not followed, and pipes and devices (no QDir::System) never opened.
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    const QDir root(folder);
+    const QDir root(QFileInfo(folder).absoluteFilePath());
     while (it.hasNext()) {
         const QFileInfo file = it.nextFileInfo();
         if (mod.m_files.size() == maximumFiles)
             throw Error(QStringLiteral("Der Ordner \"%1\" enthält mehr als %2 Dateien.")
                             .arg(MessageText::fileName(folder))
                             .arg(maximumFiles));
-        mod.m_files << root.relativeFilePath(file.filePath());
+        mod.m_files << root.relativeFilePath(file.absoluteFilePath());
         mod.m_sizes << file.size();
     }
     // The directory's order is the file system's; sorted, the findings come in one order.
