@@ -5,6 +5,7 @@
 #include "base/Error.h"
 #include "base/FileName.h"
 #include "base/MessageText.h"
+#include "cli/ModsCheck.h"
 #include "engine/DataFolder.h"
 #include "engine/DescriptorCheck.h"
 #include "engine/DocumentCommands.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,7 +48,14 @@ const char usage[] = "Usage: furrowquill-cli [--data DIR] [--keep] COMMAND FILE 
                      "                    TARGET is listed on standard error\n"
                      "  check [--json] FILE\n"
                      "                    open FILE and print what the check finds, one finding a line, or\n"
-                     "                    with --json as an array of objects with id, severity, path, message\n"
+                     "                    with --json as an array of objects with id, severity, path, line,\n"
+                     "                    column, message\n"
+                     "  check [--json|--sarif] [--ignore ID]... DIR|FILE...\n"
+                     "                    check whole mods: every mod folder (with a modDesc.xml) and mod\n"
+                     "                    archive (.zip) at or under the paths given; prints\n"
+                     "                    FILE:LINE:COL: severity id: message lines grouped by mod and a\n"
+                     "                    summary line, or JSON, or a SARIF 2.1.0 log; taken for a folder,\n"
+                     "                    for more than one path, and with --sarif or --ignore"
                      "\n"
                      "Options:\n"
                      "  --data DIR        use DIR as the data folder instead of the Data folder beside the program\n"
@@ -55,8 +64,9 @@ const char usage[] = "Usage: furrowquill-cli [--data DIR] [--keep] COMMAND FILE 
                      "  --help            show this text\n"
                      "\n"
                      "Exit status: 0 success; 1 the descriptor could not be read or written (message on standard\n"
-                     "error); 2 unusable input. For check: 0 no findings; 1 findings; 2 unusable input, such as a\n"
-                     "file that is not XML or an archive that cannot be read.\n";
+                     "error); 2 unusable input. For check: 0 no findings (for whole mods: no error or warning; info\n"
+                     "findings never count); 1 findings; 2 unusable input, such as a file that is not XML or an\n"
+                     "archive that cannot be read, the highest over all mods.\n";
 
 // Input the tool cannot work with: reported with exit status 2.
 struct UsageError {
@@ -70,7 +80,17 @@ struct Arguments {
     QString file;
     QString target; // save only
     bool json = false;
+    bool sarif = false;
+    QStringList ignored; // check: the rule ids left out
+    QStringList checked; // check: every path given
 };
+
+// Whether check looks at whole mods rather than at one descriptor as the window's check does.
+bool checksWholeMods(const Arguments& arguments)
+{
+    return arguments.checked.size() > 1 || arguments.sarif || !arguments.ignored.isEmpty() ||
+           QFileInfo(arguments.checked.value(0)).isDir();
+}
 
 // fwrite must not be given the null pointer of an empty text.
 void print(QByteArrayView bytes)
@@ -129,6 +149,12 @@ Arguments parseArguments(const QStringList& arguments)
             parsed.keep = true;
         } else if (argument == QLatin1String("--json")) {
             parsed.json = true;
+        } else if (argument == QLatin1String("--sarif")) {
+            parsed.sarif = true;
+        } else if (argument == QLatin1String("--ignore")) {
+            if (++i == arguments.size())
+                throw UsageError{"--ignore needs a rule id."};
+            parsed.ignored << arguments.at(i).split(u',', Qt::SkipEmptyParts);
         } else if (argument.startsWith(QLatin1String("--"))) {
             throw UsageError{QStringLiteral("Unknown option %1.").arg(argument)};
         } else {
@@ -141,6 +167,16 @@ Arguments parseArguments(const QStringList& arguments)
     if (!QStringList{"write", "read", "roundtrip", "check", "save"}.contains(parsed.command))
         throw UsageError{QStringLiteral("Unknown command %1.").arg(parsed.command)};
     const bool saving = parsed.command == QLatin1String("save");
+    if (parsed.command == QLatin1String("check")) {
+        parsed.checked = positional.mid(1);
+        if (parsed.checked.isEmpty())
+            throw UsageError{"Expected check DIR|FILE..."};
+        if (parsed.json && parsed.sarif)
+            throw UsageError{"--json and --sarif do not go together."};
+        parsed.file = parsed.checked.first();
+        if (checksWholeMods(parsed))
+            return parsed;
+    }
     if (positional.size() != (saving ? 3 : 2))
         throw UsageError{saving ? "Expected save FORM.json TARGET." : "Expected a command and a file."};
     parsed.file = positional.at(1);
@@ -148,8 +184,8 @@ Arguments parseArguments(const QStringList& arguments)
         parsed.target = positional.at(2);
     if (parsed.keep && parsed.command != QLatin1String("roundtrip") && !saving)
         throw UsageError{"--keep goes with roundtrip and save only."};
-    if (parsed.json && parsed.command != QLatin1String("check"))
-        throw UsageError{"--json goes with check only."};
+    if ((parsed.json || parsed.sarif || !parsed.ignored.isEmpty()) && parsed.command != QLatin1String("check"))
+        throw UsageError{"--json, --sarif and --ignore go with check only."};
     if (const QString problem = notAFile(parsed.file); !problem.isEmpty())
         throw UsageError{problem};
     return parsed;
@@ -308,6 +344,25 @@ void printReadNotes(const Workspace& workspace, const SettingsStore& settings)
         printError(QStringLiteral("%1: %2").arg(note.path(), note.message(language)));
 }
 
+// The check of whole mods: every mod found, then the copies among them.
+int checkMods(const Arguments& arguments, const SettingsStore& settings, const DataFolder& data)
+{
+    const ModsCheck::Found found = ModsCheck::findMods(arguments.checked);
+    for (const QString& message : found.unusable)
+        printError(message);
+    const ModCheck::Context context{settings, data, DescriptorCheck::knownNames(settings, data)};
+    QList<ModCheck::ModReport> mods;
+    for (const QString& mod : found.mods)
+        mods << ModCheck::checkMod(mod, context);
+    ModCheck::findDuplicates(mods);
+    ModsCheck::dropIgnored(mods, arguments.ignored);
+    const ModsCheck::Format format = arguments.sarif  ? ModsCheck::Format::Sarif
+                                     : arguments.json ? ModsCheck::Format::Json
+                                                      : ModsCheck::Format::Text;
+    print(ModsCheck::formatted(mods, format, Preferences::storedLanguage(settings)));
+    return found.unusable.isEmpty() ? ModsCheck::exitStatus(mods) : UnusableInput;
+}
+
 int run(const Arguments& arguments)
 {
     const DataFolder data =
@@ -321,6 +376,8 @@ int run(const Arguments& arguments)
         return write(workspace, arguments.file);
     if (arguments.command == QLatin1String("save"))
         return save(workspace, arguments.file, arguments.target, arguments.keep);
+    if (arguments.command == QLatin1String("check") && checksWholeMods(arguments))
+        return checkMods(arguments, settings, data);
 
     const bool readFailed = open(workspace, settings, data, arguments.file).has_value();
     if (arguments.command == QLatin1String("check"))

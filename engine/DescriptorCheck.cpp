@@ -398,10 +398,8 @@ void checkShop(const DescriptorFields& fields, const ModFiles& mod, const KnownN
 
 void checkModFolderName(const ModFiles& mod, Findings& findings)
 {
-    static const QRegularExpression modName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    const QString& name = mod.name;
-    if (!modName.match(name).hasMatch())
-        findings.add("mod-folder-name", name);
+    if (!isValidModName(mod.name))
+        findings.add("mod-folder-name", mod.name);
 }
 
 } // namespace
@@ -443,7 +441,21 @@ QList<Finding> readNotes(const OpenedDescriptor& opened)
 
 QString severityName(Severity severity)
 {
-    return severity == Severity::Error ? QStringLiteral("error") : QStringLiteral("warning");
+    switch (severity) {
+    case Severity::Error:
+        return QStringLiteral("error");
+    case Severity::Warning:
+        return QStringLiteral("warning");
+    case Severity::Info:
+        break;
+    }
+    return QStringLiteral("info");
+}
+
+bool isValidModName(const QString& name)
+{
+    static const QRegularExpression modName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return modName.match(name).hasMatch();
 }
 
 KnownNames knownNames(const SettingsStore& settings, const DataFolder& data)

@@ -20,7 +20,8 @@ struct OpenedDescriptor;
 // message in both languages; docs/data-sources.md names the source of each.
 namespace DescriptorCheck {
 
-enum class Severity { Error, Warning };
+// Info is for what may well be meant, and never counts against a mod.
+enum class Severity { Error, Warning, Info };
 
 struct Rule {
     const char* id;
@@ -51,8 +52,11 @@ struct Finding {
     QString message(Language language) const;
 };
 
-// "error" or "warning".
+// "error", "warning" or "info".
 QString severityName(Severity severity);
+
+// Whether the game takes `name` as a mod's name: that of its folder, or of its archive without ".zip".
+bool isValidModName(const QString& name);
 
 // The names the game knows, as the data folder lists them: the shop categories and functions of
 // the settings file, the brand images of the brand list, and the form's fixed fill types. They are

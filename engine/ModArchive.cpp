@@ -522,6 +522,46 @@ QStringList entryNames(const QString& archivePath)
     return names;
 }
 
+struct Reader::State {
+    QString archivePath;
+    OpenArchive archive;
+};
+
+Reader::Reader(const QString& archivePath) : m_state(new State{archivePath, openChecked(archivePath, ZIP_RDONLY)})
+{
+    zip_t* archive = m_state->archive.get();
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const zip_stat_t stat = statOf(archive, zip_uint64_t(index), archivePath);
+        m_names << entryName(stat);
+        m_sizes << ((stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0);
+    }
+}
+
+Reader::~Reader() = default;
+Reader::Reader(Reader&&) noexcept = default;
+Reader& Reader::operator=(Reader&&) noexcept = default;
+
+QByteArray Reader::read(qsizetype index, qint64 maxBytes) const
+{
+    zip_t* archive = m_state->archive.get();
+    OpenEntry entry(zip_fopen_index(archive, zip_uint64_t(index), 0));
+    if (!entry)
+        refuse(m_state->archivePath, archive);
+    QByteArray bytes(qsizetype(std::min(maxBytes, m_sizes.at(index))), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const zip_int64_t got = zip_fread(entry.get(), bytes.data() + filled, zip_uint64_t(bytes.size() - filled));
+        if (got < 0)
+            refuse(m_state->archivePath, reasonFor(zip_error_code_zip(zip_file_get_error(entry.get()))));
+        if (got == 0)
+            break;
+        filled += qsizetype(got);
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+
 void replaceDescriptorEntry(const QString& archivePath, const QByteArray& bytes)
 {
     OpenArchive archive = openChecked(archivePath, ZIP_CREATE);

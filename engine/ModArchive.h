@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // A mod as the game loads it: a zip archive with the descriptor modDesc.xml at its root. A small
 // layer over libzip that reads the descriptor out of an archive and writes a new one into it,
@@ -35,6 +37,31 @@ DescriptorEntry readDescriptor(const QString& archivePath);
 
 // The names of all entries, in the archive's order (the check looks files up among them).
 QStringList entryNames(const QString& archivePath);
+
+// An archive held open for reading, refused as readDescriptor() refuses it: its directory is read
+// once, and an entry's bytes only when asked for, up to a bound, so that checking a mod reads no
+// more of it than it must.
+class Reader {
+public:
+    // Throws Error when the archive is refused or cannot be read.
+    explicit Reader(const QString& archivePath);
+    ~Reader();
+    Reader(Reader&&) noexcept;
+    Reader& operator=(Reader&&) noexcept;
+
+    // The names of all entries, in the archive's order, and their unpacked sizes.
+    const QStringList& names() const { return m_names; }
+    const QList<qint64>& sizes() const { return m_sizes; }
+    // The first `maxBytes` bytes of the entry at `index` (all of a shorter one). Throws Error when
+    // its data is damaged.
+    QByteArray read(qsizetype index, qint64 maxBytes) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    QStringList m_names;
+    QList<qint64> m_sizes;
+};
 
 // Writes `bytes` as the descriptor into the archive: over the entry readDescriptor() finds, else as
 // a new entry "modDesc.xml"; a missing archive is created. The other entries are copied byte for

@@ -788,6 +788,20 @@ qsizetype XmlDocument::lineOf(XmlNode node) const
     return m_lines.lineAt(offset);
 }
 
+qsizetype XmlDocument::columnOf(XmlNode node) const
+{
+    if (lineOf(node) == 0)
+        return 0;
+    const pugi::xml_node handle = node.m_node;
+    const bool named = handle.type() == pugi::node_element || handle.type() == pugi::node_pi;
+    const char* markup = named ? handle.name() : handle.value();
+    const qsizetype offset = markup - (m_buffer.constData() + m_textStart);
+    // The name of an element follows its "<"; that of a processing instruction its "<?".
+    const qsizetype start = std::max<qsizetype>(0, offset - (handle.type() == pugi::node_pi ? 2 : 1));
+    const QByteArrayView text(m_buffer.constData() + m_textStart, m_buffer.size() - m_textStart);
+    return m_lines.positionOf(text, named ? start : offset).column;
+}
+
 void XmlDocument::setDeclaration(const QString& version, const QString& encoding, const QString& standalone)
 {
     m_version = version;

@@ -220,6 +220,8 @@ public:
     XmlNode loadedDocumentElement() const;
     // The line of the file where the node's markup begins, or 0 for a node the file did not hold.
     qsizetype lineOf(XmlNode node) const;
+    // The column (from 1, in characters) of that line where the node's markup begins, or 0.
+    qsizetype columnOf(XmlNode node) const;
 
     // An element's text as text() gives it, as an XmlText that outlives the node, for a value that
     // is read now and may be written back later; the same errors as XmlNode::text(). A long text of

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "base/Language.h"
+
+#include "engine/ModCheck.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The check of whole mods for furrowquill-cli: the mods found under the paths given, each checked
+// by ModCheck, and the findings as text lines, JSON or SARIF 2.1.0.
+namespace ModsCheck {
+
+enum class Format { Text, Json, Sarif };
+
+struct Found {
+    QStringList mods;     // folders holding modDesc.xml, and archives
+    QStringList unusable; // paths given that are neither, with why, one message each
+};
+
+// The mods at or under `paths`: a folder with a modDesc.xml is a mod; any other folder is a mods
+// folder, whose archives and mod folders are taken and whose other folders are looked into; a
+// folder reached twice (by a link, or given twice) is taken once.
+Found findMods(const QStringList& paths);
+
+// The reports, without the findings of the ids in `ignored`, in `format`.
+QByteArray formatted(const QList<ModCheck::ModReport>& mods, Format format, Language language);
+
+// Drops the findings of the ids in `ignored`.
+void dropIgnored(QList<ModCheck::ModReport>& mods, const QStringList& ignored);
+
+// 0 when no mod has an error or a warning, 1 when one has, 2 when one could not be read; info
+// findings count for nothing.
+int exitStatus(const QList<ModCheck::ModReport>& mods);
+
+} // namespace ModsCheck

@@ -1,0 +1,286 @@
+// The whole mod's check (ModCheck over ModContents and PictureHeader): crafted mods, each with one
+// fault, as a folder and as an archive, give exactly the expected rule ids at the expected files
+// and lines.
+
+#include "engine/DataFolder.h"
+#include "engine/ModCheck.h"
+#include "engine/SettingsStore.h"
+#include "tests/support/DataFolderCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <zip.h>
+
+namespace {
+
+using Files = QMap<QString, QByteArray>;
+
+QByteArray littleEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((value >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+// A DDS file: its 128-byte header and `dataSize` bytes of data (DXT1 of 256 × 256: 32,768).
+QByteArray dds(quint32 width, quint32 height, const QByteArray& fourCc = "DXT1", qint64 dataSize = -1)
+{
+    QByteArray header = "DDS " + littleEndian(124) + littleEndian(0x1007) + littleEndian(height) + littleEndian(width);
+    header += QByteArray(76 - header.size(), '\0');
+    header += littleEndian(32) + littleEndian(0x4) + fourCc;
+    header += QByteArray(128 - header.size(), '\0');
+    const qint64 blocks = ((width + 3) / 4) * ((height + 3) / 4);
+    return header + QByteArray(dataSize >= 0 ? dataSize : blocks * 8, '\0');
+}
+
+QByteArray png(quint32 width, quint32 height)
+{
+    QByteArray ihdr("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (quint32 value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            ihdr += char((value >> shift) & 0xff);
+    }
+    return ihdr + QByteArray(9, '\0') + QByteArray("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+}
+
+// The clean mod's descriptor; its lines are those the table names.
+const QByteArray descriptor = R"(<?xml version="1.0" encoding="utf-8" standalone="no" ?>
+<modDesc descVersion="23">
+    <author>Hans</author>
+    <version>1.0</version>
+    <title><en>Test</en><de>Test</de></title>
+    <description><en>Test</en><de>Test</de></description>
+    <iconFilename>icon.dds</iconFilename>
+    <multiplayer supported="true"/>
+    <extraSourceFiles>
+        <sourceFile filename="scripts/main.lua"/>
+    </extraSourceFiles>
+    <l10n filenamePrefix="l10n/texts"/>
+</modDesc>
+)";
+
+Files cleanMod()
+{
+    return {{"modDesc.xml", descriptor},
+            {"icon.dds", dds(256, 256)},
+            {"scripts/main.lua", "print('hello')\n"},
+            {"l10n/texts_en.xml", "<l10n/>"},
+            {"l10n/texts_de.xml", "<l10n/>"}};
+}
+
+void writeFolder(const QString& folder, const Files& files)
+{
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString path = folder + u'/' + it.key();
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+void writeArchive(const QString& path, const Files& files)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip)
+        qFatal("cannot create %s", qPrintable(path));
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        zip_source_t* source = zip_source_buffer(zip, it.value().constData(), zip_uint64_t(it.value().size()), 0);
+        if (zip_file_add(zip, it.key().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0)
+            qFatal("cannot add %s", qPrintable(it.key()));
+    }
+    if (zip_close(zip) != 0)
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// "file:line id" per finding, the file relative to the mod (empty for the mod itself).
+QStringList placesOf(const ModCheck::ModReport& report)
+{
+    QStringList places;
+    for (const ModCheck::Finding& finding : report.findings)
+        places << QStringLiteral("%1:%2 %3").arg(finding.file).arg(finding.line).arg(finding.id);
+    return places;
+}
+
+enum class Form { Both, ArchiveOnly };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Files)
+Q_DECLARE_METATYPE(Form)
+
+class TestModCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void findsEachFaultWhereItIs_data()
+    {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Form>("form");
+        QTest::addColumn<QStringList>("expected");
+
+        const auto with = [](const Files& changes, const QStringList& removed = {}) {
+            Files files = cleanMod();
+            for (const QString& name : removed)
+                files.remove(name);
+            for (auto it = changes.begin(); it != changes.end(); ++it)
+                files[it.key()] = it.value();
+            return files;
+        };
+        const auto descriptorWith = [](const char* from, const char* to) {
+            return Files{{"modDesc.xml", QByteArray(descriptor).replace(from, to)}};
+        };
+        const Form both = Form::Both;
+
+        QTest::newRow("clean") << cleanMod() << "FS15_Test" << both << QStringList();
+        QTest::newRow("script missing") << with({}, {"scripts/main.lua"}) << "FS15_Test" << both
+                                        << QStringList{"modDesc.xml:10 file-missing"};
+        QTest::newRow("script in other case") << with({{"scripts/Main.lua", "x"}}, {"scripts/main.lua"}) << "FS15_Test"
+                                              << both << QStringList{"modDesc.xml:10 file-case"};
+        QTest::newRow("icon given as .png, .dds there")
+            << with(descriptorWith("icon.dds", "icon.png")) << "FS15_Test" << both << QStringList();
+        QTest::newRow("icon only as PNG")
+            << with({{"modDesc.xml", QByteArray(descriptor).replace("icon.dds", "icon.png")},
+                     {"icon.png", png(256, 256)}},
+                    {"icon.dds"})
+            << "FS15_Test" << both << QStringList{"modDesc.xml:7 picture-png"};
+        QTest::newRow("PNG named .dds") << with({{"icon.dds", png(256, 256)}}) << "FS15_Test" << both
+                                        << QStringList{"modDesc.xml:7 picture-content"};
+        QTest::newRow("no picture at all") << with({{"icon.dds", "not a picture"}}) << "FS15_Test" << both
+                                           << QStringList{"modDesc.xml:7 picture-content"};
+        QTest::newRow("truncated DDS") << with({{"icon.dds", dds(256, 256, "DXT1", 1000)}}) << "FS15_Test" << both
+                                       << QStringList{"modDesc.xml:7 picture-truncated"};
+        QTest::newRow("DDS header cut short") << with({{"icon.dds", dds(256, 256).left(60)}}) << "FS15_Test" << both
+                                              << QStringList{"modDesc.xml:7 picture-truncated"};
+        QTest::newRow("DDS not a power of two") << with({{"icon.dds", dds(200, 256)}}) << "FS15_Test" << both
+                                                << QStringList{"modDesc.xml:7 dds-size", "modDesc.xml:7 picture-size"};
+        QTest::newRow("DDS 512 × 512") << with({{"icon.dds", dds(512, 512)}}) << "FS15_Test" << both
+                                       << QStringList{"modDesc.xml:7 picture-size"};
+        QTest::newRow("DDS in a newer compression") << with({{"icon.dds", dds(256, 256, "DX10", 65536)}}) << "FS15_Test"
+                                                    << both << QStringList{"modDesc.xml:7 dds-format"};
+        QTest::newRow("DDS DXT5") << with({{"icon.dds", dds(256, 256, "DXT5", 65536)}}) << "FS15_Test" << both
+                                  << QStringList();
+        QTest::newRow("English texts missing")
+            << with({}, {"l10n/texts_en.xml"}) << "FS15_Test" << both << QStringList{"modDesc.xml:12 l10n-en-missing"};
+        QTest::newRow("German texts missing")
+            << with({}, {"l10n/texts_de.xml"}) << "FS15_Test" << both << QStringList{"modDesc.xml:12 l10n-de-missing"};
+        QTest::newRow("descVersion of LS17") << with(descriptorWith("\"23\"", "\"30\"")) << "FS15_Test" << both
+                                             << QStringList{"modDesc.xml:2 desc-version-unsupported"};
+        QTest::newRow("author empty") << with(descriptorWith("Hans", "")) << "FS15_Test" << both
+                                      << QStringList{"modDesc.xml:3 author-empty"};
+        QTest::newRow("mod name the game refuses")
+            << cleanMod() << "1Test" << both << QStringList{":0 mod-folder-name"};
+        QTest::newRow("file nothing names")
+            << with({{"notes.dat", "x"}}) << "FS15_Test" << both << QStringList{"notes.dat:0 file-unreferenced"};
+        QTest::newRow("file nothing names, listed as an exception")
+            << with({{"notes.dat", "x"}, {".furrowquill-ignore", "# kept\n*.dat\n"}}) << "FS15_Test" << both
+            << QStringList();
+        QTest::newRow("file a script names")
+            << with({{"sounds/horn.wav", "x"}, {"scripts/main.lua", "f(\"horn.wav\")"}}) << "FS15_Test" << both
+            << QStringList();
+        QTest::newRow("three text files")
+            << with({{"a.txt", ""}, {"b.txt", ""}, {"c.txt", ""}, {".furrowquill-ignore", "*.txt"}}) << "FS15_Test"
+            << both << QStringList{":0 server-txt-files"};
+        QTest::newRow("zip in the zip") << with({{"old.zip", "PK"}, {".furrowquill-ignore", "old.zip"}}) << "FS15_Test"
+                                        << Form::ArchiveOnly << QStringList{":0 archive-nested-zip"};
+        QTest::newRow("entries differing in case") << with({{"scripts/MAIN.lua", "x"}}) << "FS15_Test"
+                                                   << Form::ArchiveOnly << QStringList{":0 entries-differ-in-case"};
+        Files deeper;
+        const Files clean = cleanMod();
+        for (auto it = clean.begin(); it != clean.end(); ++it)
+            deeper.insert("FS15_Test/" + it.key(), it.value());
+        QTest::newRow("zipped one level too deep")
+            << deeper << "FS15_Test" << Form::ArchiveOnly << QStringList{":0 archive-too-deep"};
+    }
+
+    void findsEachFaultWhereItIs()
+    {
+        QFETCH(Files, files);
+        QFETCH(QString, name);
+        QFETCH(Form, form);
+        QFETCH(QStringList, expected);
+
+        const DataFolderCopy data;
+        const SettingsStore settings(data.data().settingsFile());
+        const ModCheck::Context context{settings, data.data(), DescriptorCheck::knownNames(settings, data.data())};
+        QTemporaryDir root;
+        const QString archive = root.filePath(name + ".zip");
+        writeArchive(archive, files);
+        QCOMPARE(placesOf(ModCheck::checkMod(archive, context)), expected);
+        if (form == Form::Both) {
+            writeFolder(root.filePath(name), files);
+            QCOMPARE(placesOf(ModCheck::checkMod(root.filePath(name), context)), expected);
+        }
+    }
+
+    // The fixes that one exact change makes: a name in other case, a descVersion out of range, a
+    // German text file missing.
+    void givesTheOneFixThereIs_data()
+    {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QString>("fix"); // kind file:line from→to
+
+        Files otherCase = cleanMod();
+        otherCase.remove("scripts/main.lua");
+        otherCase.insert("Scripts/Main.lua", "x");
+        QTest::newRow("letter case") << otherCase << "0 modDesc.xml:10 scripts/main.lua→Scripts/Main.lua";
+        Files version = cleanMod();
+        version["modDesc.xml"] = QByteArray(descriptor).replace("\"23\"", "\"13\"");
+        QTest::newRow("descVersion") << version << "0 modDesc.xml:2 13→20";
+        Files german = cleanMod();
+        german.remove("l10n/texts_de.xml");
+        QTest::newRow("German texts") << german << "1 l10n/texts_de.xml:0 →<l10n>";
+    }
+
+    void givesTheOneFixThereIs()
+    {
+        QFETCH(Files, files);
+        QFETCH(QString, fix);
+
+        const DataFolderCopy data;
+        const SettingsStore settings(data.data().settingsFile());
+        const ModCheck::Context context{settings, data.data(), DescriptorCheck::knownNames(settings, data.data())};
+        QTemporaryDir root;
+        writeFolder(root.filePath("FS15_Test"), files);
+        const ModCheck::ModReport report = ModCheck::checkMod(root.filePath("FS15_Test"), context);
+        QCOMPARE(report.findings.size(), 1);
+        QVERIFY(report.findings.first().fix);
+        const ModCheck::Fix& found = *report.findings.first().fix;
+        const QString to = found.kind == ModCheck::Fix::Kind::CreateFile ? found.to.section(u'\n', 1, 1) : found.to;
+        QCOMPARE(
+            QStringLiteral("%1 %2:%3 %4→%5").arg(int(found.kind)).arg(found.file).arg(found.line).arg(found.from, to),
+            fix);
+    }
+
+    // Copies: the same title and author in two archives, or two versions of one mod by their names.
+    void findsTheSameModTwice()
+    {
+        const DataFolderCopy data;
+        const SettingsStore settings(data.data().settingsFile());
+        const ModCheck::Context context{settings, data.data(), DescriptorCheck::knownNames(settings, data.data())};
+        QTemporaryDir root;
+        QList<ModCheck::ModReport> mods;
+        for (const char* name : {"FS15_Test", "FS15_Copy", "FS15_Other", "FS15_Other_v2"}) {
+            Files files = cleanMod();
+            if (QByteArray(name).startsWith("FS15_Other"))
+                files["modDesc.xml"] =
+                    QByteArray(descriptor).replace("<en>Test</en>", QByteArray("<en>") + name + "</en>");
+            writeArchive(root.filePath(QString::fromLatin1(name) + ".zip"), files);
+            mods << ModCheck::checkMod(root.filePath(QString::fromLatin1(name) + ".zip"), context);
+        }
+        ModCheck::findDuplicates(mods);
+        QStringList ids;
+        for (const ModCheck::ModReport& mod : mods)
+            ids << placesOf(mod).join(u',');
+        QCOMPARE(ids, (QStringList{"", ":0 mod-duplicate", "", ":0 mod-duplicate"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestModCheck)
+#include "tst_modcheck.moc"
