@@ -265,12 +265,15 @@ private:
         if (functions.isNull())
             return;
         ListSelection selection(m_fields.functions);
-        // Each function's position among those of its name, for its path in a note.
-        std::unordered_map<std::string_view, int> seen;
+        // Each function's position among those of its name, for its path in a note; nearly all are
+        // named "function", which are counted without a look-up.
+        int functionsSeen = 0;
+        std::unordered_map<std::string_view, int> othersSeen;
         for (XmlNode function = functions.firstChild(); !function.isNull(); function = function.nextSibling()) {
             if (!function.isElement())
                 continue;
-            const int position = ++seen[function.utf8Name()];
+            const std::string_view name = function.utf8Name();
+            const int position = name == std::string_view(F::Function) ? ++functionsSeen : ++othersSeen[name];
             m_opened.functionItems << selectFunction(selection, function, path, position);
         }
     }
