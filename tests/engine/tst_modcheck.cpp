@@ -1,6 +1,6 @@
 // The whole mod's check (ModCheck over ModContents and PictureHeader): crafted mods, each with one
 // fault, as a folder and as an archive, give exactly the expected rule ids at the expected files
-// and lines.
+// and lines; and the published samples give the findings their checked-in table lists.
 
 #include "engine/DataFolder.h"
 #include "engine/ModCheck.h"
@@ -108,6 +108,45 @@ QStringList placesOf(const ModCheck::ModReport& report)
 }
 
 enum class Form { Both, ArchiveOnly };
+
+// A file of a sample's minimal mod, made by its kind: a DDS picture as LS15 icons and store
+// pictures are (256 × 256, DXT1), an XML file with an empty element, an empty script.
+QByteArray madeFile(const QString& name)
+{
+    if (name.endsWith(QLatin1String(".dds")))
+        return dds(256, 256);
+    if (name.endsWith(QLatin1String(".xml")))
+        return "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\" ?>\n<l10n/>\n";
+    return {};
+}
+
+// One sample of the checked-in table: the files beside its descriptor and the findings expected,
+// as "file:line:column severity id".
+struct SampleExpectation {
+    QString sample;
+    QStringList files;
+    QStringList findings;
+};
+
+QList<SampleExpectation> sampleExpectations()
+{
+    QFile table(QStringLiteral(FURROWQUILL_TEST_DATA "/check/samples.expected"));
+    if (!table.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(table.fileName()));
+    QList<SampleExpectation> samples;
+    for (const QByteArray& bytes : table.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(bytes);
+        if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (!line.startsWith(u' '))
+            samples.append({line, {}, {}});
+        else if (line.trimmed().startsWith(QLatin1String("files ")))
+            samples.last().files = line.trimmed().mid(6).split(u' ', Qt::SkipEmptyParts);
+        else
+            samples.last().findings << line.trimmed();
+    }
+    return samples;
+}
 
 } // namespace
 
@@ -256,6 +295,49 @@ private slots:
         QCOMPARE(
             QStringLiteral("%1 %2:%3 %4→%5").arg(int(found.kind)).arg(found.file).arg(found.line).arg(found.from, to),
             fix);
+    }
+
+    // Every published sample, the descriptor of a minimal mod folder with the files it names, gives
+    // the findings the checked-in table lists for it, and no other.
+    void publishedSamplesGiveTheirListedFindings_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("sample");
+        const QList<SampleExpectation> samples = sampleExpectations();
+        QStringList listed;
+        for (const SampleExpectation& sample : samples) {
+            QTest::newRow(qPrintable(sample.sample)) << sample.files << sample.findings << sample.sample;
+            listed << sample.sample;
+        }
+        // A sample added later gets its row in the table too.
+        QCOMPARE(listed, QDir(QStringLiteral(FURROWQUILL_TEST_DATA "/samples")).entryList({"*.xml"}, QDir::Files));
+    }
+
+    void publishedSamplesGiveTheirListedFindings()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, sample);
+
+        QFile descriptorFile(QStringLiteral(FURROWQUILL_TEST_DATA "/samples/") + sample);
+        QVERIFY(descriptorFile.open(QIODevice::ReadOnly));
+        Files mod{{"modDesc.xml", descriptorFile.readAll()}};
+        for (const QString& name : files)
+            mod.insert(name, madeFile(name));
+        const DataFolderCopy data;
+        const SettingsStore settings(data.data().settingsFile());
+        const ModCheck::Context context{settings, data.data(), DescriptorCheck::knownNames(settings, data.data())};
+        QTemporaryDir root;
+        writeFolder(root.filePath("FS15_Sample"), mod);
+        QStringList found;
+        for (const ModCheck::Finding& finding : ModCheck::checkMod(root.filePath("FS15_Sample"), context).findings)
+            found << QStringLiteral("%1:%2:%3 %4 %5")
+                         .arg(finding.file)
+                         .arg(finding.line)
+                         .arg(finding.column)
+                         .arg(DescriptorCheck::severityName(finding.severity), finding.id);
+        QCOMPARE(found, expected);
     }
 
     // Copies: the same title and author in two archives, or two versions of one mod by their names.
