@@ -10,6 +10,7 @@
 #include "engine/DescriptorCheck.h"
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
+#include "engine/ModCheck.h"
 #include "engine/Preferences.h"
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
@@ -49,7 +50,7 @@ const char usage[] = "Usage: furrowquill-cli [--data DIR] [--keep] COMMAND FILE 
                      "  check [--json] FILE\n"
                      "                    open FILE and print what the check finds, one finding a line, or\n"
                      "                    with --json as an array of objects with id, severity, path, line,\n"
-                     "                    column, message\n"
+                     "                    column, message; a line reads severity id path:LINE:COL: message\n"
                      "  check [--json|--sarif] [--ignore ID]... DIR|FILE...\n"
                      "                    check whole mods: every mod folder (with a modDesc.xml) and mod\n"
                      "                    archive (.zip) at or under the paths given; prints\n"
@@ -296,26 +297,48 @@ std::optional<Error> open(Workspace& workspace, const SettingsStore& settings, c
     }
 }
 
-QByteArray findingsAsJson(const QList<DescriptorCheck::Finding>& findings, Language language)
+// A finding with the line and column of the opened file where it lies (0 when not known).
+struct PlacedFinding {
+    DescriptorCheck::Finding finding;
+    qsizetype line = 0;
+    qsizetype column = 0;
+};
+
+QList<PlacedFinding> placed(const QList<DescriptorCheck::Finding>& findings, const XmlDocument& document)
+{
+    QList<PlacedFinding> result;
+    for (const DescriptorCheck::Finding& finding : findings) {
+        const ModCheck::Finding where = ModCheck::fromDescriptorFinding(finding, document, QString());
+        result.append({finding, where.line, where.column});
+    }
+    return result;
+}
+
+QByteArray findingsAsJson(const QList<PlacedFinding>& findings, Language language)
 {
     QJsonArray array;
-    for (const DescriptorCheck::Finding& finding : findings) {
+    for (const auto& [finding, line, column] : findings) {
         array.append(QJsonObject{{"id", finding.id()},
                                  {"severity", DescriptorCheck::severityName(finding.severity())},
                                  {"path", finding.path()},
+                                 {"line", qint64(line)},
+                                 {"column", qint64(column)},
                                  {"message", finding.message(language)}});
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
-QByteArray findingsAsLines(const QList<DescriptorCheck::Finding>& findings, Language language)
+// "severity id path:LINE:COL: message", the line and column left out where the file gives none.
+QByteArray findingsAsLines(const QList<PlacedFinding>& findings, Language language)
 {
     QByteArray lines;
-    for (const DescriptorCheck::Finding& finding : findings) {
-        lines += QStringLiteral("%1 %2 %3: %4\n")
-                     .arg(DescriptorCheck::severityName(finding.severity()), finding.id(), finding.path(),
-                          finding.message(language))
-                     .toUtf8();
+    for (const auto& [finding, line, column] : findings) {
+        const QString place =
+            line > 0 ? QStringLiteral("%1:%2:%3").arg(finding.path()).arg(line).arg(column) : finding.path();
+        lines +=
+            QStringLiteral("%1 %2 %3: %4\n")
+                .arg(DescriptorCheck::severityName(finding.severity()), finding.id(), place, finding.message(language))
+                .toUtf8();
     }
     return lines;
 }
@@ -329,7 +352,8 @@ int check(const Workspace& workspace, const SettingsStore& settings, const DataF
         DescriptorCheck::check(workspace.fields, openFailed ? none : workspace.document, workspace.currentFileName,
                                DescriptorCheck::knownNames(settings, data), &workspace.opened);
     const Language language = Preferences::storedLanguage(settings);
-    print(json ? findingsAsJson(findings, language) : findingsAsLines(findings, language));
+    const QList<PlacedFinding> placedFindings = placed(findings, openFailed ? none : workspace.document);
+    print(json ? findingsAsJson(placedFindings, language) : findingsAsLines(placedFindings, language));
     if (openFailed)
         return UnusableInput;
     return findings.isEmpty() ? Success : HasFindings;
