@@ -2,6 +2,8 @@
 // be asked, through Save (into the archive for a mod archive) or, for a file created, through the
 // atomic write; the descriptor's and the mod's bytes before and after.
 
+#include "tests/support/ModFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,7 +13,7 @@
 
 namespace {
 
-using Files = QMap<QString, QByteArray>;
+using Files = ModFiles;
 
 const QString binDir = QStringLiteral(FURROWQUILL_BIN_DIR);
 
@@ -59,17 +61,6 @@ Files cleanMod()
 const QByteArray emptyTextFile =
     "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\" ?>\n<l10n>\n\t<texts>\n\t</texts>\n</l10n>\n";
 
-void writeFolder(const QString& folder, const Files& files)
-{
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        const QString path = folder + u'/' + it.key();
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
-            qFatal("cannot write %s", qPrintable(path));
-    }
-}
-
 Files readFolder(const QString& folder)
 {
     Files files;
@@ -88,21 +79,6 @@ Files readFolder(const QString& folder)
         files.insert(name, file.readAll());
     }
     return files;
-}
-
-void writeArchive(const QString& path, const Files& files)
-{
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!zip)
-        qFatal("cannot create %s", qPrintable(path));
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        zip_source_t* source = zip_source_buffer(zip, it.value().constData(), zip_uint64_t(it.value().size()), 0);
-        if (zip_file_add(zip, it.key().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0)
-            qFatal("cannot add %s", qPrintable(it.key()));
-    }
-    if (zip_close(zip) != 0)
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 Files readArchive(const QString& path)
@@ -177,7 +153,7 @@ private slots:
 
         QTemporaryDir root;
         const QString mod = root.filePath(form == Form::Folder ? "FS15_Test" : "FS15_Test.zip");
-        const auto make = [&] { form == Form::Folder ? writeFolder(mod, before) : writeArchive(mod, before); };
+        const auto make = [&] { form == Form::Folder ? writeModFolder(mod, before) : writeModArchive(mod, before); };
         const auto contents = [&] { return form == Form::Folder ? readFolder(mod) : readArchive(mod); };
         make();
 
@@ -199,7 +175,7 @@ private slots:
         QTemporaryDir root;
         Files files = cleanMod();
         files["modDesc.xml"] = QByteArray(descriptor).replace("\"23\"", "\"30\"");
-        writeFolder(root.filePath("FS15_Test"), files);
+        writeModFolder(root.filePath("FS15_Test"), files);
         const Run run = runCli({"--data", binDir + "/Data", "check", "--fix", root.filePath("FS15_Test")});
         // The diff runs from its header to the check's report of the mod after it.
         const QByteArray diff = run.out.mid(run.out.indexOf("--- "));

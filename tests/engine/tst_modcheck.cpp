@@ -6,17 +6,17 @@
 #include "engine/ModCheck.h"
 #include "engine/SettingsStore.h"
 #include "tests/support/DataFolderCopy.h"
+#include "tests/support/ModFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <zip.h>
 
 namespace {
 
-using Files = QMap<QString, QByteArray>;
+using Files = ModFiles;
 
 QByteArray littleEndian(quint32 value)
 {
@@ -70,32 +70,6 @@ Files cleanMod()
             {"scripts/main.lua", "print('hello')\n"},
             {"l10n/texts_en.xml", "<l10n/>"},
             {"l10n/texts_de.xml", "<l10n/>"}};
-}
-
-void writeFolder(const QString& folder, const Files& files)
-{
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        const QString path = folder + u'/' + it.key();
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
-            qFatal("cannot write %s", qPrintable(path));
-    }
-}
-
-void writeArchive(const QString& path, const Files& files)
-{
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!zip)
-        qFatal("cannot create %s", qPrintable(path));
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        zip_source_t* source = zip_source_buffer(zip, it.value().constData(), zip_uint64_t(it.value().size()), 0);
-        if (zip_file_add(zip, it.key().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0)
-            qFatal("cannot add %s", qPrintable(it.key()));
-    }
-    if (zip_close(zip) != 0)
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 // "file:line id" per finding, the file relative to the mod (empty for the mod itself).
@@ -250,10 +224,10 @@ private slots:
         const ModCheck::Context context{settings, data.data(), DescriptorCheck::knownNames(settings, data.data())};
         QTemporaryDir root;
         const QString archive = root.filePath(name + ".zip");
-        writeArchive(archive, files);
+        writeModArchive(archive, files);
         QCOMPARE(placesOf(ModCheck::checkMod(archive, context)), expected);
         if (form == Form::Both) {
-            writeFolder(root.filePath(name), files);
+            writeModFolder(root.filePath(name), files);
             QCOMPARE(placesOf(ModCheck::checkMod(root.filePath(name), context)), expected);
         }
     }
@@ -286,7 +260,7 @@ private slots:
         const SettingsStore settings(data.data().settingsFile());
         const ModCheck::Context context{settings, data.data(), DescriptorCheck::knownNames(settings, data.data())};
         QTemporaryDir root;
-        writeFolder(root.filePath("FS15_Test"), files);
+        writeModFolder(root.filePath("FS15_Test"), files);
         const ModCheck::ModReport report = ModCheck::checkMod(root.filePath("FS15_Test"), context);
         QCOMPARE(report.findings.size(), 1);
         QVERIFY(report.findings.first().fix);
@@ -329,7 +303,7 @@ private slots:
         const SettingsStore settings(data.data().settingsFile());
         const ModCheck::Context context{settings, data.data(), DescriptorCheck::knownNames(settings, data.data())};
         QTemporaryDir root;
-        writeFolder(root.filePath("FS15_Sample"), mod);
+        writeModFolder(root.filePath("FS15_Sample"), mod);
         QStringList found;
         for (const ModCheck::Finding& finding : ModCheck::checkMod(root.filePath("FS15_Sample"), context).findings)
             found << QStringLiteral("%1:%2:%3 %4 %5")
@@ -353,7 +327,7 @@ private slots:
             if (QByteArray(name).startsWith("FS15_Other"))
                 files["modDesc.xml"] =
                     QByteArray(descriptor).replace("<en>Test</en>", QByteArray("<en>") + name + "</en>");
-            writeArchive(root.filePath(QString::fromLatin1(name) + ".zip"), files);
+            writeModArchive(root.filePath(QString::fromLatin1(name) + ".zip"), files);
             mods << ModCheck::checkMod(root.filePath(QString::fromLatin1(name) + ".zip"), context);
         }
         ModCheck::findDuplicates(mods);
