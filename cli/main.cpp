@@ -203,8 +203,9 @@ Arguments parseArguments(const QStringList& arguments)
         parsed.target = positional.at(2);
     if (parsed.keep && parsed.command != QLatin1String("roundtrip") && !saving)
         throw UsageError{"--keep goes with roundtrip and save only."};
-    if ((parsed.json || parsed.sarif || !parsed.ignored.isEmpty()) && parsed.command != QLatin1String("check"))
-        throw UsageError{"--json, --sarif and --ignore go with check only."};
+    if ((parsed.json || parsed.sarif || parsed.fix || parsed.yes || !parsed.ignored.isEmpty()) &&
+        parsed.command != QLatin1String("check"))
+        throw UsageError{"--json, --sarif, --ignore, --fix and --yes go with check only."};
     if (const QString problem = notAFile(parsed.file); !problem.isEmpty())
         throw UsageError{problem};
     return parsed;

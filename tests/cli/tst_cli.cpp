@@ -470,6 +470,8 @@ private slots:
     {
         QCOMPARE(runCli({"read", "--json", sample("fs15-mrlight.xml")}).exitCode, 2);
         QCOMPARE(runCli({"check", sample("none.xml")}).exitCode, 2);
+        QCOMPARE(runCli({"read", "--fix", sample("fs15-mrlight.xml")}).exitCode, 2);
+        QCOMPARE(runCli({"check", "--yes", sample("fs15-mrlight.xml")}).exitCode, 2);
     }
 
     void writePrintsWhatSaveWrites()
