@@ -86,14 +86,8 @@ QByteArray asText(const QList<ModReport>& mods, Language language)
                     .arg(counts.errors)
                     .arg(counts.warnings)
                     .arg(counts.infos);
-        for (const Finding& finding : mod.findings) {
-            QString place = MessageText::fileName(fileOf(mod, finding));
-            if (finding.line > 0)
-                place += QStringLiteral(":%1:%2").arg(finding.line).arg(finding.column);
-            text +=
-                QStringLiteral("%1: %2 %3: %4\n")
-                    .arg(place, DescriptorCheck::severityName(finding.severity), finding.id, finding.message(language));
-        }
+        for (const Finding& finding : mod.findings)
+            text += findingLine(mod, finding, language);
     }
     text += QStringLiteral("%1 mods checked: %2 errors, %3 warnings, %4 infos\n")
                 .arg(mods.size())
@@ -220,6 +214,15 @@ Found findMods(const QStringList& paths)
                                   .arg(MessageText::fileName(path));
     }
     return found;
+}
+
+QString findingLine(const ModReport& mod, const Finding& finding, Language language)
+{
+    QString place = MessageText::fileName(fileOf(mod, finding));
+    if (finding.line > 0)
+        place += QStringLiteral(":%1:%2").arg(finding.line).arg(finding.column);
+    return QStringLiteral("%1: %2 %3: %4\n")
+        .arg(place, DescriptorCheck::severityName(finding.severity), finding.id, finding.message(language));
 }
 
 void dropIgnored(QList<ModReport>& mods, const QStringList& ignored)

@@ -28,6 +28,9 @@ Found findMods(const QStringList& paths);
 // The reports, without the findings of the ids in `ignored`, in `format`.
 QByteArray formatted(const QList<ModCheck::ModReport>& mods, Format format, Language language);
 
+// One finding as a line of the text form: "FILE:LINE:COL: severity id: message", with a line end.
+QString findingLine(const ModCheck::ModReport& mod, const ModCheck::Finding& finding, Language language);
+
 // Drops the findings of the ids in `ignored`.
 void dropIgnored(QList<ModCheck::ModReport>& mods, const QStringList& ignored);
 

@@ -10,6 +10,9 @@
 #include "engine/DescriptorCheck.h"
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
+#include "engine/ModArchive.h"
+#include "engine/ModCheck.h"
+#include "engine/ModFix.h"
 #include "engine/Preferences.h"
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
@@ -20,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,13 +53,18 @@ const char usage[] = "Usage: furrowquill-cli [--data DIR] [--keep] COMMAND FILE 
                      "  check [--json] FILE\n"
                      "                    open FILE and print what the check finds, one finding a line, or\n"
                      "                    with --json as an array of objects with id, severity, path, line,\n"
-                     "                    column, message\n"
+                     "                    column, message; a line reads severity id path:LINE:COL: message\n"
                      "  check [--json|--sarif] [--ignore ID]... DIR|FILE...\n"
                      "                    check whole mods: every mod folder (with a modDesc.xml) and mod\n"
                      "                    archive (.zip) at or under the paths given; prints\n"
                      "                    FILE:LINE:COL: severity id: message lines grouped by mod and a\n"
                      "                    summary line, or JSON, or a SARIF 2.1.0 log; taken for a folder,\n"
-                     "                    for more than one path, and with --sarif or --ignore"
+                     "                    for more than one path, and with --sarif or --ignore\n"
+                     "  check --fix [--yes] FILE\n"
+                     "                    check the mod of FILE (a descriptor, a mod archive or a mod folder)\n"
+                     "                    and show each fix its findings have as a diff; a fix is made, through\n"
+                     "                    Save, when it is confirmed on standard input (never without a\n"
+                     "                    terminal), or with --yes without asking"
                      "\n"
                      "Options:\n"
                      "  --data DIR        use DIR as the data folder instead of the Data folder beside the program\n"
@@ -81,6 +90,8 @@ struct Arguments {
     QString target; // save only
     bool json = false;
     bool sarif = false;
+    bool fix = false;    // check: show the fixes, and make those confirmed
+    bool yes = false;    // check --fix: make every fix without asking
     QStringList ignored; // check: the rule ids left out
     QStringList checked; // check: every path given
 };
@@ -88,7 +99,7 @@ struct Arguments {
 // Whether check looks at whole mods rather than at one descriptor as the window's check does.
 bool checksWholeMods(const Arguments& arguments)
 {
-    return arguments.checked.size() > 1 || arguments.sarif || !arguments.ignored.isEmpty() ||
+    return arguments.fix || arguments.checked.size() > 1 || arguments.sarif || !arguments.ignored.isEmpty() ||
            QFileInfo(arguments.checked.value(0)).isDir();
 }
 
@@ -151,6 +162,10 @@ Arguments parseArguments(const QStringList& arguments)
             parsed.json = true;
         } else if (argument == QLatin1String("--sarif")) {
             parsed.sarif = true;
+        } else if (argument == QLatin1String("--fix")) {
+            parsed.fix = true;
+        } else if (argument == QLatin1String("--yes")) {
+            parsed.yes = true;
         } else if (argument == QLatin1String("--ignore")) {
             if (++i == arguments.size())
                 throw UsageError{"--ignore needs a rule id."};
@@ -174,6 +189,10 @@ Arguments parseArguments(const QStringList& arguments)
         if (parsed.json && parsed.sarif)
             throw UsageError{"--json and --sarif do not go together."};
         parsed.file = parsed.checked.first();
+        if (parsed.yes && !parsed.fix)
+            throw UsageError{"--yes goes with --fix only."};
+        if (parsed.fix && (parsed.checked.size() > 1 || parsed.json || parsed.sarif))
+            throw UsageError{"--fix takes one mod, and prints text lines only."};
         if (checksWholeMods(parsed))
             return parsed;
     }
@@ -184,8 +203,9 @@ Arguments parseArguments(const QStringList& arguments)
         parsed.target = positional.at(2);
     if (parsed.keep && parsed.command != QLatin1String("roundtrip") && !saving)
         throw UsageError{"--keep goes with roundtrip and save only."};
-    if ((parsed.json || parsed.sarif || !parsed.ignored.isEmpty()) && parsed.command != QLatin1String("check"))
-        throw UsageError{"--json, --sarif and --ignore go with check only."};
+    if ((parsed.json || parsed.sarif || parsed.fix || parsed.yes || !parsed.ignored.isEmpty()) &&
+        parsed.command != QLatin1String("check"))
+        throw UsageError{"--json, --sarif, --ignore, --fix and --yes go with check only."};
     if (const QString problem = notAFile(parsed.file); !problem.isEmpty())
         throw UsageError{problem};
     return parsed;
@@ -296,26 +316,48 @@ std::optional<Error> open(Workspace& workspace, const SettingsStore& settings, c
     }
 }
 
-QByteArray findingsAsJson(const QList<DescriptorCheck::Finding>& findings, Language language)
+// A finding with the line and column of the opened file where it lies (0 when not known).
+struct PlacedFinding {
+    DescriptorCheck::Finding finding;
+    qsizetype line = 0;
+    qsizetype column = 0;
+};
+
+QList<PlacedFinding> placed(const QList<DescriptorCheck::Finding>& findings, const XmlDocument& document)
+{
+    QList<PlacedFinding> result;
+    for (const DescriptorCheck::Finding& finding : findings) {
+        const ModCheck::Finding where = ModCheck::fromDescriptorFinding(finding, document, QString());
+        result.append({finding, where.line, where.column});
+    }
+    return result;
+}
+
+QByteArray findingsAsJson(const QList<PlacedFinding>& findings, Language language)
 {
     QJsonArray array;
-    for (const DescriptorCheck::Finding& finding : findings) {
+    for (const auto& [finding, line, column] : findings) {
         array.append(QJsonObject{{"id", finding.id()},
                                  {"severity", DescriptorCheck::severityName(finding.severity())},
                                  {"path", finding.path()},
+                                 {"line", qint64(line)},
+                                 {"column", qint64(column)},
                                  {"message", finding.message(language)}});
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
-QByteArray findingsAsLines(const QList<DescriptorCheck::Finding>& findings, Language language)
+// "severity id path:LINE:COL: message", the line and column left out where the file gives none.
+QByteArray findingsAsLines(const QList<PlacedFinding>& findings, Language language)
 {
     QByteArray lines;
-    for (const DescriptorCheck::Finding& finding : findings) {
-        lines += QStringLiteral("%1 %2 %3: %4\n")
-                     .arg(DescriptorCheck::severityName(finding.severity()), finding.id(), finding.path(),
-                          finding.message(language))
-                     .toUtf8();
+    for (const auto& [finding, line, column] : findings) {
+        const QString place =
+            line > 0 ? QStringLiteral("%1:%2:%3").arg(finding.path()).arg(line).arg(column) : finding.path();
+        lines +=
+            QStringLiteral("%1 %2 %3: %4\n")
+                .arg(DescriptorCheck::severityName(finding.severity()), finding.id(), place, finding.message(language))
+                .toUtf8();
     }
     return lines;
 }
@@ -329,7 +371,8 @@ int check(const Workspace& workspace, const SettingsStore& settings, const DataF
         DescriptorCheck::check(workspace.fields, openFailed ? none : workspace.document, workspace.currentFileName,
                                DescriptorCheck::knownNames(settings, data), &workspace.opened);
     const Language language = Preferences::storedLanguage(settings);
-    print(json ? findingsAsJson(findings, language) : findingsAsLines(findings, language));
+    const QList<PlacedFinding> placedFindings = placed(findings, openFailed ? none : workspace.document);
+    print(json ? findingsAsJson(placedFindings, language) : findingsAsLines(placedFindings, language));
     if (openFailed)
         return UnusableInput;
     return findings.isEmpty() ? Success : HasFindings;
@@ -363,6 +406,66 @@ int checkMods(const Arguments& arguments, const SettingsStore& settings, const D
     return found.unusable.isEmpty() ? ModsCheck::exitStatus(mods) : UnusableInput;
 }
 
+// Whether the user confirms the change just shown, on standard input; without a terminal to ask on,
+// no.
+bool confirmed()
+{
+    if (!::isatty(STDIN_FILENO)) {
+        printError(QStringLiteral("Not made: standard input is no terminal to ask on (--yes makes the fix)."));
+        return false;
+    }
+    std::fprintf(stderr, "Make this change? [y/N] ");
+    std::fflush(stderr);
+    char answer[16] = {};
+    if (!std::fgets(answer, sizeof answer, stdin))
+        return false;
+    return answer[0] == 'y' || answer[0] == 'Y' || answer[0] == 'j' || answer[0] == 'J';
+}
+
+// The mod that `path` names: the folder of a descriptor file, or the archive or folder itself.
+QString modOf(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !ModArchive::isArchivePath(path) ? info.path() : path;
+}
+
+// check --fix: each finding that has a fix, with the change as a diff, made when confirmed; the mod
+// is checked again after each change, as one change moves the lines of the next. Then the mod's
+// findings as check prints them, and its exit status.
+int fixMod(const Arguments& arguments, const SettingsStore& settings, const DataFolder& data)
+{
+    const QString mod = modOf(arguments.file);
+    const ModCheck::Context context{settings, data, DescriptorCheck::knownNames(settings, data)};
+    const Language language = Preferences::storedLanguage(settings);
+    QStringList shown; // the fixes shown, each once
+    for (;;) {
+        const QList<ModCheck::ModReport> report{ModCheck::checkMod(mod, context)};
+        const QList<ModCheck::Finding>& findings = report.first().findings;
+        const auto key = [](const ModCheck::Finding& f) {
+            return QStringList{f.id, f.fix->file, f.fix->from, f.fix->to}.join(u'\n');
+        };
+        const auto next = std::find_if(findings.begin(), findings.end(),
+                                       [&](const ModCheck::Finding& f) { return f.fix && !shown.contains(key(f)); });
+        if (next == findings.end()) {
+            print(ModsCheck::formatted(report, ModsCheck::Format::Text, language));
+            return ModsCheck::exitStatus(report);
+        }
+        shown << key(*next);
+        print(ModsCheck::findingLine(report.first(), *next, language).toUtf8());
+        // A fix that cannot be made is said, and the next one is shown.
+        try {
+            ModFix fix(mod, *next->fix, settings, data);
+            print(fix.diff().toUtf8());
+            if (arguments.yes || confirmed()) {
+                fix.apply();
+                printError(QStringLiteral("Made: %1").arg(MessageText::fileName(fix.target())));
+            }
+        } catch (const Error& error) {
+            printError(error.message());
+        }
+    }
+}
+
 int run(const Arguments& arguments)
 {
     const DataFolder data =
@@ -376,6 +479,8 @@ int run(const Arguments& arguments)
         return write(workspace, arguments.file);
     if (arguments.command == QLatin1String("save"))
         return save(workspace, arguments.file, arguments.target, arguments.keep);
+    if (arguments.command == QLatin1String("check") && arguments.fix)
+        return fixMod(arguments, settings, data);
     if (arguments.command == QLatin1String("check") && checksWholeMods(arguments))
         return checkMods(arguments, settings, data);
 

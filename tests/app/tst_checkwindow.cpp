@@ -80,7 +80,8 @@ private:
 };
 
 // What furrowquill-cli check --json prints for `path` on `dataFolder`, in the same row form, with
-// the severity as the German window shows it.
+// the severity as the German window shows it; the line and column, which the window does not
+// show, left out.
 QStringList commandLineFindings(const QString& dataFolder, const QString& path)
 {
     QProcess process;

@@ -314,8 +314,8 @@ private slots:
             QCOMPARE(run.out, QByteArray());
     }
 
-    // check: one finding a line, or a JSON array; 0 clean, 1 findings of either kind, 2 a file the
-    // form cannot hold. The descriptor is a copy of a mod folder that meets every rule, changed.
+    // check: one finding a line with its line and column, or a JSON array; 0 clean, 1 findings of either kind, 2 a file
+    // the form cannot hold. The descriptor is a copy of a mod folder that meets every rule, changed.
     void checkReportsFindings_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -328,11 +328,11 @@ private slots:
         QTest::newRow("clean as JSON") << QStringList{"--json"} << QByteArray() << QByteArray() << 0
                                        << QByteArray("[\n]\n");
         QTest::newRow("an error") << QStringList() << QByteArray("<author>A</author>") << QByteArray("<author/>") << 1
-                                  << QByteArray("error author-empty /modDesc/author: Der Autor fehlt.\n");
+                                  << QByteArray("error author-empty /modDesc/author:3:5: Der Autor fehlt.\n");
         QTest::newRow("a warning alone")
             << QStringList() << QByteArray("<category>feeding</category>") << QByteArray("<category>own</category>")
             << 1
-            << QString("warning category-unknown /modDesc/storeItems/storeItem/category: Das Spiel kennt die "
+            << QString("warning category-unknown /modDesc/storeItems/storeItem/category:18:13: Das Spiel kennt die "
                        "Kategorie „own“ nicht; nur ein Mod kann sie hinzufügen.\n")
                    .toUtf8();
         QTest::newRow("not XML") << QStringList() << QByteArray("</modDesc>") << QByteArray("</modDes>") << 2
@@ -457,10 +457,12 @@ private slots:
         const QJsonArray findings = QJsonDocument::fromJson(run.out).array();
         QCOMPARE(findings.size(), 1);
         const QJsonObject finding = findings.first().toObject();
-        QCOMPARE(finding.keys(), (QStringList{"id", "message", "path", "severity"}));
+        QCOMPARE(finding.keys(), (QStringList{"column", "id", "line", "message", "path", "severity"}));
         QCOMPARE(finding.value("id").toString(), QString("icon-missing"));
         QCOMPARE(finding.value("severity").toString(), QString("error"));
         QCOMPARE(finding.value("path").toString(), QString("/modDesc/iconFilename"));
+        QCOMPARE(finding.value("line").toInt(), 7);
+        QCOMPARE(finding.value("column").toInt(), 5);
         QCOMPARE(finding.value("message").toString(), QString("The icon file \"store.png\" is not in the mod folder."));
     }
 
@@ -468,6 +470,8 @@ private slots:
     {
         QCOMPARE(runCli({"read", "--json", sample("fs15-mrlight.xml")}).exitCode, 2);
         QCOMPARE(runCli({"check", sample("none.xml")}).exitCode, 2);
+        QCOMPARE(runCli({"read", "--fix", sample("fs15-mrlight.xml")}).exitCode, 2);
+        QCOMPARE(runCli({"check", "--yes", sample("fs15-mrlight.xml")}).exitCode, 2);
     }
 
     void writePrintsWhatSaveWrites()

@@ -1,22 +1,22 @@
 // The whole mod's check (ModCheck over ModContents and PictureHeader): crafted mods, each with one
 // fault, as a folder and as an archive, give exactly the expected rule ids at the expected files
-// and lines.
+// and lines; and the published samples give the findings their checked-in table lists.
 
 #include "engine/DataFolder.h"
 #include "engine/ModCheck.h"
 #include "engine/SettingsStore.h"
 #include "tests/support/DataFolderCopy.h"
+#include "tests/support/ModFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <zip.h>
 
 namespace {
 
-using Files = QMap<QString, QByteArray>;
+using Files = ModFiles;
 
 QByteArray littleEndian(quint32 value)
 {
@@ -72,32 +72,6 @@ Files cleanMod()
             {"l10n/texts_de.xml", "<l10n/>"}};
 }
 
-void writeFolder(const QString& folder, const Files& files)
-{
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        const QString path = folder + u'/' + it.key();
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
-            qFatal("cannot write %s", qPrintable(path));
-    }
-}
-
-void writeArchive(const QString& path, const Files& files)
-{
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!zip)
-        qFatal("cannot create %s", qPrintable(path));
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        zip_source_t* source = zip_source_buffer(zip, it.value().constData(), zip_uint64_t(it.value().size()), 0);
-        if (zip_file_add(zip, it.key().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0)
-            qFatal("cannot add %s", qPrintable(it.key()));
-    }
-    if (zip_close(zip) != 0)
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 // "file:line id" per finding, the file relative to the mod (empty for the mod itself).
 QStringList placesOf(const ModCheck::ModReport& report)
 {
@@ -108,6 +82,45 @@ QStringList placesOf(const ModCheck::ModReport& report)
 }
 
 enum class Form { Both, ArchiveOnly };
+
+// A file of a sample's minimal mod, made by its kind: a DDS picture as LS15 icons and store
+// pictures are (256 × 256, DXT1), an XML file with an empty element, an empty script.
+QByteArray madeFile(const QString& name)
+{
+    if (name.endsWith(QLatin1String(".dds")))
+        return dds(256, 256);
+    if (name.endsWith(QLatin1String(".xml")))
+        return "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\" ?>\n<l10n/>\n";
+    return {};
+}
+
+// One sample of the checked-in table: the files beside its descriptor and the findings expected,
+// as "file:line:column severity id".
+struct SampleExpectation {
+    QString sample;
+    QStringList files;
+    QStringList findings;
+};
+
+QList<SampleExpectation> sampleExpectations()
+{
+    QFile table(QStringLiteral(FURROWQUILL_TEST_DATA "/check/samples.expected"));
+    if (!table.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(table.fileName()));
+    QList<SampleExpectation> samples;
+    for (const QByteArray& bytes : table.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(bytes);
+        if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (!line.startsWith(u' '))
+            samples.append({line, {}, {}});
+        else if (line.trimmed().startsWith(QLatin1String("files ")))
+            samples.last().files = line.trimmed().mid(6).split(u' ', Qt::SkipEmptyParts);
+        else
+            samples.last().findings << line.trimmed();
+    }
+    return samples;
+}
 
 } // namespace
 
@@ -211,10 +224,10 @@ private slots:
         const ModCheck::Context context{settings, data.data(), DescriptorCheck::knownNames(settings, data.data())};
         QTemporaryDir root;
         const QString archive = root.filePath(name + ".zip");
-        writeArchive(archive, files);
+        writeModArchive(archive, files);
         QCOMPARE(placesOf(ModCheck::checkMod(archive, context)), expected);
         if (form == Form::Both) {
-            writeFolder(root.filePath(name), files);
+            writeModFolder(root.filePath(name), files);
             QCOMPARE(placesOf(ModCheck::checkMod(root.filePath(name), context)), expected);
         }
     }
@@ -247,7 +260,7 @@ private slots:
         const SettingsStore settings(data.data().settingsFile());
         const ModCheck::Context context{settings, data.data(), DescriptorCheck::knownNames(settings, data.data())};
         QTemporaryDir root;
-        writeFolder(root.filePath("FS15_Test"), files);
+        writeModFolder(root.filePath("FS15_Test"), files);
         const ModCheck::ModReport report = ModCheck::checkMod(root.filePath("FS15_Test"), context);
         QCOMPARE(report.findings.size(), 1);
         QVERIFY(report.findings.first().fix);
@@ -256,6 +269,49 @@ private slots:
         QCOMPARE(
             QStringLiteral("%1 %2:%3 %4→%5").arg(int(found.kind)).arg(found.file).arg(found.line).arg(found.from, to),
             fix);
+    }
+
+    // Every published sample, the descriptor of a minimal mod folder with the files it names, gives
+    // the findings the checked-in table lists for it, and no other.
+    void publishedSamplesGiveTheirListedFindings_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("sample");
+        const QList<SampleExpectation> samples = sampleExpectations();
+        QStringList listed;
+        for (const SampleExpectation& sample : samples) {
+            QTest::newRow(qPrintable(sample.sample)) << sample.files << sample.findings << sample.sample;
+            listed << sample.sample;
+        }
+        // A sample added later gets its row in the table too.
+        QCOMPARE(listed, QDir(QStringLiteral(FURROWQUILL_TEST_DATA "/samples")).entryList({"*.xml"}, QDir::Files));
+    }
+
+    void publishedSamplesGiveTheirListedFindings()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, sample);
+
+        QFile descriptorFile(QStringLiteral(FURROWQUILL_TEST_DATA "/samples/") + sample);
+        QVERIFY(descriptorFile.open(QIODevice::ReadOnly));
+        Files mod{{"modDesc.xml", descriptorFile.readAll()}};
+        for (const QString& name : files)
+            mod.insert(name, madeFile(name));
+        const DataFolderCopy data;
+        const SettingsStore settings(data.data().settingsFile());
+        const ModCheck::Context context{settings, data.data(), DescriptorCheck::knownNames(settings, data.data())};
+        QTemporaryDir root;
+        writeModFolder(root.filePath("FS15_Sample"), mod);
+        QStringList found;
+        for (const ModCheck::Finding& finding : ModCheck::checkMod(root.filePath("FS15_Sample"), context).findings)
+            found << QStringLiteral("%1:%2:%3 %4 %5")
+                         .arg(finding.file)
+                         .arg(finding.line)
+                         .arg(finding.column)
+                         .arg(DescriptorCheck::severityName(finding.severity), finding.id);
+        QCOMPARE(found, expected);
     }
 
     // Copies: the same title and author in two archives, or two versions of one mod by their names.
@@ -271,7 +327,7 @@ private slots:
             if (QByteArray(name).startsWith("FS15_Other"))
                 files["modDesc.xml"] =
                     QByteArray(descriptor).replace("<en>Test</en>", QByteArray("<en>") + name + "</en>");
-            writeArchive(root.filePath(QString::fromLatin1(name) + ".zip"), files);
+            writeModArchive(root.filePath(QString::fromLatin1(name) + ".zip"), files);
             mods << ModCheck::checkMod(root.filePath(QString::fromLatin1(name) + ".zip"), context);
         }
         ModCheck::findDuplicates(mods);
