@@ -187,7 +187,7 @@ QMenu* menu(QWidget* parent, const char* name, const QString& caption)
 // Qt makes inside the controls, and the menus and pop-ups, which are windows of their own.
 void useFontThroughout(QWidget* window)
 {
-    const QFont font = window->font();
+    const QFont& font = window->font();
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (widget->font() != font)
             widget->setFont(font);
@@ -873,10 +873,10 @@ void TForm1::dropEvent(QDropEvent* event)
 // nothing, for a drag without files.
 bool TForm1::decideOnFileDrag(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (!data || !data->hasUrls())
+    const QMimeData* mimeData = event->mimeData();
+    if (!mimeData || !mimeData->hasUrls())
         return false;
-    const DraggedFile dragged = draggedDescriptor(*data);
+    const DraggedFile dragged = draggedDescriptor(*mimeData);
     if (event->type() != QEvent::Drop) {
         event->acceptProposedAction();
         return true;

@@ -247,7 +247,7 @@ std::optional<QString> NewFile::commit()
     if (::fsync(m_fd) != 0)
         return reasonNow();
     if (m_target.exists) {
-        if (const std::optional<QString> reason = takeMetadata(m_fd, m_target.info))
+        if (std::optional<QString> reason = takeMetadata(m_fd, m_target.info))
             return reason;
     }
     const int fd = m_fd;

@@ -134,7 +134,7 @@ public:
     {
         const Rule& found = rule(id);
         if (!concernsKeptField(found))
-            m_found.append({&found, value});
+            m_found.append({.rule = &found, .value = value, .place = {}, .line = 0});
     }
     void add(const Finding& finding) { m_found.append(finding); }
 

@@ -47,7 +47,7 @@ void selectAll(const char* key, const QJsonValue& value, ListField& list)
     if (!value.isArray())
         wrongType(key, "an array of strings");
     list.clearSelection();
-    for (const QJsonValue& entry : value.toArray()) {
+    for (const QJsonValue entry : value.toArray()) {
         const QString name = asText(key, entry);
         const int index = list.indexOf(name);
         if (index < 0)

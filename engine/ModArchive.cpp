@@ -596,7 +596,8 @@ void replaceDescriptorEntry(const QString& archivePath, const QByteArray& bytes)
         const QString& ours = archive.file->writeFailure();
         refuse(archivePath, ours.isEmpty() ? reasonFor(zip_error_code_zip(zip_get_error(archive.get()))) : ours);
     }
-    archive.archive.release();
+    // zip_close has freed the archive; the handle must not discard it again.
+    static_cast<void>(archive.archive.release());
 }
 
 QString displayName(const QString& archivePath, const QString& entryName)

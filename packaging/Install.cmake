@@ -13,8 +13,8 @@ set(programFolder lib/furrowquill)
 install(TARGETS furrowquill furrowquill-cli RUNTIME DESTINATION ${programFolder} COMPONENT runtime)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/Data DESTINATION ${programFolder} COMPONENT runtime)
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/InstallLinks.cmake COMPONENT runtime)
-# The README with the pictures it shows, so that it reads as in the checkout.
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/furrowquill COMPONENT runtime)
+# The README with the pictures it shows, so that it reads as in the checkout, and the licence.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/furrowquill COMPONENT runtime)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/screenshots DESTINATION share/doc/furrowquill/docs COMPONENT runtime)
 
 # The icon sizes are made from the one source picture at build time.
@@ -44,13 +44,13 @@ set(FURROWQUILL_DESKTOP_FILE \"${FURROWQUILL_ID}.desktop\")" COMPONENT desktop)
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/InstallLauncher.cmake COMPONENT desktop)
 
 # The portable archive: Furrowquill-<version>-Linux.tar.gz with bin/, lib/furrowquill/ and
-# share/doc/furrowquill/ under one top folder. The project has no licence file, so the archive
-# carries none.
+# share/doc/furrowquill/ under one top folder, the licence (GPL-3.0-or-later) among the documents.
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME Furrowquill)
 set(CPACK_PACKAGE_VENDOR "Furrowquill-Entwickler")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Writes and changes the mod descriptor modDesc.xml of LS15 mods")
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};runtime;/")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_FILE_NAME "Furrowquill-${PROJECT_VERSION}-Linux")
 set(CPACK_STRIP_FILES OFF)
 include(CPack)

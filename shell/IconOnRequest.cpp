@@ -44,7 +44,7 @@ public:
         const auto known = m_answers.find(request);
         if (known != m_answers.end())
             return known->second;
-        const QPixmap answer = m_source->make().pixmap(size, 1.0, mode, state);
+        QPixmap answer = m_source->make().pixmap(size, 1.0, mode, state);
         m_answers.emplace(request, answer);
         return answer;
     }

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev libpugixml-dev libgl-dev fonts-dejavu-core clang-format
-    fonts-wine qt6-translations-l10n clang libclang-rt-14-dev appstream util-linux desktop-file-utils
+    clang-tidy fonts-wine qt6-translations-l10n clang libclang-rt-14-dev appstream util-linux desktop-file-utils
     libzip-dev "$@")
 
 missing=()

@@ -309,8 +309,8 @@ bool mayStartToken(QChar c)
         for (const QString& keyword : XmlHighlighter::keywords())
             firsts += keyword.front().toLatin1();
         for (const char first : firsts) {
-            table[size_t(first)] = true;
-            table[size_t(QChar::toUpper(char32_t(first)))] = true;
+            table[static_cast<unsigned char>(first)] = true;
+            table[size_t(QChar::toUpper(char32_t(static_cast<unsigned char>(first))))] = true;
         }
         return table;
     }();

@@ -59,7 +59,7 @@ void setLineBreakAndTabs(pugi::xml_node text, int tabs)
     constexpr int tabsAtHand = 64;
     static const std::string atHand = "\r\n" + std::string(size_t(tabsAtHand), '\t');
     if (tabs <= tabsAtHand) {
-        text.set_value(atHand.data(), size_t(2 + tabs));
+        text.set_value(atHand.data(), 2 + size_t(tabs));
         return;
     }
     const std::string deeper = "\r\n" + std::string(size_t(tabs), '\t');

@@ -511,7 +511,7 @@ bool isLaidOutInACopy(pugi::xml_node element, int indent)
 std::string_view lineBreakAndTabs(int tabs)
 {
     static const std::string atHand = "\r\n" + std::string(size_t(maxLaidOutIndent + 1), '\t');
-    return std::string_view(atHand).substr(0, size_t(2 + tabs));
+    return std::string_view(atHand).substr(0, 2 + size_t(tabs));
 }
 
 TextLines::Utf8Lines textLines(const pugi::xml_document& document, std::initializer_list<pugi::xml_node> leftOut,

@@ -89,7 +89,7 @@ QStringList commandLineFindings(const QString& dataFolder, const QString& path)
     if (!process.waitForFinished(30000))
         qFatal("furrowquill-cli did not finish");
     QStringList rows;
-    for (const QJsonValue& value : QJsonDocument::fromJson(process.readAllStandardOutput()).array()) {
+    for (const QJsonValue value : QJsonDocument::fromJson(process.readAllStandardOutput()).array()) {
         const QJsonObject finding = value.toObject();
         const QString severity = finding.value("severity").toString() == "error" ? "Fehler" : "Warnung";
         rows << QStringList{finding.value("id").toString(), severity, finding.value("path").toString(),

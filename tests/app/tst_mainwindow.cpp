@@ -13,6 +13,7 @@
 #include "shell/SkyStyle.h"
 #include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/GameFillTypes.h"
 
@@ -33,6 +34,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -42,19 +44,6 @@ namespace {
 
 const QString germanTitle = u"Furrowquill :: modDesc Generator für LS15"_s;
 const QString englishTitle = u"Furrowquill :: modDesc Generator for LS15"_s;
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeContents(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 // A Windows bitmap of one colour, as the flag files are.
 QByteArray bitmapBytes(QSize size, QColor colour)
@@ -146,6 +135,10 @@ enum class Situation {
 } // namespace
 
 Q_DECLARE_METATYPE(Situation)
+
+// What one row of a table reads off a shown window.
+using WindowProbe = std::function<QVariant(TForm1&)>;
+Q_DECLARE_METATYPE(WindowProbe)
 
 class TstMainwindow : public QObject {
     Q_OBJECT
@@ -551,45 +544,92 @@ private slots:
         QCOMPARE(chain, expected);
     }
 
+    // One property of the shown window per row: its frame, its place on the screen, and the state
+    // and kind of the controls that the design fixes.
+    void windowFrame_data()
+    {
+        QTest::addColumn<WindowProbe>("probe");
+        QTest::addColumn<QVariant>("expected");
+        auto row = [](const char* name, const WindowProbe& probe, const QVariant& expected) {
+            QTest::newRow(name) << probe << expected;
+        };
+        row(
+            "client area of 822 × 504", [](TForm1& w) { return QVariant(w.clientArea->size()); }, QSize(822, 504));
+        row(
+            "client area is the central widget", [](TForm1& w) { return QVariant(w.centralWidget() == w.clientArea); },
+            true);
+        row(
+            "menu bar has a height", [](TForm1& w) { return QVariant(w.menuBar()->height() > 0); }, true);
+        row(
+            "client area right under the menu bar",
+            [](TForm1& w) { return QVariant(w.clientArea->pos() == QPoint(0, w.menuBar()->height())); }, true);
+        row(
+            "window is the client area and the menu bar",
+            [](TForm1& w) { return QVariant(w.size() == QSize(822, 504 + w.menuBar()->height())); }, true);
+        row(
+            "fixed size", [](TForm1& w) { return QVariant(w.minimumSize() == w.maximumSize()); }, true);
+        row(
+            "centred on the screen",
+            [](TForm1& w) {
+                const QPoint offCentre = w.frameGeometry().center() - w.screen()->availableGeometry().center();
+                return QVariant(offCentre.manhattanLength() <= 2);
+            },
+            true);
+        row(
+            "no maximize button",
+            [](TForm1& w) { return QVariant(bool(w.windowFlags() & Qt::WindowMaximizeButtonHint)); }, false);
+        row(
+            "minimize button", [](TForm1& w) { return QVariant(bool(w.windowFlags() & Qt::WindowMinimizeButtonHint)); },
+            true);
+        row(
+            "close button", [](TForm1& w) { return QVariant(bool(w.windowFlags() & Qt::WindowCloseButtonHint)); },
+            true);
+        // Above GroupBox5, which it lies on.
+        row(
+            "function list above the shop box",
+            [](TForm1& w) {
+                return QVariant(w.clientArea->childAt(w.GroupBox11->geometry().center()) == w.ListBox1->viewport());
+            },
+            true);
+        row(
+            "Label1 is a line of 46 dashes", [](TForm1& w) { return QVariant(w.Label1->text()); }, QString(46, u'-'));
+        row(
+            "Label2 wraps its words", [](TForm1& w) { return QVariant(w.Label2->wordWrap()); }, true);
+        row(
+            "ComboBox1 is editable", [](TForm1& w) { return QVariant(w.ComboBox1->isEditable()); }, true);
+        row(
+            "ComboBox2 is editable", [](TForm1& w) { return QVariant(w.ComboBox2->isEditable()); }, true);
+        row(
+            "ListBox1 selects many", [](TForm1& w) { return QVariant(int(w.ListBox1->selectionMode())); },
+            int(QAbstractItemView::MultiSelection));
+        row(
+            "ListBox2 selects many", [](TForm1& w) { return QVariant(int(w.ListBox2->selectionMode())); },
+            int(QAbstractItemView::MultiSelection));
+        row(
+            "shop switch on", [](TForm1& w) { return QVariant(w.CheckBox1->isChecked()); }, true);
+        row(
+            "needed power ticked", [](TForm1& w) { return QVariant(w.CheckBox2->isChecked()); }, true);
+        row(
+            "multiplayer answered no", [](TForm1& w) { return QVariant(w.RadioButton2->isChecked()); }, true);
+        row(
+            "rotation shows 0 °", [](TForm1& w) { return QVariant(w.AdvEdit10->shownText()); }, u"0 °"_s);
+        row(
+            "rotation holds 0", [](TForm1& w) { return QVariant(w.AdvEdit10->field().text()); }, u"0"_s);
+    }
     void windowFrame()
     {
+        QFETCH(WindowProbe, probe);
+        QFETCH(QVariant, expected);
         Form form;
-        TForm1& window = form.show();
-
-        QCOMPARE(window.clientArea->size(), QSize(822, 504));
-        QCOMPARE(window.centralWidget(), window.clientArea);
-        const int menuHeight = window.menuBar()->height();
-        QVERIFY(menuHeight > 0);
-        QCOMPARE(window.clientArea->pos(), QPoint(0, menuHeight));
-        QCOMPARE(window.size(), QSize(822, 504 + menuHeight));
-        QCOMPARE(window.minimumSize(), window.maximumSize());
-        const QPoint offCentre = window.frameGeometry().center() - window.screen()->availableGeometry().center();
-        QVERIFY2(offCentre.manhattanLength() <= 2, "the window is not centred on the screen");
-        QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
-        QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
-        // Above GroupBox5, which it lies on.
-        QCOMPARE(window.clientArea->childAt(window.GroupBox11->geometry().center()), window.ListBox1->viewport());
-        QCOMPARE(window.Label1->text(), QString(46, u'-'));
-        QVERIFY(window.Label2->wordWrap());
-        QVERIFY(window.ComboBox1->isEditable());
-        QVERIFY(window.ComboBox2->isEditable());
-        QCOMPARE(window.ListBox1->selectionMode(), QAbstractItemView::MultiSelection);
-        QCOMPARE(window.ListBox2->selectionMode(), QAbstractItemView::MultiSelection);
-        QVERIFY(window.CheckBox1->isChecked());
-        QVERIFY(window.CheckBox2->isChecked());
-        QVERIFY(window.RadioButton2->isChecked());
-        QCOMPARE(window.AdvEdit10->shownText(), u"0 °"_s);
-        QCOMPARE(window.AdvEdit10->field().text(), u"0"_s);
+        QCOMPARE(probe(form.show()), expected);
     }
 
-    // The design texts, before any language: a start in the Unrecognised state keeps them.
-    void designCaptions()
+    // The design texts, before any language: a start in the Unrecognised state keeps them, and the
+    // language button shows the unrecognised name.
+    void designCaptions_data()
     {
-        Form form;
-        form.setSetting(u"Config"_s, u"Language"_s, u"Klingonisch"_s);
-        TForm1& window = form.start();
-
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
         const QList<std::pair<QString, QString>> captions = {
             {u"GroupBox1"_s, u" 1. Mod-Info "_s},
             {u"GroupBox2"_s, u" 2. Modname "_s},
@@ -610,6 +650,7 @@ private slots:
             {u"CheckBox1"_s, u"Shop aktivieren"_s},
             {u"CheckBox2"_s, u"Benötigte"_s},
             {u"Button1"_s, u"..."_s},
+            {u"Button2"_s, u"Klingonisch"_s},
             {u"Button3"_s, u"..."_s},
             {u"AdvEdit3"_s, u"Deutsch:"_s},
             {u"AdvEdit4"_s, u"Englisch:"_s},
@@ -629,9 +670,16 @@ private slots:
             {u"English1"_s, u"English"_s},
         };
         for (const auto& [name, caption] : captions)
-            QVERIFY2(shownCaption(window, name) == caption,
-                     qPrintable(name + u" shows "_s + shownCaption(window, name)));
-        QCOMPARE(window.Button2->text(), u"Klingonisch"_s);
+            QTest::newRow(qPrintable(name)) << name << caption;
+    }
+    void designCaptions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        Form form;
+        form.setSetting(u"Config"_s, u"Language"_s, u"Klingonisch"_s);
+        TForm1& window = form.start();
+        QCOMPARE(shownCaption(window, name), caption);
     }
 
     // No caption is cut off at its fixed place and no label runs into its neighbour, in the design

@@ -103,18 +103,18 @@ private slots:
         FormFixture form;
         TForm1& window = form.start();
         const QString path = u"/mods/FS15_A/modDesc.xml"_s;
-        const UserDialogs::Choice german = FileDialog::replaceQuestion(path);
+        const UserDialogs::Choice germanQuestion = FileDialog::replaceQuestion(path);
         const QString germanMissing = UserDialogs::missingFolderMessage(u"/mods/none"_s);
         window.English1->trigger();
-        const UserDialogs::Choice english = FileDialog::replaceQuestion(path);
-        QCOMPARE(english.text, u"modDesc.xml already exists.\nDo you want to replace it?"_s);
-        QCOMPARE(english.buttons, (QStringList{u"&Yes"_s, u"&No"_s}));
-        QCOMPARE(english.defaultButton, 1);
-        QCOMPARE(english.escapeButton, 1);
+        const UserDialogs::Choice englishQuestion = FileDialog::replaceQuestion(path);
+        QCOMPARE(englishQuestion.text, u"modDesc.xml already exists.\nDo you want to replace it?"_s);
+        QCOMPARE(englishQuestion.buttons, (QStringList{u"&Yes"_s, u"&No"_s}));
+        QCOMPARE(englishQuestion.defaultButton, 1);
+        QCOMPARE(englishQuestion.escapeButton, 1);
         QVERIFY(UserDialogs::missingFolderMessage(u"/mods/none"_s).contains(u"Directory not found"_s));
-        QVERIFY2(german.text.contains(u"modDesc.xml existiert bereits"_s), qPrintable(german.text));
-        QCOMPARE(german.buttons.size(), 2);
-        QVERIFY2(german.buttons.first().contains(u"Ja"_s), qPrintable(german.buttons.first()));
+        QVERIFY2(germanQuestion.text.contains(u"modDesc.xml existiert bereits"_s), qPrintable(germanQuestion.text));
+        QCOMPARE(germanQuestion.buttons.size(), 2);
+        QVERIFY2(germanQuestion.buttons.first().contains(u"Ja"_s), qPrintable(germanQuestion.buttons.first()));
         QVERIFY2(germanMissing.contains(u"/mods/none"_s) && !germanMissing.contains(u"Directory not found"_s),
                  qPrintable(germanMissing));
     }

@@ -12,6 +12,7 @@
 #include "engine/SettingsStore.h"
 #include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/FileContents.h"
 #include "windows/AboutWindow.h"
 #include "windows/PreviewWindow.h"
 #include "windows/TAdvMemo.h"
@@ -46,22 +47,6 @@ protected:
         return false;
     }
 };
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeContents(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 // Types `text` over the edit's value, a key per character (QTest::keyClicks takes ASCII only).
 void typeInto(QLineEdit* edit, const QString& text)
@@ -110,7 +95,7 @@ public:
     // leaves the sample alone.
     QString copySample(const QString& sample)
     {
-        const QString target = path(QFileInfo(sample).baseName() + "/modDesc.xml");
+        QString target = path(QFileInfo(sample).baseName() + "/modDesc.xml");
         writeContents(target, contents(QStringLiteral(FURROWQUILL_TEST_DATA "/samples/") + sample));
         return target;
     }

@@ -11,6 +11,7 @@
 #include "engine/SettingsStore.h"
 #include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/SameTree.h"
 #include "windows/PreviewWindow.h"
 #include "windows/TAdvMemo.h"
@@ -34,20 +35,6 @@ const QString gearboxOthers = QStringLiteral("    extraSourceFiles\n    speciali
                                              "    l10n\n    inputBindings");
 
 enum Answer { Keep, Remove, Cancel, Escape };
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeContents(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 class Session {
 public:
@@ -75,7 +62,7 @@ public:
     QString path(const QString& name) const { return m_copy.path(name); }
     QString copySample(const QString& sample, const QString& folder)
     {
-        const QString target = path(folder + "/modDesc.xml");
+        QString target = path(folder + "/modDesc.xml");
         writeContents(target, contents(QStringLiteral(FURROWQUILL_TEST_DATA "/samples/") + sample));
         return target;
     }
@@ -85,12 +72,12 @@ public:
         dialogs.fileAnswers = {file};
         form().ffnen1->trigger();
     }
-    void save(QList<int> answers = {})
+    void save(const QList<int>& answers = {})
     {
         answer(answers);
         form().Speichern1->trigger();
     }
-    void saveAs(const QString& file, QList<int> answers = {})
+    void saveAs(const QString& file, const QList<int>& answers = {})
     {
         dialogs.fileAnswers = {file};
         answer(answers);

@@ -7,6 +7,7 @@
 #include "app/TAdvEdit.h"
 #include "engine/FormJson.h"
 #include "shell/SkyStyle.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/FormFixture.h"
 
 #include <QAction>
@@ -35,19 +36,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString sample = QStringLiteral(FURROWQUILL_TEST_DATA "/samples/fs15-followme.xml");
-
-void writeContents(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The fields before a drop or an open, so that New's reset shows.
 void fillSomething(DescriptorFields& fields)
@@ -87,7 +75,7 @@ std::unique_ptr<QMimeData> filesData(const QList<QUrl>& urls)
 // the menu's own event loop; `whileOpen` runs in the open menu first.
 class MenuWatch {
 public:
-    explicit MenuWatch(QMenu* menu, std::function<void(QMenu*)> whileOpen = {})
+    explicit MenuWatch(QMenu* menu, const std::function<void(QMenu*)>& whileOpen = {})
     {
         m_connection = QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, whileOpen] {
             ++opened;

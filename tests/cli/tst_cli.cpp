@@ -58,7 +58,7 @@ QByteArray readAll(const QString& path)
 
 QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& content)
 {
-    const QString path = folder.filePath(name);
+    QString path = folder.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         qFatal("cannot write %s", qPrintable(path));
@@ -224,7 +224,7 @@ void findLostElements(XmlNode original, XmlNode saved, const QString& path, QStr
 QString copyOfGoodMod(const QTemporaryDir& root)
 {
     const QString from = QStringLiteral(FURROWQUILL_TEST_DATA "/check/FS15_goodMod");
-    const QString to = root.filePath("FS15_goodMod");
+    QString to = root.filePath("FS15_goodMod");
     for (const QString name : {"modDesc.xml", "store.png", "vehicles/item.xml"}) {
         QDir().mkpath(QFileInfo(to + u'/' + name).absolutePath());
         if (!QFile::copy(from + u'/' + name, to + u'/' + name))
@@ -761,7 +761,7 @@ private slots:
         QCOMPARE(runCli({"save", form, archive}).exitCode, 0);
         const auto findingIds = [&archive] {
             QStringList ids;
-            for (const QJsonValue& finding : QJsonDocument::fromJson(runCli({"check", "--json", archive}).out).array())
+            for (const QJsonValue finding : QJsonDocument::fromJson(runCli({"check", "--json", archive}).out).array())
                 ids << finding.toObject().value("id").toString();
             return ids;
         };

@@ -63,7 +63,7 @@ ReadResult readFile(const QString& path)
 // Writes `xml` as modDesc.xml into `folder` and returns its path.
 QString writeDescriptorFile(const QTemporaryDir& folder, const QByteArray& xml)
 {
-    const QString path = folder.filePath("modDesc.xml");
+    QString path = folder.filePath("modDesc.xml");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
         qFatal("cannot write fixture");

@@ -117,9 +117,9 @@ static void reportCalls(void)
 
 /* The function this library stands in front of: the next one of that name. */
 #define REAL(name)                                                                                                     \
-    static __typeof__(&name) real = NULL;                                                                              \
+    static __typeof__(&(name)) real = NULL;                                                                            \
     if (!real)                                                                                                         \
-        real = (__typeof__(&name))dlsym(RTLD_NEXT, #name);
+        real = (__typeof__(&(name)))dlsym(RTLD_NEXT, #name);
 
 ssize_t write(int fd, const void* data, size_t size)
 {

@@ -10,7 +10,7 @@ namespace {
 
 QString writeFixture(const QTemporaryDir& dir, const QByteArray& bytes)
 {
-    const QString path = dir.filePath(u"Brands.txt"_s);
+    QString path = dir.filePath(u"Brands.txt"_s);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("Cannot write the fixture %s", qPrintable(path));

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
+#include <functional>
 
 using DescriptorCheck::Finding;
 
@@ -98,6 +99,11 @@ struct Change {
 
 Q_DECLARE_METATYPE(QList<Change>)
 
+// What a row does to the form after Open (or after New, for a descriptor without file), as a user
+// would in the window before checking.
+using FormEdit = std::function<void(DescriptorFields&)>;
+Q_DECLARE_METATYPE(FormEdit)
+
 class TstDescriptorcheck : public QObject {
     Q_OBJECT
 
@@ -123,19 +129,25 @@ private slots:
         }
     }
 
-    // A small descriptor per rule, in a mod folder with the files it names, and the findings it
-    // must give: exactly these ids, in the order of the rules.
+    // A small descriptor per rule, in a mod folder with the files it names, perhaps changed in the
+    // form after Open, and the findings it must give: exactly these ids, in the order of the rules.
     void rules_data()
     {
+        QTest::addColumn<bool>("fromFile");
         QTest::addColumn<QList<Change>>("changes");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<FormEdit>("edit");
         QTest::addColumn<QStringList>("expected");
 
         const QString good = QStringLiteral("FS15_goodMod");
-        auto row = [&](const char* name, QList<Change> changes, QStringList expected, QStringList files = goodFiles,
-                       QString folder = {}) {
-            QTest::newRow(name) << changes << files << (folder.isEmpty() ? good : folder) << expected;
+        auto row = [&](const char* name, const QList<Change>& changes, const QStringList& expected,
+                       const QStringList& files = goodFiles, const QString& folder = {}, const FormEdit& edit = {}) {
+            QTest::newRow(name) << true << changes << files << (folder.isEmpty() ? good : folder) << edit << expected;
+        };
+        // A new form, never saved: no file, no folder.
+        auto newFormRow = [&](const char* name, const FormEdit& edit, const QStringList& expected) {
+            QTest::newRow(name) << false << QList<Change>() << QStringList() << QString() << edit << expected;
         };
 
         row("meets every rule", {}, {});
@@ -210,28 +222,58 @@ private slots:
         row("several findings in the order of the rules",
             {{"<author>A</author>", "<author/>"}, {"<category>feeding</category>", "<category/>"}},
             {"author-empty", "icon-missing", "category-empty", "mod-folder-name"}, {"vehicles/item.xml"}, "1050");
+        // Save writes no store item while the shop is off, so nothing of the shop is checked then.
+        const FormEdit breakShop = [](DescriptorFields& fields) {
+            fields.price.setText("12,50");
+            fields.category.setText(QString());
+        };
+        row("shop rules on a form changed after Open", {}, {"store-xml-missing", "price-invalid", "category-empty"},
+            {"store.png"}, {}, breakShop);
+        row("no shop rule while the shop is off", {}, {}, {"store.png"}, {}, [breakShop](DescriptorFields& fields) {
+            breakShop(fields);
+            fields.shopEnabled.setChecked(false);
+        });
+        // A new descriptor has no folder yet: its files and the folder's name are not looked at.
+        newFormRow(
+            "a descriptor without file is checked without its folder",
+            [](DescriptorFields& fields) {
+                fields.author.setText("A");
+                fields.version.setText("1.0");
+                for (EditField* text : {&fields.titleDe, &fields.titleEn, &fields.descriptionDe, &fields.descriptionEn})
+                    text->setText("T");
+                fields.iconFilename.setText("nowhere.png");
+                fields.xmlFilename.setText("nowhere.xml");
+                fields.brandImage.setText("brand_nowhere.png");
+                fields.category.setText("tractors");
+            },
+            {});
     }
 
     void rules()
     {
+        QFETCH(bool, fromFile);
         QFETCH(QList<Change>, changes);
         QFETCH(QStringList, files);
         QFETCH(QString, folder);
+        QFETCH(FormEdit, edit);
         QFETCH(QStringList, expected);
 
-        QTemporaryDir root;
-        const QString mod = root.filePath(folder);
-        QByteArray descriptor = goodDescriptor;
-        for (const Change& change : changes) {
-            QVERIFY2(descriptor.contains(change.from), change.from.constData());
-            descriptor.replace(change.from, change.to);
-        }
-        writeFile(mod + "/modDesc.xml", descriptor);
-        for (const QString& file : files)
-            writeFile(mod + u'/' + file, "x");
-
         Program program;
-        program.open(mod + "/modDesc.xml");
+        QTemporaryDir root;
+        if (fromFile) {
+            const QString mod = root.filePath(folder);
+            QByteArray descriptor = goodDescriptor;
+            for (const Change& change : changes) {
+                QVERIFY2(descriptor.contains(change.from), change.from.constData());
+                descriptor.replace(change.from, change.to);
+            }
+            writeFile(mod + "/modDesc.xml", descriptor);
+            for (const QString& file : files)
+                writeFile(mod + u'/' + file, "x");
+            program.open(mod + "/modDesc.xml");
+        }
+        if (edit)
+            edit(program.workspace.fields);
         QCOMPARE(idsOf(program.check()), expected);
     }
 
@@ -271,38 +313,6 @@ private slots:
         QCOMPARE(findings.size(), 1);
         QCOMPARE(findings.first().message(Language::English),
                  "The price \"U+0009" + QString(79, u'1') + "…\" is not a whole number of 0 or more.");
-    }
-
-    // Save writes no store item while the shop is off, so nothing of the shop is checked then.
-    void shopRulesOnlyWhileTheShopIsOn()
-    {
-        QTemporaryDir root;
-        writeFile(root.filePath("FS15_mod/modDesc.xml"), goodDescriptor);
-        writeFile(root.filePath("FS15_mod/store.png"), "x");
-        Program program;
-        program.open(root.filePath("FS15_mod/modDesc.xml"));
-        program.workspace.fields.price.setText("12,50");
-        program.workspace.fields.category.setText(QString());
-        QCOMPARE(idsOf(program.check()), (QStringList{"store-xml-missing", "price-invalid", "category-empty"}));
-
-        program.workspace.fields.shopEnabled.setChecked(false);
-        QCOMPARE(idsOf(program.check()), QStringList());
-    }
-
-    // A new descriptor has no folder yet: its files and the folder's name are not looked at.
-    void aDescriptorWithoutFileIsCheckedWithoutItsFolder()
-    {
-        Program program;
-        DescriptorFields& fields = program.workspace.fields;
-        fields.author.setText("A");
-        fields.version.setText("1.0");
-        for (EditField* text : {&fields.titleDe, &fields.titleEn, &fields.descriptionDe, &fields.descriptionEn})
-            text->setText("T");
-        fields.iconFilename.setText("nowhere.png");
-        fields.xmlFilename.setText("nowhere.xml");
-        fields.brandImage.setText("brand_nowhere.png");
-        fields.category.setText("tractors");
-        QCOMPARE(idsOf(program.check()), QStringList());
     }
 
     // The names an opened descriptor adds to the form's lists are still not the game's.

@@ -6,24 +6,12 @@
 #include "engine/DocumentCommands.h"
 #include "engine/SettingsStore.h"
 #include "tests/support/DataFolderCopy.h"
+#include "tests/support/FileContents.h"
 
 #include <QFile>
 #include <QtTest>
 
 namespace {
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeContents(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 const QByteArray withScript = "<modDesc descVersion=\"23\"><author>A</author>"
                               "<extraSourceFiles><sourceFile filename=\"s.lua\"/></extraSourceFiles></modDesc>";

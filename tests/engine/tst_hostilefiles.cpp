@@ -135,7 +135,7 @@ QByteArray storeItems(int count)
 
 using Maker = std::function<void(const Files&)>;
 
-Maker bytes(QByteArray content)
+Maker bytes(const QByteArray& content)
 {
     return [content](const Files& files) { writeFile(files.descriptor(), content); };
 }
@@ -199,7 +199,7 @@ void writeZip(const QString& path, const QList<ZipEntry>& entries)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-Maker zipped(QList<ZipEntry> entries)
+Maker zipped(const QList<ZipEntry>& entries)
 {
     return [entries](const Files& files) { writeZip(files.descriptor(), entries); };
 }

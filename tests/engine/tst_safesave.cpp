@@ -228,7 +228,7 @@ struct SharedFolder {
     // A folder of `mode` in it.
     QString folder(const QString& name, mode_t mode) const
     {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         if (!QDir().mkpath(path) || ::chmod(native(path).constData(), mode) != 0)
             qFatal("Cannot make the folder %s", qPrintable(path));
         return path;

@@ -19,7 +19,7 @@ template <std::size_t N> QByteArray raw(const char (&text)[N])
 
 QString writeFixture(const QTemporaryDir& dir, const QByteArray& bytes)
 {
-    const QString path = dir.filePath(u"Config.ini"_s);
+    QString path = dir.filePath(u"Config.ini"_s);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("Cannot write the fixture %s", qPrintable(path));

@@ -44,7 +44,7 @@ elseif(MODE STREQUAL "archive")
     file(ARCHIVE_EXTRACT INPUT "${archives}" DESTINATION "${WORK_DIR}/unpacked")
     file(GLOB prefix LIST_DIRECTORIES true "${WORK_DIR}/unpacked/*")
     foreach(expected lib/furrowquill/Data/Config.ini lib/furrowquill/Data/modDesc.xml share/doc/furrowquill/README.md
-                     share/doc/furrowquill/docs/screenshots/main-de.png)
+                     share/doc/furrowquill/LICENSE share/doc/furrowquill/docs/screenshots/main-de.png)
         if(NOT EXISTS "${prefix}/${expected}")
             fail("the archive has no ${expected}")
         endif()

@@ -17,7 +17,7 @@
 // (declaration, indentation, line ends, blanks before a line break, CDATA against escaped text).
 namespace SameTree {
 
-inline std::string trimmedText(std::string text)
+inline std::string trimmedText(const std::string& text)
 {
     // Blanks and tabs before each line break go, and white space at both ends.
     std::string lines;

@@ -1,5 +1,6 @@
 #include "shell/SkyStyle.h"
 #include "tests/support/EditorTypeface.h"
+#include "tests/support/PreviewEditor.h"
 #include "windows/TAdvMemo.h"
 #include "windows/XmlHighlighter.h"
 
@@ -13,15 +14,7 @@
 
 namespace {
 
-// The preview editor with its highlighter, as the preview window has them.
-struct Preview {
-    explicit Preview(const QStringList& lines = {}) { memo.setLines(lines); }
-
-    QTextBlock line(int number) const { return memo.document()->findBlockByNumber(number); }
-
-    TAdvMemo memo;
-    XmlHighlighter highlighter{memo.document()};
-};
+using Preview = PreviewEditor;
 
 } // namespace
 

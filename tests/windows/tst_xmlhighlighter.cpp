@@ -1,4 +1,5 @@
 #include "tests/support/EditorTypeface.h"
+#include "tests/support/PreviewEditor.h"
 #include "windows/TAdvMemo.h"
 #include "windows/XmlHighlighter.h"
 
@@ -12,15 +13,7 @@
 
 namespace {
 
-// The preview editor with its highlighter, as the preview window has them.
-struct Preview {
-    explicit Preview(const QStringList& lines = {}) { memo.setLines(lines); }
-
-    QTextBlock line(int number) const { return memo.document()->findBlockByNumber(number); }
-
-    TAdvMemo memo;
-    XmlHighlighter highlighter{memo.document()};
-};
+using Preview = PreviewEditor;
 
 // The format the highlighter gave the character at `column`; an empty format where it gave none.
 QTextCharFormat formatAt(const QTextBlock& block, int column)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "windows/TAdvMemo.h"
+#include "windows/XmlHighlighter.h"
+
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextDocument>
+
+// The preview editor with its highlighter, as the preview window has them, holding `lines`.
+struct PreviewEditor {
+    explicit PreviewEditor(const QStringList& lines = {}) { memo.setLines(lines); }
+
+    QTextBlock line(int number) const { return memo.document()->findBlockByNumber(number); }
+
+    TAdvMemo memo;
+    XmlHighlighter highlighter{memo.document()};
+};
