@@ -18,14 +18,14 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE DESTINAT
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/screenshots DESTINATION share/doc/furrowquill/docs COMPONENT runtime)
 
 # The icon sizes are made from the one source picture at build time.
-set(iconSource ${CMAKE_SOURCE_DIR}/shell/resources/furrowquill.png)
+set(iconSource ${CMAKE_SOURCE_DIR}/gui/shell/resources/furrowquill.png)
 set(iconFolder ${CMAKE_BINARY_DIR}/hicolor)
 set(iconSizes 16 22 24 32 48 64 128 256)
 set(iconFiles)
 foreach(size ${iconSizes})
     list(APPEND iconFiles ${iconFolder}/${size}x${size}/apps/${FURROWQUILL_ID}.png)
 endforeach()
-add_executable(furrowquill-iconsizes ${CMAKE_SOURCE_DIR}/tools/iconsizes.cpp)
+add_executable(furrowquill-iconsizes ${CMAKE_SOURCE_DIR}/programs/iconsizes/iconsizes.cpp)
 target_link_libraries(furrowquill-iconsizes PRIVATE Qt6::Gui)
 add_custom_command(
     OUTPUT ${iconFiles}

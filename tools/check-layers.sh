@@ -6,22 +6,31 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# Each layer by the name includes use for it ("engine/DocumentCommands.h"), and where it lies.
 layers=(
     "base"
     "xml"
     "descriptor"
     "engine lang"
     "shell"
+    "widgets"
     "windows"
     "app"
-    "desktop cli tools bench fuzz"
+    "desktop cli screenshots iconsizes bench fuzz"
     "tests"
 )
-# The library each library folder belongs to; the folders not named here build programs.
+declare -A folder_of=(
+    [base]=core/base [xml]=core/xml [descriptor]=core/descriptor [engine]=core/engine [lang]=core/lang
+    [shell]=gui/shell [widgets]=gui/widgets [windows]=gui/windows [app]=gui/app
+    [desktop]=programs/desktop [cli]=programs/cli [screenshots]=programs/screenshots
+    [iconsizes]=programs/iconsizes [bench]=bench [fuzz]=fuzz [tests]=tests
+)
+# The library each library layer belongs to; the layers not named here build programs.
 declare -A library=(
     [base]=furrowquill_core [xml]=furrowquill_core [descriptor]=furrowquill_core
     [engine]=furrowquill_core [lang]=furrowquill_core
-    [shell]=furrowquill_windows [windows]=furrowquill_windows [app]=furrowquill_windows
+    [shell]=furrowquill_windows [widgets]=furrowquill_windows [windows]=furrowquill_windows
+    [app]=furrowquill_windows
 )
 
 declare -A rank
@@ -36,29 +45,31 @@ fail() {
 }
 
 cd "$root"
-for folder in "${!rank[@]}"; do
+for layer in "${!rank[@]}"; do
+    folder=${folder_of[$layer]}
     [ -d "$folder" ] || continue
     while IFS= read -r -d '' file; do
         while IFS= read -r included; do
             target=${included%%/*}
             [ "$target" = "$included" ] && continue # a file beside this one, or a generated one
             [ -n "${rank[$target]+x}" ] || continue
-            if [ "$target" != "$folder" ] && [ "${rank[$target]}" -ge "${rank[$folder]}" ]; then
-                fail "$file includes \"$included\": $folder may not include $target"
+            if [ "$target" != "$layer" ] && [ "${rank[$target]}" -ge "${rank[$layer]}" ]; then
+                fail "$file includes \"$included\": $layer may not include $target"
             fi
         done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
     done < <(find "$folder" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
 done
 
-for folder in "${!library[@]}"; do
+for layer in "${!library[@]}"; do
+    folder=${folder_of[$layer]}
     lists="$folder/CMakeLists.txt"
     if [ ! -f "$lists" ]; then
         fail "$folder has no CMakeLists.txt naming its library"
         continue
     fi
     named=$(grep -o 'furrowquill_[a-z_]*' "$lists" | sort -u)
-    if [ "$named" != "${library[$folder]}" ]; then
-        fail "$lists adds sources to $(echo $named | tr '\n' ' ')instead of ${library[$folder]} alone"
+    if [ "$named" != "${library[$layer]}" ]; then
+        fail "$lists adds sources to $(echo $named | tr '\n' ' ')instead of ${library[$layer]} alone"
     fi
     while IFS= read -r -d '' file; do
         name=${file#"$folder"/}

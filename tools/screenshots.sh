@@ -9,7 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/tools/install-packages.sh"
 cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DFURROWQUILL_TESTS=OFF
 cmake --build "$root/build/release" --parallel "$(nproc)" --target furrowquill-screenshots
-screen="offscreen:configfile=$root/tools/screenshot-screen.json"
+screen="offscreen:configfile=$root/programs/screenshots/screenshot-screen.json"
 QT_QPA_PLATFORM="$screen" "$root/build/release/bin/furrowquill-screenshots" "$root/docs/screenshots"
 QT_QPA_PLATFORM="$screen" QT_SCALE_FACTOR=2 "$root/build/release/bin/furrowquill-screenshots" --main-only main-de-scale2 \
     "$root/docs/screenshots"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/TAdvMemo.h"
-#include "windows/XmlHighlighter.h"
+#include "widgets/TAdvMemo.h"
+#include "widgets/XmlHighlighter.h"
 
 #include <QStringList>
 #include <QTextBlock>
