@@ -7,14 +7,14 @@
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "widgets/TAdvEdit.h"
 #include "descriptor/DescriptorWriter.h"
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
 #include "shell/SkyStyle.h"
 #include "shell/UserDialogs.h"
-#include "windows/PreviewWindow.h"
+#include "widgets/TAdvEdit.h"
 #include "widgets/TAdvMemo.h"
+#include "windows/PreviewWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>

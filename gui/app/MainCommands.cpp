@@ -8,10 +8,10 @@
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
 #include "shell/UserDialogs.h"
+#include "widgets/TAdvMemo.h"
 #include "windows/AboutWindow.h"
 #include "windows/CheckWindow.h"
 #include "windows/PreviewWindow.h"
-#include "widgets/TAdvMemo.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

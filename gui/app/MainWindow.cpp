@@ -6,7 +6,6 @@
 
 #include "app/FieldControls.h"
 #include "app/PlatformTranslation.h"
-#include "widgets/TAdvEdit.h"
 #include "base/Error.h"
 #include "descriptor/FieldTable.h"
 #include "engine/ModArchive.h"
@@ -16,6 +15,7 @@
 #include "shell/IconOnRequest.h"
 #include "shell/SkyStyle.h"
 #include "shell/UserDialogs.h"
+#include "widgets/TAdvEdit.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -10,12 +10,12 @@
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "widgets/TAdvEdit.h"
 #include "engine/DataFolder.h"
 #include "engine/FormJson.h"
 #include "engine/SettingsStore.h"
 #include "shell/SkyStyle.h"
 #include "shell/UserDialogs.h"
+#include "widgets/TAdvEdit.h"
 #include "windows/AboutWindow.h"
 #include "windows/CheckWindow.h"
 #include "windows/PreviewWindow.h"

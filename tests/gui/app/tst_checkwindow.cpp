@@ -3,11 +3,11 @@
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "widgets/TAdvEdit.h"
 #include "engine/DataFolder.h"
 #include "engine/DescriptorCheck.h"
 #include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
+#include "widgets/TAdvEdit.h"
 #include "windows/CheckWindow.h"
 
 #include <QAction>

@@ -3,7 +3,6 @@
 // Each test builds TForm1 on its own copy of the shipped data folder, with a fake for the dialogs.
 
 #include "app/MainWindow.h"
-#include "widgets/TAdvEdit.h"
 #include "base/CommaText.h"
 #include "base/Error.h"
 #include "engine/DataFolder.h"
@@ -16,6 +15,7 @@
 #include "tests/support/FileContents.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/GameFillTypes.h"
+#include "widgets/TAdvEdit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,10 +3,10 @@
 // start and after every switch.
 
 #include "app/PlatformTranslation.h"
-#include "widgets/TAdvEdit.h"
 #include "lang/TextCatalogue.h"
 #include "shell/FileDialog.h"
 #include "tests/support/FormFixture.h"
+#include "widgets/TAdvEdit.h"
 
 #include <QAction>
 #include <QFileDialog>

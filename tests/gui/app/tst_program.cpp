@@ -4,7 +4,6 @@
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "widgets/TAdvEdit.h"
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
 #include "engine/FormJson.h"
@@ -13,9 +12,10 @@
 #include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FileContents.h"
+#include "widgets/TAdvEdit.h"
+#include "widgets/TAdvMemo.h"
 #include "windows/AboutWindow.h"
 #include "windows/PreviewWindow.h"
-#include "widgets/TAdvMemo.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,8 +13,8 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/SameTree.h"
-#include "windows/PreviewWindow.h"
 #include "widgets/TAdvMemo.h"
+#include "windows/PreviewWindow.h"
 
 #include <QAction>
 #include <QApplication>

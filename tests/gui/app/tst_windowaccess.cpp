@@ -4,11 +4,11 @@
 // smaller than itself. The test runs at the scale factor QT_SCALE_FACTOR gives (1, 1.5 and 2 in
 // the test list), on a screen of 1280 × 1024 pixels.
 
-#include "widgets/TAdvEdit.h"
 #include "engine/FormJson.h"
 #include "shell/SkyStyle.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/FormFixture.h"
+#include "widgets/TAdvEdit.h"
 
 #include <QAction>
 #include <QApplication>

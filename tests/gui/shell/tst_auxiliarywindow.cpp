@@ -1,8 +1,8 @@
 #include "tests/support/FakeDialogs.h"
+#include "widgets/TAdvMemo.h"
 #include "windows/AboutWindow.h"
 #include "windows/CheckWindow.h"
 #include "windows/PreviewWindow.h"
-#include "widgets/TAdvMemo.h"
 
 #include <QLabel>
 #include <QPushButton>

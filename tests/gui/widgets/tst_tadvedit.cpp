@@ -1,6 +1,6 @@
-#include "widgets/TAdvEdit.h"
 #include "descriptor/DescriptorFields.h"
 #include "shell/SkyStyle.h"
+#include "widgets/TAdvEdit.h"
 
 #include <QApplication>
 #include <QClipboard>

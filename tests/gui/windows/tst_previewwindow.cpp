@@ -1,8 +1,8 @@
 #include "base/Error.h"
 #include "tests/support/FakeDialogs.h"
-#include "windows/PreviewWindow.h"
 #include "widgets/TAdvMemo.h"
 #include "widgets/XmlHighlighter.h"
+#include "windows/PreviewWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
