@@ -274,7 +274,7 @@ private slots:
         QTest::newRow("read: missing file") << "read" << QByteArray() << sample("none.xml") << 2 << "none.xml";
         QTest::newRow("roundtrip: a sample, what it removes listed")
             << "roundtrip" << QByteArray() << sample("fs15-mrlight.xml") << 0
-            << "Removed (not shown in the form; keep them with --keep):\n  annotation\n  extraSourceFiles\n  l10n\n"
+            << "Removed (not shown in the form; keep them with --keep):\n  annotation\n  extraSourceFiles\n"
                "  inputBindings\n";
         QTest::newRow("roundtrip --keep: nothing removed")
             << "--keep roundtrip" << QByteArray() << sample("fs15-mrlight.xml") << 0 << QString();
