@@ -77,10 +77,12 @@ void readTexts(const XmlDocument& document, ModTexts& texts)
     const XmlNode l10n = child(root, F::L10n);
     if (l10n.isNull())
         return;
-    texts.setHasSection(true);
-    if (const std::optional<QString> prefix = l10n.attribute(QString::fromLatin1(F::FilenamePrefix)))
+    const std::optional<QString> prefix = l10n.attribute(QString::fromLatin1(F::FilenamePrefix));
+    if (prefix)
         texts.setPrefix(*prefix);
     readSection(l10n, texts);
+    // An l10n element that only names the prefix files is no section to keep texts in.
+    texts.setHasSection(!prefix || !texts.l10nTexts().isEmpty());
 }
 
 } // namespace Extra
