@@ -97,7 +97,7 @@ public:
     QString root() const { return QFileInfo(m_where.path()).absolutePath(); }
 
 private:
-    const DescriptorLocation& m_where;
+    DescriptorLocation m_where;
     std::optional<ModArchive::Reader> m_archive;
 };
 
