@@ -51,6 +51,15 @@ inline constexpr char WorkingWidth[] = "workingWidth";
 inline constexpr char Functions[] = "functions";
 inline constexpr char Function[] = "function";
 
+// The mod's texts by key: <l10n filenamePrefix="P"><text name="KEY"><en>…</en></text></l10n>, and
+// the prefix files P_<language>.xml, <l10n><texts><text name="KEY" text="…"/></texts></l10n>.
+inline constexpr char L10n[] = "l10n";
+inline constexpr char L10nText[] = "text";
+inline constexpr char L10nName[] = "name";
+inline constexpr char FilenamePrefix[] = "filenamePrefix";
+inline constexpr char PrefixTexts[] = "texts";
+inline constexpr char PrefixText[] = "text";
+
 inline constexpr char True[] = "true";
 inline constexpr char False[] = "false";
 

@@ -4,7 +4,9 @@
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorFormat.h"
 #include "descriptor/FieldTable.h"
+#include "descriptor/ModTexts.h"
 #include "descriptor/OpenedDescriptor.h"
+#include "descriptor/SectionWriter.h"
 #include "xml/XmlDocument.h"
 
 #include <algorithm>
@@ -89,8 +91,10 @@ using Member = FieldTable::Member;
 // What it wrote as read is not walked again for what else the file held.
 class FormWriter {
 public:
-    FormWriter(XmlDocument& document, const DescriptorFields& fields, const OpenedDescriptor* opened, bool keep)
-        : m_document(document), m_fields(fields), m_opened(opened && opened->isOpen() ? opened : nullptr), m_keep(keep)
+    FormWriter(XmlDocument& document, const DescriptorFields& fields, const OpenedDescriptor* opened, bool keep,
+               const ModTexts* texts)
+        : m_document(document), m_fields(fields), m_opened(opened && opened->isOpen() ? opened : nullptr), m_keep(keep),
+          m_texts(texts)
     {
     }
 
@@ -99,8 +103,9 @@ public:
         const XmlNode loaded = m_opened ? loadedRoot : XmlNode();
         appendText(root, loaded, F::Author, &D::author);
         appendText(root, loaded, F::Version, &D::version);
-        appendLanguagePair(root, loaded, F::Title, &D::titleDe, &D::titleEn);
-        appendLanguagePair(root, loaded, F::Description, &D::descriptionDe, &D::descriptionEn);
+        appendLanguagePair(root, loaded, F::Title, &D::titleDe, &D::titleEn, {ModTexts::Kind::Title});
+        appendLanguagePair(root, loaded, F::Description, &D::descriptionDe, &D::descriptionEn,
+                           {ModTexts::Kind::Description});
         appendText(root, loaded, F::IconFilename, &D::iconFilename);
         appendMultiplayer(root, loaded);
         if (m_fields.shopEnabled.isChecked())
@@ -109,6 +114,22 @@ public:
 
     bool wroteAsRead(const XmlNode& loaded) const { return m_writtenAsRead.count(loaded.hashValue()) > 0; }
     bool isOpened() const { return m_opened != nullptr; }
+    const ModTexts* texts() const { return m_texts; }
+
+    // Whether the language child `language` of the pair at `path` is a text of the mod's texts,
+    // which the writer wrote (or left out as emptied) beside German and English.
+    bool ownsLanguage(const QString& path, const QString& language) const
+    {
+        if (!m_texts)
+            return false;
+        if (path == QLatin1String(F::Title))
+            return m_texts->knowsLanguage({ModTexts::Kind::Title}, language);
+        if (path == QLatin1String(F::Description))
+            return m_texts->knowsLanguage({ModTexts::Kind::Description}, language);
+        if (path == QStringLiteral("storeItems/storeItem/name"))
+            return m_texts->knowsLanguage({ModTexts::Kind::StoreItemName}, language);
+        return false;
+    }
 
 private:
     bool unchanged(std::initializer_list<Member> members) const
@@ -177,14 +198,16 @@ private:
     }
 
     // A pair given as one text for all languages (<name>SiloBaler</name>) is written as read until
-    // one of its fields changes; then it becomes the form's pair.
+    // one of its fields changes; then it becomes the form's pair. The mod's further languages of the
+    // text (`row` of the mod's texts) follow German and English.
     void appendLanguagePair(XmlNode parent, XmlNode loadedParent, const char* name, EditField D::*german,
-                            EditField D::*english)
+                            EditField D::*english, const ModTexts::Row& row)
     {
-        if (leftAway(loadedParent, name, {german, english}))
+        const bool othersUnchanged = !m_texts || m_texts->otherLanguagesUnchanged(row);
+        if (othersUnchanged && leftAway(loadedParent, name, {german, english}))
             return;
         const XmlNode loaded = loadedChild(loadedParent, name);
-        if (writesAsRead(loaded, !loaded.isNull() && !holdsElements(loaded), {german, english})) {
+        if (othersUnchanged && writesAsRead(loaded, !loaded.isNull() && !holdsElements(loaded), {german, english})) {
             appendAsRead(parent, loaded);
             return;
         }
@@ -193,6 +216,24 @@ private:
         const XmlNode loadedPair = !loaded.isNull() && holdsElements(loaded) ? loaded : XmlNode();
         appendText(pair, loadedPair, F::German, german);
         appendText(pair, loadedPair, F::English, english);
+        appendOtherLanguages(pair, m_opened ? loadedPair : XmlNode(), row);
+    }
+
+    // Each further language as read while unchanged, else with its text; an emptied one goes.
+    void appendOtherLanguages(XmlNode pair, XmlNode loadedPair, const ModTexts::Row& row)
+    {
+        const QList<LanguageText>* others = m_texts ? m_texts->otherLanguages(row) : nullptr;
+        if (!others)
+            return;
+        for (const LanguageText& text : *others) {
+            if (text.text.isEmpty())
+                continue;
+            const XmlNode loaded = loadedPair.isNull() ? XmlNode() : loadedPair.ChildNodes().FindNode(text.language);
+            if (!loaded.isNull() && text.unchanged())
+                appendAsRead(pair, loaded);
+            else
+                pair.AddChild(text.language).setText(text.text);
+        }
     }
 
     // The attribute's value: the file's (or none) while its field is unchanged, else the field's.
@@ -254,7 +295,7 @@ private:
         storeItems.AddChild(F::StoreItem);
         XmlNode storeItem = storeItems.ChildNodes().FindNode(F::StoreItem);
 
-        appendLanguagePair(storeItem, loaded, F::Name, &D::shopNameDe, &D::shopNameEn);
+        appendLanguagePair(storeItem, loaded, F::Name, &D::shopNameDe, &D::shopNameEn, {ModTexts::Kind::StoreItemName});
         appendText(storeItem, loaded, F::Rotation, &D::rotation);
         appendImage(storeItem, loaded);
         appendText(storeItem, loaded, F::Price, &D::price);
@@ -393,6 +434,7 @@ private:
     const DescriptorFields& m_fields;
     const OpenedDescriptor* m_opened;
     bool m_keep;
+    const ModTexts* m_texts;
     std::unordered_set<size_t> m_writtenAsRead;
 };
 
@@ -499,31 +541,54 @@ private:
 class OtherElementsWalk {
 public:
     // Copies go into `document`, which holds the written tree; `writer` built it.
-    OtherElementsWalk(XmlDocument& document, OtherElements mode, const FormWriter& writer)
-        : m_document(document), m_keep(mode == OtherElements::Keep), m_writer(writer)
+    // `writesSection`: whether the walk writes the mod's l10n section from the mod's texts, or, for
+    // finding what a save would remove, only passes it by.
+    OtherElementsWalk(XmlDocument& document, OtherElements mode, const FormWriter& writer, bool writesSection = true)
+        : m_document(document), m_keep(mode == OtherElements::Keep), m_writer(writer), m_writesSection(writesSection)
     {
     }
+
+    // Whether the walk met the opened descriptor's l10n section.
+    bool metSection() const { return m_metSection; }
 
     void mergeChildren(XmlNode opened, XmlNode written, const Shape& shape, const QString& path)
     {
         ChildPaths children(path);
         for (XmlNode child = opened.firstChild(); !child.isNull(); child = child.nextSibling()) {
-            if (m_writer.wroteAsRead(child))
-                continue;
             if (!child.isElement()) {
+                if (m_writer.wroteAsRead(child))
+                    continue;
                 // A pair the file gave as one text, which the user changed into the form's pair.
                 const bool replacedText = m_writer.isOpened() && child.isText() && shape.part == Part::LanguagePair;
                 if (!replacedText)
                     keepQuietly(child, written);
                 continue;
             }
+            // Counted also when written as read, so that a later one of its name keeps its position.
             const ChildPaths::Child at = children.next(child);
+            if (m_writer.wroteAsRead(child))
+                continue;
             const OwnedChild* owned = ownedChild(shape, at.name, at.position);
+            QString counterpartName = owned ? QString::fromLatin1(owned->name) : QString();
+            if (!owned && at.position == 1 && shape.part == Part::LanguagePair &&
+                m_writer.ownsLanguage(path, child.nodeName())) {
+                owned = &otherLanguage;
+                counterpartName = child.nodeName();
+            }
+            // The mod's texts own the l10n section, which goes back whichever the keep question's
+            // answer, at its place among the others.
+            if (!owned && at.position == 1 && path.isEmpty() && m_writer.texts() &&
+                at.name == std::string_view(F::L10n)) {
+                m_metSection = true;
+                if (m_writesSection)
+                    appendSection(m_document, written, child, *m_writer.texts());
+                continue;
+            }
             if (!owned) {
                 keep(child, written, children.path(at));
                 continue;
             }
-            XmlNode counterpart = written.ChildNodes().FindNode(QLatin1String(owned->name));
+            XmlNode counterpart = written.ChildNodes().FindNode(counterpartName);
             if (counterpart.isNull())
                 keepWhatTheFormDropped(child, written, *owned->shape, children.path(at));
             else
@@ -638,9 +703,14 @@ private:
             m_document.appendKept(written, opened);
     }
 
+    // A language beside German and English that the mod's texts hold.
+    static constexpr OwnedChild otherLanguage{"", &textShape};
+
     XmlDocument& m_document;
     bool m_keep;
     const FormWriter& m_writer;
+    bool m_writesSection;
+    bool m_metSection = false;
     QStringList m_leftOut;
 };
 
@@ -652,7 +722,7 @@ void buildDescriptor(const DescriptorFields& fields, XmlDocument& document, Text
 }
 
 QStringList buildDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines,
-                            OtherElements mode, const OpenedDescriptor* opened)
+                            OtherElements mode, const OpenedDescriptor* opened, const ModTexts* texts)
 {
     if (!document.isLoaded())
         throw Error(QStringLiteral("Es ist kein Deskriptor geladen, auf dem die Datei aufgebaut werden "
@@ -661,22 +731,25 @@ QStringList buildDescriptor(const DescriptorFields& fields, XmlDocument& documen
     XmlNode root = document.beginRebuild();
     const XmlNode others = document.loadedDocumentElement();
     document.setDeclaration(F::XmlVersion, F::XmlEncoding, F::XmlStandalone);
-    FormWriter writer(document, fields, opened, mode == OtherElements::Keep);
+    FormWriter writer(document, fields, opened, mode == OtherElements::Keep, texts);
     writer.appendDescriptor(root, others);
     OtherElementsWalk walk(document, mode, writer);
     walk.mergeChildren(others, root, descriptorShape, QString());
+    if (texts && !walk.metSection() && texts->hasNewSectionTexts())
+        appendSection(document, root, XmlNode(), *texts);
 
     previewLines = document.XML();
     return mode == OtherElements::Keep ? QStringList() : walk.leftOut();
 }
 
-QStringList elementsLeftOut(const DescriptorFields& fields, XmlNode descriptor, const OpenedDescriptor* opened)
+QStringList elementsLeftOut(const DescriptorFields& fields, XmlNode descriptor, const OpenedDescriptor* opened,
+                            const ModTexts* texts)
 {
     XmlDocument written;
     written.loadFromBytes("<modDesc/>", QStringLiteral("modDesc.xml"));
-    FormWriter writer(written, fields, opened, false);
+    FormWriter writer(written, fields, opened, false, texts);
     writer.appendDescriptor(written.DocumentElement(), descriptor);
-    OtherElementsWalk walk(written, OtherElements::Remove, writer);
+    OtherElementsWalk walk(written, OtherElements::Remove, writer, false);
     walk.mergeChildren(descriptor, written.DocumentElement(), descriptorShape, QString());
     return walk.leftOut();
 }

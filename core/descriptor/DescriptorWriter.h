@@ -5,6 +5,7 @@
 #include <QStringList>
 
 struct DescriptorFields;
+class ModTexts;
 struct OpenedDescriptor;
 class XmlDocument;
 class XmlNode;
@@ -44,8 +45,15 @@ void buildDescriptor(const DescriptorFields& fields, XmlDocument& document, Text
 // shop name given as one text, a store item given by attributes, a function in several languages)
 // is written as read in either mode while its fields are unchanged; an attribute whose field is
 // unchanged keeps the file's value; the file's functions stay at their places.
+//
+// With `texts`, the mod's texts own what they hold, which stays in either mode and is never
+// listed: the further languages of title, description and the first store item's name follow
+// German and English (the file's in its order, then new ones), each as read while unchanged; the
+// l10n section is written at its place (Extra::appendSection), or behind the other elements when
+// the file had none and texts are added to it.
 QStringList buildDescriptor(const DescriptorFields& fields, XmlDocument& document, TextLines::Utf8Lines& previewLines,
-                            OtherElements mode, const OpenedDescriptor* opened = nullptr);
+                            OtherElements mode, const OpenedDescriptor* opened = nullptr,
+                            const ModTexts* texts = nullptr);
 
 // What writing the fields over `descriptor` (a document element) would remove, by path from the
 // document element in document order: "l10n", "title/fr", "storeItems/storeItem[2]",
@@ -54,6 +62,6 @@ QStringList buildDescriptor(const DescriptorFields& fields, XmlDocument& documen
 // With `opened`, `descriptor` is the document element the reader read it from, and the writer
 // works as buildDescriptor() with `opened` does.
 QStringList elementsLeftOut(const DescriptorFields& fields, XmlNode descriptor,
-                            const OpenedDescriptor* opened = nullptr);
+                            const OpenedDescriptor* opened = nullptr, const ModTexts* texts = nullptr);
 
 } // namespace Extra

@@ -7,10 +7,12 @@
 #include "descriptor/DescriptorWriter.h"
 #include "descriptor/FieldTable.h"
 #include "descriptor/OpenedDescriptor.h"
+#include "descriptor/TextsReader.h"
 #include "engine/BrandList.h"
 #include "engine/DataFolder.h"
 #include "engine/ModArchive.h"
 #include "engine/Preferences.h"
+#include "engine/PrefixFiles.h"
 #include "engine/SettingsStore.h"
 
 #include <QFileInfo>
@@ -112,6 +114,7 @@ void newDescriptor(Workspace& workspace, const SettingsStore& settings, const Da
 {
     workspace.currentFileName.clear();
     workspace.opened = OpenedDescriptor();
+    workspace.texts.clear();
     workspace.document.clear();
     workspace.document.LoadFromFile(data.templateDescriptor());
 
@@ -139,6 +142,8 @@ void openDescriptor(Workspace& workspace, const SettingsStore& settings, const D
             Extra::readDescriptor(path, workspace.fields, workspace.document, workspace.currentFileName,
                                   workspace.opened, Preferences::textLanguageCode(workspace.shownLanguage));
         }
+        Extra::readTexts(workspace.document, workspace.texts);
+        PrefixFiles::read(where, workspace.texts);
     } catch (const Error&) {
         // Whatever was read goes, and the form is a new one again.
         newDescriptor(workspace, settings, data);
@@ -155,13 +160,15 @@ void showTextsIn(Workspace& workspace, Language language)
 void markUnchanged(Workspace& workspace)
 {
     workspace.savedValues = FieldValues::of(workspace.fields);
+    workspace.savedTextsRevision = workspace.texts.revision();
     workspace.currentFileStamp = FileStamp::of(workspace.currentFileName);
     workspace.otherElementsRemoved = false;
 }
 
 bool isChanged(const Workspace& workspace)
 {
-    return !workspace.savedValues.allUnchanged(workspace.fields);
+    return !workspace.savedValues.allUnchanged(workspace.fields) ||
+           workspace.texts.revision() != workspace.savedTextsRevision;
 }
 
 bool changedOnDisk(const Workspace& workspace)
@@ -185,14 +192,23 @@ QStringList updateDescriptorLines(Workspace& workspace, Extra::OtherElements mod
     if (workspace.otherElementsRemoved)
         mode = Extra::OtherElements::Remove;
     return Extra::buildDescriptor(workspace.fields, workspace.document, workspace.descriptorLines, mode,
-                                  &workspace.opened);
+                                  &workspace.opened, &workspace.texts);
 }
 
 void saveTo(Workspace& workspace, const QString& path, Extra::OtherElements mode)
 {
     const bool removes = !updateDescriptorLines(workspace, mode).isEmpty();
-    writeSavedFile(workspace.descriptorLines, DescriptorLocation::of(path));
+    const DescriptorLocation where = DescriptorLocation::of(path);
+    const QList<ModArchive::DescriptorEntry> textFiles =
+        PrefixFiles::changedFiles(workspace.texts, where, workspace.currentFileName);
+    if (where.isArchiveEntry()) {
+        ModArchive::replaceDescriptorEntry(path, savedFileBytes(workspace.descriptorLines), textFiles);
+    } else {
+        writeSavedFile(workspace.descriptorLines, where);
+        PrefixFiles::writeBeside(where, textFiles);
+    }
     workspace.savedValues = FieldValues::of(workspace.fields);
+    workspace.savedTextsRevision = workspace.texts.revision();
     if (isSameFile(path, workspace.currentFileName)) {
         workspace.currentFileStamp = FileStamp::of(path);
         workspace.otherElementsRemoved = workspace.otherElementsRemoved || removes;
@@ -203,7 +219,8 @@ QStringList elementsSaveWouldRemove(const Workspace& workspace)
 {
     if (!workspace.document.isLoaded() || workspace.otherElementsRemoved)
         return {};
-    return Extra::elementsLeftOut(workspace.fields, workspace.document.loadedDocumentElement(), &workspace.opened);
+    return Extra::elementsLeftOut(workspace.fields, workspace.document.loadedDocumentElement(), &workspace.opened,
+                                  &workspace.texts);
 }
 
 QString location(const Workspace& workspace)

@@ -5,6 +5,7 @@
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorWriter.h"
 #include "descriptor/FieldValues.h"
+#include "descriptor/ModTexts.h"
 #include "descriptor/OpenedDescriptor.h"
 #include "engine/DescriptorLocation.h"
 #include "engine/FileStamp.h"
@@ -22,6 +23,8 @@ class SettingsStore;
 // the writer last produced it, which is what Save writes.
 struct Workspace {
     DescriptorFields fields;
+    // Every text of the mod in every language; German and English are the fields'.
+    ModTexts texts{fields};
     XmlDocument document;
     QString currentFileName;
     TextLines::Utf8Lines descriptorLines;
@@ -34,6 +37,7 @@ struct Workspace {
     // (markUnchanged(), saveTo()): the form is changed while a field differs from these values,
     // and the file was changed on disk while it differs from its stamp.
     FieldValues savedValues;
+    quint64 savedTextsRevision = 0;
     FileStamp currentFileStamp;
     // Set when a save wrote the current file without what the opened descriptor held beyond the
     // form: the descriptor is then the form alone, and no later save asks about that or brings it
@@ -57,7 +61,8 @@ void fillAtStart(Workspace& workspace, const SettingsStore& settings, const Data
 void newDescriptor(Workspace& workspace, const SettingsStore& settings, const DataFolder& data);
 
 // Open: New, then the descriptor reader on `path`, a descriptor file or a mod archive (".zip"),
-// whose descriptor at the root is read, recording in the workspace's `opened` what it read. When
+// whose descriptor at the root is read, recording in the workspace's `opened` what it read; then
+// the mod's texts in every language, from the descriptor and from the prefix files it names. When
 // the file cannot be opened, the form is left as New leaves it, with no current file, so that
 // nothing is ever saved over the file that failed, and the error is thrown on.
 void openDescriptor(Workspace& workspace, const SettingsStore& settings, const DataFolder& data, const QString& path);
@@ -87,7 +92,9 @@ void takeDocumentOf(Workspace& workspace, const QString& path);
 // removed that from the current file, the writer removes it whatever `mode` says.
 QStringList updateDescriptorLines(Workspace& workspace, Extra::OtherElements mode);
 
-// Save and Save As: updateDescriptorLines(), then the lines written to `path` by writeSavedFile(). What
+// Save and Save As: updateDescriptorLines(), then the lines written to `path` by writeSavedFile(),
+// together with the prefix files whose texts changed (PrefixFiles::changedFiles(), into the same
+// archive for a mod archive, else each beside the descriptor by the same atomic write). What
 // is written is the opened descriptor, whichever file `path` is: a file replaced keeps nothing of
 // its own. The current file name does not change; the form then counts as unchanged, and a save to
 // the current file takes its new stamp.

@@ -6,6 +6,7 @@
 #include "base/Overloaded.h"
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/FieldTable.h"
+#include "engine/TextsJson.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -363,7 +364,7 @@ QJsonDocument parse(QByteArray json, QJsonParseError* error)
     return QJsonDocument::fromJson(json, error);
 }
 
-void writeJson(const DescriptorFields& fields, const Writer& write)
+void writeJson(const DescriptorFields& fields, const Writer& write, const QJsonObject& more)
 {
     JsonText json(write);
     json.append("{\n");
@@ -373,7 +374,16 @@ void writeJson(const DescriptorFields& fields, const Writer& write)
         json.append(keyed[i].jsonKey);
         json.append("\": ");
         appendValue(json, keyed[i], fields);
-        json.append(i + 1 < keyed.size() ? ",\n" : "\n");
+        json.append(i + 1 < keyed.size() || !more.isEmpty() ? ",\n" : "\n");
+    }
+    for (auto it = more.begin(); it != more.end(); ++it) {
+        json.append("    ");
+        const QByteArray member =
+            QJsonDocument(QJsonObject{{it.key(), it.value()}}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+        // Handed on whole: the buffer takes short pieces only.
+        json.flush();
+        write(member);
+        json.append(std::next(it) != more.end() ? ",\n" : "\n");
     }
     json.append("}\n");
     json.flush();
@@ -389,7 +399,8 @@ QByteArray toJson(const DescriptorFields& fields)
 void apply(const QJsonObject& form, DescriptorFields& fields)
 {
     for (auto it = form.begin(); it != form.end(); ++it) {
-        if (!find(it.key()))
+        // The mod's texts are TextsJson's.
+        if (!find(it.key()) && !TextsJson::isTextsKey(it.key()))
             throw Error(QStringLiteral("Unknown key \"%1\".").arg(MessageText::excerpt(it.key())));
     }
     // In the form's order, so that the result does not depend on the order of the JSON keys.

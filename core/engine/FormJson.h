@@ -24,12 +24,12 @@ using Writer = std::function<void(QByteArrayView)>;
 QByteArray toJson(const DescriptorFields& fields);
 
 // The same text as toJson, handed to `write` in pieces, so that a form with texts of many
-// megabytes goes out without the whole JSON text in memory.
-void writeJson(const DescriptorFields& fields, const Writer& write);
+// megabytes goes out without the whole JSON text in memory. The keys of `more` follow the fields'.
+void writeJson(const DescriptorFields& fields, const Writer& write, const QJsonObject& more = {});
 
-// Sets the fields that `form` names and leaves the others. Throws Error saying which key is wrong
-// for an unknown key, a value of the wrong JSON type, or a fill type or function that is not in
-// its list.
+// Sets the fields that `form` names and leaves the others; the keys of the mod's texts
+// (TextsJson) are left to TextsJson::apply(). Throws Error saying which key is wrong for an unknown key, a value of the
+// wrong JSON type, or a fill type or function that is not in its list.
 void apply(const QJsonObject& form, DescriptorFields& fields);
 
 } // namespace FormJson

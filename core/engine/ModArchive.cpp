@@ -564,32 +564,52 @@ QByteArray Reader::read(qsizetype index, qint64 maxBytes) const
 
 void replaceDescriptorEntry(const QString& archivePath, const QByteArray& bytes)
 {
-    OpenArchive archive = openChecked(archivePath, ZIP_CREATE);
-    zip_int64_t index = descriptorIndex(archive.get());
-    if (index >= 0)
-        checkDescriptorEntry(archive.get(), statOf(archive.get(), zip_uint64_t(index), archivePath), archivePath);
+    replaceDescriptorEntry(archivePath, bytes, {});
+}
 
+namespace {
+
+// Puts `bytes` into the open archive at `index`, or as a new entry `name` when `index` is -1.
+void putEntry(zip_t* archive, zip_int64_t index, const QString& name, const QByteArray& bytes,
+              const QString& archivePath)
+{
     // libzip reads the new entry's bytes only while it writes the archive, in zip_close.
-    zip_source_t* source = zip_source_buffer(archive.get(), bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
     if (!source)
-        refuse(archivePath, archive.get());
+        refuse(archivePath, archive);
     const bool replacing = index >= 0;
-    const bool added =
-        replacing
-            ? zip_file_replace(archive.get(), zip_uint64_t(index), source, ZIP_FL_ENC_UTF_8) == 0
-            : (index = zip_file_add(archive.get(), descriptorName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8)) >= 0;
+    const bool added = replacing
+                           ? zip_file_replace(archive, zip_uint64_t(index), source, ZIP_FL_ENC_UTF_8) == 0
+                           : (index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8)) >= 0;
     if (!added) {
         zip_source_free(source);
-        refuse(archivePath, archive.get());
+        refuse(archivePath, archive);
     }
-    // A new descriptor is a regular file that its owner may write and everyone read, as a file
-    // saved with the usual umask; a replaced one keeps its attributes.
+    // A new entry is a regular file that its owner may write and everyone read, as a file saved
+    // with the usual umask; a replaced one keeps its attributes.
     constexpr zip_uint32_t newEntryAttributes = zip_uint32_t(S_IFREG | 0644) << 16;
-    if (!replacing && zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                                       newEntryAttributes) != 0)
-        refuse(archivePath, archive.get());
-    if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0)
-        refuse(archivePath, archive.get());
+    if (!replacing &&
+        zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, newEntryAttributes) != 0)
+        refuse(archivePath, archive);
+    if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0)
+        refuse(archivePath, archive);
+}
+
+} // namespace
+
+void replaceDescriptorEntry(const QString& archivePath, const QByteArray& bytes, const QList<DescriptorEntry>& others)
+{
+    OpenArchive archive = openChecked(archivePath, ZIP_CREATE);
+    const zip_int64_t index = descriptorIndex(archive.get());
+    if (index >= 0)
+        checkDescriptorEntry(archive.get(), statOf(archive.get(), zip_uint64_t(index), archivePath), archivePath);
+    putEntry(archive.get(), index, descriptorName, bytes, archivePath);
+    for (const DescriptorEntry& other : others) {
+        const zip_int64_t at = zip_name_locate(archive.get(), other.entryName.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+        if (at >= 0)
+            checkDescriptorEntry(archive.get(), statOf(archive.get(), zip_uint64_t(at), archivePath), archivePath);
+        putEntry(archive.get(), at, other.entryName, other.bytes, archivePath);
+    }
     // zip_close writes the whole new archive through the archive's file, copying the unchanged
     // entries' compressed data as it stands; the file puts it in the old one's place.
     if (zip_close(archive.get()) != 0) {

@@ -71,6 +71,10 @@ private:
 // Error when the archive is refused or cannot be written.
 void replaceDescriptorEntry(const QString& archivePath, const QByteArray& bytes);
 
+// The same, writing in the same new archive also `others`, each over the entry of exactly its name
+// or as a new one (the mod's text files beside its descriptor).
+void replaceDescriptorEntry(const QString& archivePath, const QByteArray& bytes, const QList<DescriptorEntry>& others);
+
 // How messages and the preview name the descriptor inside an archive: "…/FS15_Name.zip › modDesc.xml".
 QString displayName(const QString& archivePath, const QString& entryName);
 

@@ -15,6 +15,7 @@
 #include "engine/ModFix.h"
 #include "engine/Preferences.h"
 #include "engine/SettingsStore.h"
+#include "engine/TextsJson.h"
 #include "lang/TextCatalogue.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,10 @@ const char usage[] = "Usage: furrowquill-cli [--data DIR] [--keep] COMMAND FILE 
                      "                    descriptor, to TARGET: a descriptor file, or a mod archive (.zip) whose\n"
                      "                    modDesc.xml it replaces, every other entry kept; what that removes of\n"
                      "                    TARGET is listed on standard error\n"
+                     "  languages [--json] FILE\n"
+                     "                    open FILE and print its texts (title, description, store item names,\n"
+                     "                    l10n texts) by language, one text a line, a missing text marked\n"
+                     "                    [missing]; with --json as an object of languages and rows\n"
                      "  check [--json] FILE\n"
                      "                    open FILE and print what the check finds, one finding a line, or\n"
                      "                    with --json as an array of objects with id, severity, path, line,\n"
@@ -179,7 +184,7 @@ Arguments parseArguments(const QStringList& arguments)
     if (positional.isEmpty())
         throw UsageError{"Expected a command and a file."};
     parsed.command = positional.at(0);
-    if (!QStringList{"write", "read", "roundtrip", "check", "save"}.contains(parsed.command))
+    if (!QStringList{"write", "read", "roundtrip", "check", "save", "languages"}.contains(parsed.command))
         throw UsageError{QStringLiteral("Unknown command %1.").arg(parsed.command)};
     const bool saving = parsed.command == QLatin1String("save");
     if (parsed.command == QLatin1String("check")) {
@@ -203,9 +208,11 @@ Arguments parseArguments(const QStringList& arguments)
         parsed.target = positional.at(2);
     if (parsed.keep && parsed.command != QLatin1String("roundtrip") && !saving)
         throw UsageError{"--keep goes with roundtrip and save only."};
-    if ((parsed.json || parsed.sarif || parsed.fix || parsed.yes || !parsed.ignored.isEmpty()) &&
-        parsed.command != QLatin1String("check"))
-        throw UsageError{"--json, --sarif, --ignore, --fix and --yes go with check only."};
+    const bool checking = parsed.command == QLatin1String("check");
+    if (parsed.json && !checking && parsed.command != QLatin1String("languages"))
+        throw UsageError{"--json goes with check and languages only."};
+    if ((parsed.sarif || parsed.fix || parsed.yes || !parsed.ignored.isEmpty()) && !checking)
+        throw UsageError{"--sarif, --ignore, --fix and --yes go with check only."};
     if (const QString problem = notAFile(parsed.file); !problem.isEmpty())
         throw UsageError{problem};
     return parsed;
@@ -258,7 +265,9 @@ void startNew(Workspace& workspace, const SettingsStore& settings, const DataFol
 void applyForm(Workspace& workspace, const QString& formPath)
 {
     try {
-        FormJson::apply(readForm(formPath), workspace.fields);
+        const QJsonObject form = readForm(formPath);
+        FormJson::apply(form, workspace.fields);
+        TextsJson::apply(form, workspace.texts);
     } catch (const Error& error) {
         throw UsageError{error.message()};
     }
@@ -387,6 +396,55 @@ void printReadNotes(const Workspace& workspace, const SettingsStore& settings)
         printError(QStringLiteral("%1: %2").arg(note.path(), note.message(language)));
 }
 
+// One text's cell as a line shows it: its line breaks written \n.
+QString cellText(const QString& text)
+{
+    return QString(text).replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n"));
+}
+
+// The table of the mod's texts by language: a header line, then one line a text, its cells
+// separated by tabs; a cell without a text where another language has one reads [missing].
+int languages(const Workspace& workspace, bool json)
+{
+    const ModTexts& texts = workspace.texts;
+    const QStringList columns = texts.languages();
+    for (const QString& problem : texts.prefixProblems())
+        printError(problem);
+    if (json) {
+        QJsonArray rows;
+        for (const ModTexts::Row& row : texts.rows()) {
+            QJsonObject cells;
+            QJsonArray missing;
+            for (const QString& language : columns) {
+                const QString text = texts.text(row, language);
+                if (text.isEmpty())
+                    missing.append(language);
+                else
+                    cells.insert(language, text);
+            }
+            rows.append(QJsonObject{
+                {"text", texts.rowName(row)}, {"cells", cells}, {"missing", cells.isEmpty() ? QJsonArray() : missing}});
+        }
+        print(QJsonDocument(QJsonObject{{"languages", QJsonArray::fromStringList(columns)}, {"rows", rows}})
+                  .toJson(QJsonDocument::Indented));
+        return Success;
+    }
+    QByteArray table = (QStringList{"text"} + columns).join(u'\t').toUtf8() + '\n';
+    for (const ModTexts::Row& row : texts.rows()) {
+        QStringList cells{texts.rowName(row)};
+        bool hasAny = false;
+        for (const QString& language : columns)
+            hasAny = hasAny || !texts.text(row, language).isEmpty();
+        for (const QString& language : columns) {
+            const QString text = texts.text(row, language);
+            cells << (text.isEmpty() && hasAny ? QStringLiteral("[missing]") : cellText(text));
+        }
+        table += cells.join(u'\t').toUtf8() + '\n';
+    }
+    print(table);
+    return Success;
+}
+
 // The check of whole mods: every mod found, then the copies among them.
 int checkMods(const Arguments& arguments, const SettingsStore& settings, const DataFolder& data)
 {
@@ -491,8 +549,10 @@ int run(const Arguments& arguments)
     if (readFailed)
         return EngineError;
     printReadNotes(workspace, settings);
+    if (arguments.command == QLatin1String("languages"))
+        return languages(workspace, arguments.json);
     if (arguments.command == QLatin1String("read"))
-        FormJson::writeJson(workspace.fields, print);
+        FormJson::writeJson(workspace.fields, print, TextsJson::toJson(workspace.texts));
     else
         roundtrip(workspace, arguments.keep);
     return Success;

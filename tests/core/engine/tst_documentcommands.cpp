@@ -15,7 +15,8 @@ namespace {
 
 const QByteArray withScript = "<modDesc descVersion=\"23\"><author>A</author>"
                               "<extraSourceFiles><sourceFile filename=\"s.lua\"/></extraSourceFiles></modDesc>";
-const QByteArray otherMod = "<modDesc descVersion=\"21\"><author>B</author><l10n><text name=\"x\"/></l10n></modDesc>";
+const QByteArray otherMod =
+    "<modDesc descVersion=\"21\"><author>B</author><inputBindings><input name=\"x\"/></inputBindings></modDesc>";
 
 // A workspace on its own copy of the shipped data folder, with `opened` open.
 struct Opened {
@@ -109,7 +110,7 @@ private slots:
         DocumentCommands::saveTo(workspace, other, Extra::OtherElements::Keep);
         const QByteArray saved = contents(other);
         QVERIFY2(saved.contains("<extraSourceFiles>") && saved.contains("descVersion=\"23\""), saved.constData());
-        QVERIFY(!saved.contains("l10n"));
+        QVERIFY(!saved.contains("inputBindings"));
         QCOMPARE(DocumentCommands::elementsSaveWouldRemove(workspace), QStringList{"extraSourceFiles"});
 
         DocumentCommands::saveTo(workspace, opened.file, Extra::OtherElements::Remove);
@@ -126,9 +127,9 @@ private slots:
         const QString other = opened.copy.path("other.xml");
         writeContents(other, otherMod);
         DocumentCommands::takeDocumentOf(opened.workspace, other);
-        QCOMPARE(DocumentCommands::elementsSaveWouldRemove(opened.workspace), QStringList{"l10n"});
+        QCOMPARE(DocumentCommands::elementsSaveWouldRemove(opened.workspace), QStringList{"inputBindings"});
         DocumentCommands::takeDocumentOf(opened.workspace, opened.copy.path("missing.xml"));
-        QCOMPARE(DocumentCommands::elementsSaveWouldRemove(opened.workspace), QStringList{"l10n"});
+        QCOMPARE(DocumentCommands::elementsSaveWouldRemove(opened.workspace), QStringList{"inputBindings"});
     }
 
     // The preview's size: the bytes Save writes, trailing blanks trimmed, CR LF after each line.

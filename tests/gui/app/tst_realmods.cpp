@@ -31,8 +31,9 @@ namespace {
 
 // A vehicle mod with specializations, vehicle types, texts and key bindings beside its store item.
 const QString gearboxSample = QStringLiteral("fs15-gearbox-samplemod2.xml");
-const QString gearboxOthers = QStringLiteral("    extraSourceFiles\n    specializations\n    vehicleTypes\n"
-                                             "    l10n\n    inputBindings");
+// The mod's l10n texts are no such element: they stay whichever the answer.
+const QString gearboxOthers =
+    QStringLiteral("    extraSourceFiles\n    specializations\n    vehicleTypes\n    inputBindings");
 
 enum Answer { Keep, Remove, Cancel, Escape };
 
@@ -186,7 +187,8 @@ private slots:
         QCOMPARE(saved, DocumentCommands::savedFileBytes(session.previewLines()));
         QCOMPARE(saved, session.savedAfterOpen(session.copySample(gearboxSample, "again"),
                                                kept ? Extra::OtherElements::Keep : Extra::OtherElements::Remove));
-        QCOMPARE(saved.contains("<l10n>"), kept);
+        QCOMPARE(saved.contains("<inputBindings>"), kept);
+        QVERIFY(saved.contains("<l10n>"));
         QVERIFY(saved.contains("<author>Mogli</author>"));
 
         session.save({int(Keep)});
@@ -337,16 +339,16 @@ private slots:
         const QString opened = session.copySample(gearboxSample, "gearbox");
         session.open(opened);
         session.form().Vorschau1->trigger();
-        QVERIFY(session.previewLines().join('\n').contains("<l10n>"));
+        QVERIFY(session.previewLines().join('\n').contains("<inputBindings>"));
         session.save();
         QCOMPARE(session.dialogs.kinds(), QStringList());
         QCOMPARE(contents(opened), DocumentCommands::savedFileBytes(session.previewLines()));
-        QVERIFY(contents(opened).contains("<l10n>"));
+        QVERIFY(contents(opened).contains("<inputBindings>"));
 
         session.form().keepOtherElementsAction->trigger();
         QCOMPARE(session.setting("KeepOtherElements"), QString("0"));
         session.form().Vorschau1->trigger();
-        QVERIFY(!session.previewLines().join('\n').contains("<l10n>"));
+        QVERIFY(!session.previewLines().join('\n').contains("<inputBindings>"));
         session.save({int(Cancel)});
         QCOMPARE(session.dialogs.kinds(), QStringList{"choice"});
     }

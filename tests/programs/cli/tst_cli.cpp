@@ -274,7 +274,7 @@ private slots:
         QTest::newRow("read: missing file") << "read" << QByteArray() << sample("none.xml") << 2 << "none.xml";
         QTest::newRow("roundtrip: a sample, what it removes listed")
             << "roundtrip" << QByteArray() << sample("fs15-mrlight.xml") << 0
-            << "Removed (not shown in the form; keep them with --keep):\n  annotation\n  extraSourceFiles\n  l10n\n"
+            << "Removed (not shown in the form; keep them with --keep):\n  annotation\n  extraSourceFiles\n"
                "  inputBindings\n";
         QTest::newRow("roundtrip --keep: nothing removed")
             << "--keep roundtrip" << QByteArray() << sample("fs15-mrlight.xml") << 0 << QString();
@@ -512,7 +512,8 @@ private slots:
                                   "descriptionEn", "iconFilename", "multiplayer", "shop",         "shopNameDe",
                                   "shopNameEn",    "rotation",     "brandImage",  "price",        "dailyUpkeep",
                                   "xmlFilename",   "brand",        "category",    "capacity",     "combination",
-                                  "fillTypes",     "neededPower",  "power",       "workingWidth", "functions"};
+                                  "fillTypes",     "neededPower",  "power",       "workingWidth", "functions",
+                                  "texts",         "l10n"};
         QCOMPARE(fields.keys().size(), keys.size());
         for (const QString& key : keys)
             QVERIFY2(fields.contains(key), qPrintable(key));
@@ -560,6 +561,57 @@ private slots:
         QCOMPARE(listedAsRemoved(run.err), expected.removed);
         if (keep)
             QCOMPARE(expected.removed, QStringList());
+    }
+
+    // Every sample's texts come out in every language, German and English the fields' values, and
+    // the languages table names every language the texts have.
+    void readGivesEveryLanguage_data() { roundtripKeepsEveryElement_data(); }
+
+    void readGivesEveryLanguage()
+    {
+        QFETCH(QString, file);
+        const Run read = runCli({"read", file});
+        QCOMPARE(read.exitCode, 0);
+        const QJsonObject form = QJsonDocument::fromJson(read.out).object();
+        const QJsonObject texts = form.value("texts").toObject();
+        QCOMPARE(texts.value("title").toObject().value("de").toString(), form.value("titleDe").toString());
+        QCOMPARE(texts.value("description").toObject().value("en").toString(), form.value("descriptionEn").toString());
+        const Run table = runCli({"languages", "--json", file});
+        QCOMPARE(table.exitCode, 0);
+        const QJsonArray languages = QJsonDocument::fromJson(table.out).object().value("languages").toArray();
+        XmlDocument original;
+        original.LoadFromFile(file);
+        const XmlNode title = original.DocumentElement().ChildNodes().FindNode("title");
+        for (XmlNode language = title.isNull() ? XmlNode() : title.firstChild(); !language.isNull();
+             language = language.nextSibling()) {
+            if (language.isElement() && language.joinedText() && !language.joinedText()->isEmpty())
+                QVERIFY2(languages.contains(language.nodeName()), qPrintable(language.nodeName()));
+        }
+        const QJsonObject l10n = form.value("l10n").toObject();
+        const XmlNode section = original.DocumentElement().ChildNodes().FindNode("l10n");
+        for (XmlNode text = section.isNull() ? XmlNode() : section.firstChild(); !text.isNull();
+             text = text.nextSibling()) {
+            if (text.isElement() && text.nodeName() == "text" && text.attribute("name"))
+                QVERIFY2(l10n.contains(*text.attribute("name")), qPrintable(*text.attribute("name")));
+        }
+    }
+
+    // Texts and l10n texts given to write come back through read, and a table marks what is missing.
+    void writeTakesTexts()
+    {
+        QTemporaryDir folder;
+        const QString form = writeFile(folder, "form.json",
+                                       R"({"titleDe": "Mäher", "texts": {"title": {"fr": "Faucheuse", "en": "Mower"}},
+                                           "l10n": {"key": {"en": "Key", "pl": "Klucz"}}})");
+        const Run written = runCli({"write", form});
+        QCOMPARE(written.exitCode, 0);
+        const QString descriptor = writeFile(folder, "modDesc.xml", written.out);
+        const QJsonObject read = QJsonDocument::fromJson(runCli({"read", descriptor}).out).object();
+        QCOMPARE(read.value("titleEn").toString(), QString("Mower"));
+        QCOMPARE(read.value("texts").toObject().value("title").toObject().value("fr").toString(), QString("Faucheuse"));
+        QCOMPARE(read.value("l10n").toObject().value("key").toObject().value("pl").toString(), QString("Klucz"));
+        const Run table = runCli({"languages", descriptor});
+        QVERIFY2(table.out.contains("key\tKey\t[missing]\t[missing]\tKlucz"), table.out.constData());
     }
 
     // Kept, every element of the original is in the printed descriptor at its path with its
