@@ -422,7 +422,10 @@ private:
     // another name) goes in as read. Nothing below the functions is walked again.
     void appendFunctionAsRead(XmlNode functions, XmlNode function)
     {
-        if (function.holdsText() && !function.hasAttributes() && function.utf8Name() == std::string_view(F::Function)) {
+        // An empty one goes in as read, as it does when the functions go back whole, so that the
+        // next save writes the same.
+        if (function.holdsText() && !function.hasAttributes() && function.utf8Name() == std::string_view(F::Function) &&
+            !function.utf8Text().isEmpty()) {
             XmlNode element = functions.AddChild(F::Function);
             m_document.setText(element, m_document.textOf(function));
             return;
