@@ -11,6 +11,7 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/ModFiles.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/RunningProgram.h"
 #include "windows/CheckWindow.h"
 
 #include <QAction>
@@ -38,20 +39,10 @@ QString sample(const QString& name)
     return QStringLiteral(FURROWQUILL_TEST_DATA "/samples/") + name;
 }
 
-// The program on its own copy of the shipped data folder, its main window shown.
-class Running {
+// The program running, with the check's commands as the user gives them.
+class Running : public RunningProgram {
 public:
-    Running()
-    {
-        m_program = std::make_unique<Program>(m_copy.data(), dialogs);
-        window().show();
-        if (!QTest::qWaitForWindowExposed(&window()))
-            qWarning("the main window was not exposed");
-    }
-
-    TForm1& window() { return *m_program->Form1; }
-    CheckWindow& checkWindow() { return *m_program->checkWindow; }
-    QString dataFolder() const { return m_copy.data().folder(); }
+    CheckWindow& checkWindow() { return *program().checkWindow; }
 
     // Open as the user gives it, the file chosen in the dialog.
     void open(const QString& path)
@@ -74,12 +65,6 @@ public:
         }
         return rows;
     }
-
-    FakeDialogs dialogs;
-
-private:
-    DataFolderCopy m_copy;
-    std::unique_ptr<Program> m_program;
 };
 
 // What furrowquill-cli check --json prints for `path` on `dataFolder`, in the same row form, with

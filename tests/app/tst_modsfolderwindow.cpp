@@ -8,6 +8,7 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/ModFiles.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/RunningProgram.h"
 #include "windows/ModsFolderWindow.h"
 
 #include <QAction>
@@ -62,20 +63,11 @@ private:
     QTemporaryDir m_dir;
 };
 
-// The program on its own copy of the shipped data folder, its main window shown.
-class Running {
+// The program running, with the mods folder command as the user gives it.
+class Running : public RunningProgram {
 public:
-    Running()
-    {
-        m_program = std::make_unique<Program>(m_copy.data(), dialogs);
-        window().show();
-        if (!QTest::qWaitForWindowExposed(&window()))
-            qWarning("the main window was not exposed");
-    }
-
-    TForm1& window() { return *m_program->Form1; }
-    ModsFolderWindow& modsWindow() { return *m_program->modsFolderWindow; }
-    bool modsWindowMade() const { return m_program->modsFolderWindow.made() != nullptr; }
+    ModsFolderWindow& modsWindow() { return *program().modsFolderWindow; }
+    bool modsWindowMade() { return program().modsFolderWindow.made() != nullptr; }
 
     // The command, `folder` chosen in its dialog; the mods as "name | errors | warnings | info".
     QStringList checkFolder(const QString& folder)
@@ -98,12 +90,6 @@ public:
         const auto found = modsWindow().modsList->findItems(name, Qt::MatchExactly, ModsFolderWindow::nameColumn);
         return found.isEmpty() ? nullptr : found.first();
     }
-
-    FakeDialogs dialogs;
-
-private:
-    DataFolderCopy m_copy;
-    std::unique_ptr<Program> m_program;
 };
 
 void doubleClick(QTreeWidget* list, QTreeWidgetItem* row)
