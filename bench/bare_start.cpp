@@ -36,6 +36,7 @@ class NoDialogs : public UserDialogs {
 public:
     QString askOpenFile(QWidget*, const FileRequest&) override { return {}; }
     QString askSaveFile(QWidget*, const FileRequest&) override { return {}; }
+    QString askFolder(QWidget*, const QString&, const QString&) override { return {}; }
     bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
     int askChoice(QWidget*, const Choice& choice) override { return choice.escapeButton; }
     void showInformation(QWidget*, const QString&, const QString&) override {}

@@ -7,7 +7,9 @@
 #   FURROWQUILL_BENCH_REPETITIONS  repetitions of each in-process figure, whose median counts (5)
 #   FURROWQUILL_BENCH_PROCESS_RUNS runs of each whole process, alternating with its floor (5)
 #   FURROWQUILL_BENCH_FILTER       only the in-process figures whose names match this regex
-#   FURROWQUILL_BENCH_SKIP         any of "engine windows processes archive start" to leave out
+#   FURROWQUILL_BENCH_SKIP         any of "engine windows processes archive mods start" to leave out
+#   FURROWQUILL_BENCH_MODS_COUNT   archives in the mods folder the check reads (300)
+#   FURROWQUILL_BENCH_MODS_MIB     their size together, in MiB (3072); say 30 and 300 for a quick run
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/bench"
@@ -18,6 +20,8 @@ repetitions="${FURROWQUILL_BENCH_REPETITIONS:-5}"
 process_runs="${FURROWQUILL_BENCH_PROCESS_RUNS:-5}"
 filter="${FURROWQUILL_BENCH_FILTER:-.}"
 skip="${FURROWQUILL_BENCH_SKIP:-}"
+mods_count="${FURROWQUILL_BENCH_MODS_COUNT:-300}"
+mods_mib="${FURROWQUILL_BENCH_MODS_MIB:-3072}"
 sizes=(100K 1M 4M 15M)
 kinds=(functions distinct unknown multiline oneline)
 # Open's budget over its floor: kinds of many elements, and kinds of long texts.
@@ -146,6 +150,15 @@ if ! skipped archive; then
         sh -c 'cd "$1" && zip -q floor.zip modDesc.xml && sync -f floor.zip' sh "$archive" 2>>"$log")
 fi
 
+# The check of a mods folder: furrowquill-cli check over the generated archives (written once into
+# the build folder), against unzip listing the directories of the same archives.
+if ! skipped mods; then
+    mods="$build/mods"
+    "$bin/furrowquill-bench-mods" "$mods" "$mods_count" "$mods_mib"
+    proc[mods]=$("$bin/furrowquill-bench-run" "$process_runs" "$bin/furrowquill-cli" check "$mods" -- \
+        unzip -l "$mods/*.zip" 2>>"$log")
+fi
+
 median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 
 if ! skipped start; then
@@ -228,6 +241,8 @@ for kind in multiline oneline; do
 done
 row "Save into an archive with $archive_other_mib MiB of other entries (cli save)" "$(field archive 1 1000)" \
     "$(field archive 3 1000)" ms ratio 1.5
+row "Check a mods folder of $mods_count archives, $mods_mib MiB (cli check)" "$(field mods 1 1000)" \
+    "$(field mods 3 1000)" ms ratio 2
 row "Start to the main window shown" "$(field start 1 1000)" "$(field start 3 1000)" ms ratio 1.2
 row "Start to the main window shown, against a bare Qt program with no look" "$(field start-no-look 1 1000)" \
     "$(field start-no-look 3 1000)" ms shown
@@ -246,8 +261,9 @@ echo
 echo "Floors: pugixml load_file of the same file; pugixml printing the tree of the same file;"
 echo "a minimal pugixml program (read: parse, roundtrip: parse and print); a plain QPlainTextEdit"
 echo "with the same text; the engine's own save; zip -q updating the same entry of a copy of the"
-echo "same archive, then sync -f on it; a separate Qt Widgets program with the same controls"
-echo "(${census:-not counted in this run}) and the program's style, palette, style sheet and"
+echo "same archive, then sync -f on it; unzip -l listing the same mod archives; a separate Qt"
+echo "Widgets program with the same controls (${census:-not counted in this run}) and the"
+echo "program's style, palette, style sheet and"
 echo "font (or, where it says so, no look at all); a plain QLineEdit. In process with"
 echo "GLIBC_TUNABLES=$allocator_tunables for ours and the floors alike."
 echo "Medians of $repetitions repetitions (in process, interleaved) and of $process_runs alternating runs (processes),"

@@ -24,6 +24,11 @@ constexpr zip_uint64_t maximumDescriptorSize = 16 * 1024 * 1024;
 // them in pieces of this size, so that a save costs about as many system calls as the archive has
 // MiB.
 constexpr qsizetype transferSize = 1024 * 1024;
+// A read elsewhere than where the last piece ended (libzip looking at one entry's header, or the
+// start of an entry) reads a piece this small; each read that goes on from there reads one twice
+// as large, up to transferSize. So looking at the entries' headers, or reading a few small entries
+// of a large archive, reads little more than they are.
+constexpr qsizetype firstReadSize = 16 * 1024;
 
 // libzip's reasons in the words of the engine's other messages.
 QString reasonFor(int code)
@@ -144,7 +149,8 @@ private:
     {
         // Served from the piece read last, which is read anew when the position is outside it.
         if (m_position < m_readStart || m_position >= m_readStart + m_readPiece.size()) {
-            m_readPiece.resize(transferSize);
+            const bool goesOn = m_position == m_readStart + m_readPiece.size() && !m_readPiece.isEmpty();
+            m_readPiece.resize(goesOn ? std::min(2 * m_readPiece.size(), transferSize) : firstReadSize);
             const ssize_t got = readAt(m_readPiece.data(), m_readPiece.size(), m_position);
             if (got < 0)
                 return fail(ZIP_ER_READ, errno);

@@ -96,6 +96,11 @@ QString checkCaption(const QString& language)
     return language == English ? QStringLiteral("Check") : QStringLiteral("Prüfen");
 }
 
+QString modsFolderCaption(const QString& language)
+{
+    return language == English ? QStringLiteral("Check mods folder...") : QStringLiteral("Mods-Ordner prüfen...");
+}
+
 QString powerSuffix(const QString& language)
 {
     return language == English ? QStringLiteral(" HP") : QStringLiteral(" PS");

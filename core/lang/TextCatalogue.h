@@ -58,6 +58,10 @@ QString windowTitle(const QString& language);
 // The caption of the check command in the Ansicht/View menu: "Check" in English, "Prüfen" otherwise.
 QString checkCaption(const QString& language);
 
+// The caption of the mods folder check in the Ansicht/View menu: "Check mods folder..." in English,
+// "Mods-Ordner prüfen..." otherwise.
+QString modsFolderCaption(const QString& language);
+
 // The unit shown after the power value, with its leading blank: " HP" in English, " PS" otherwise.
 QString powerSuffix(const QString& language);
 

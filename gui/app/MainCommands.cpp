@@ -1,16 +1,22 @@
-// The main window's commands: the document commands of the "Datei" menu, the preview, the check,
-// the about window and the update link. Each runs through the error report (MainWindow.cpp binds them), so
-// an error thrown here ends the command at that step and is shown; nothing is caught here.
+// The main window's commands: the document commands of the "Datei" menu, the preview, the check with
+// its fixes, the mods folder check, the about window and the update link. Each runs through the error report
+// (MainWindow.cpp binds them), so an error thrown here ends the command at that step and is shown; nothing is caught
+// here.
 
 #include "app/MainWindow.h"
 
+#include "base/MessageText.h"
 #include "engine/DescriptorCheck.h"
+#include "engine/DescriptorLocation.h"
+#include "engine/ModArchive.h"
+#include "engine/ModFix.h"
 #include "engine/SettingsStore.h"
 #include "lang/TextCatalogue.h"
 #include "shell/UserDialogs.h"
 #include "widgets/TAdvMemo.h"
 #include "windows/AboutWindow.h"
 #include "windows/CheckWindow.h"
+#include "windows/ModsFolderWindow.h"
 #include "windows/PreviewWindow.h"
 
 #include <QCoreApplication>
@@ -177,6 +183,58 @@ UserDialogs::Choice changedOnDiskQuestion(const QString& language, const QString
     return choice;
 }
 
+// The question before a fix is made, with the change as a diff.
+enum FixAnswer { ApplyFix, CancelFix };
+
+UserDialogs::Choice fixQuestion(const QString& language, const ModFix& change)
+{
+    UserDialogs::Choice choice;
+    if (isEnglish(language)) {
+        choice.caption = QStringLiteral("Apply the fix?");
+        choice.text = QStringLiteral("The fix writes \"%1\" with this change:\n\n%2");
+        choice.buttons = {QStringLiteral("Apply"), QStringLiteral("Cancel")};
+    } else {
+        choice.caption = QStringLiteral("Korrektur anwenden?");
+        choice.text = QStringLiteral("Die Korrektur schreibt „%1“ mit dieser Änderung:\n\n%2");
+        choice.buttons = {QStringLiteral("Anwenden"), QStringLiteral("Abbrechen")};
+    }
+    choice.text = choice.text.arg(MessageText::fileName(change.target()), change.diff());
+    choice.defaultButton = CancelFix;
+    choice.escapeButton = CancelFix;
+    return choice;
+}
+
+QString modsFolderDialogCaption(const QString& language)
+{
+    return isEnglish(language) ? QStringLiteral("Choose the mods folder") : QStringLiteral("Mods-Ordner wählen");
+}
+
+// The mod whose descriptor `descriptorPath` is: the archive, or the folder of a file named
+// modDesc.xml; none for any other file, whose folder need not be a mod.
+QString modOf(const QString& descriptorPath)
+{
+    if (descriptorPath.isEmpty())
+        return {};
+    const DescriptorLocation location = DescriptorLocation::of(descriptorPath);
+    if (location.isArchiveEntry())
+        return location.path();
+    const QFileInfo file(descriptorPath);
+    return file.fileName() == QLatin1String("modDesc.xml") ? file.path() : QString();
+}
+
+// The findings of the mod at `mod` that one exact fix mends.
+QList<ModCheck::Finding> fixableFindings(const QString& mod, const ModCheck::Context& context)
+{
+    QList<ModCheck::Finding> fixable;
+    if (mod.isEmpty())
+        return fixable;
+    for (const ModCheck::Finding& finding : ModCheck::checkMod(mod, context).findings) {
+        if (finding.fix)
+            fixable << finding;
+    }
+    return fixable;
+}
+
 // The title line is the window title of the language.
 void applyAboutTexts(TForm2& about, const SettingsStore& settings, const QString& language)
 {
@@ -252,8 +310,56 @@ void TForm1::showCheckClick()
     m_knownNames = DescriptorCheck::knownNames(m_settings, m_data);
     m_lastFullCheck = DescriptorCheck::check(m_workspace.fields, m_workspace.document, m_workspace.currentFileName,
                                              *m_knownNames, &m_workspace.opened);
-    check.showFindings(m_lastFullCheck, m_preferences.language());
+    m_lastFixable =
+        fixableFindings(modOf(m_workspace.currentFileName), ModCheck::Context{m_settings, m_data, *m_knownNames});
+    check.showFindings(m_lastFullCheck, m_preferences.language(), m_lastFixable);
     check.showBesideMainWindow();
+}
+
+// A fix changes the mod's file as it lies on disk, so a changed form is saved or dropped first; a
+// fix of the descriptor goes through Save (ModFix), and the form then shows the file as saved.
+void TForm1::applyFixClick(const ModCheck::Fix& fix)
+{
+    const QString mod = modOf(m_workspace.currentFileName);
+    if (mod.isEmpty() || !changesMayBeDropped())
+        return;
+    ModFix change(mod, fix, m_settings, m_data);
+    if (m_dialogs.askChoice(this, fixQuestion(m_preferences.languageName(), change)) != ApplyFix)
+        return;
+    change.apply();
+    // A copy: opening starts with a new form, which empties the current file name.
+    const QString descriptor = m_workspace.currentFileName;
+    if (fix.kind == ModCheck::Fix::Kind::ReplaceValue)
+        openDescriptor(descriptor);
+    showCheckClick();
+}
+
+// The window reads the folder while the program stays usable; a second command while it reads
+// does nothing.
+void TForm1::checkModsFolderClick()
+{
+    if (!m_modsFolderWindow)
+        return;
+    if (const ModsFolderWindow* shown = m_modsFolderWindow->made(); shown && shown->isReading())
+        return;
+    const QString& language = m_preferences.languageName();
+    const QString folder = m_dialogs.askFolder(this, modsFolderDialogCaption(language), m_lastModsFolder);
+    if (folder.isEmpty())
+        return;
+    m_lastModsFolder = folder;
+    ModsFolderWindow& window = *m_modsFolderWindow->get();
+    if (textsForLanguage(language))
+        window.Button1->setText(closeCaption(m_settings, language));
+    const ModCheck::Context context{m_settings, m_data, DescriptorCheck::knownNames(m_settings, m_data)};
+    window.checkFolder(folder, context, m_preferences.language());
+}
+
+void TForm1::openModClick(const QString& modPath)
+{
+    if (!changesMayBeDropped())
+        return;
+    openDescriptor(ModArchive::isArchivePath(modPath) ? modPath : modPath + QStringLiteral("/modDesc.xml"));
+    activateWindow();
 }
 
 // The rules that read no file, on the form as it is now, beside what the rules that read files
@@ -265,7 +371,8 @@ void TForm1::recheckForm()
         return;
     const QList<DescriptorCheck::Finding> formFindings =
         DescriptorCheck::checkForm(m_workspace.fields, m_workspace.document, *m_knownNames, &m_workspace.opened);
-    check->showFindings(DescriptorCheck::withFileFindingsOf(formFindings, m_lastFullCheck), m_preferences.language());
+    check->showFindings(DescriptorCheck::withFileFindingsOf(formFindings, m_lastFullCheck), m_preferences.language(),
+                        m_lastFixable);
 }
 
 void TForm1::focusField(const QString& field)

@@ -400,6 +400,11 @@ void TForm1::setCheckWindow(OnDemand<CheckWindow>* check)
     m_checkWindow = check;
 }
 
+void TForm1::setModsFolderWindow(OnDemand<ModsFolderWindow>* modsFolder)
+{
+    m_modsFolderWindow = modsFolder;
+}
+
 void TForm1::createMenus()
 {
     QMenuBar* MainMenu1 = inParentFont(menuBar());
@@ -424,6 +429,8 @@ void TForm1::createMenus()
     Vorschau1 = menuItem(Ansicht1, "Vorschau1", QStringLiteral("Vorschau..."), QKeySequence(Qt::Key_F5));
     checkAction =
         menuItem(Ansicht1, "checkAction", TextCatalogue::checkCaption(TextCatalogue::German), QKeySequence(Qt::Key_F6));
+    modsFolderAction = menuItem(Ansicht1, "modsFolderAction", TextCatalogue::modsFolderCaption(TextCatalogue::German),
+                                QKeySequence(Qt::SHIFT | Qt::Key_F6));
     MainMenu1->addMenu(Ansicht1);
 
     Hilfe1 = menu(this, "Hilfe1", QStringLiteral("Hilfe"));
@@ -623,6 +630,7 @@ void TForm1::bindHandlers()
     connect(&m_preferences, &Preferences::keepOtherElementsChanged, keepOtherElementsAction, &QAction::setChecked);
     onTriggered(Vorschau1, &TForm1::Vorschau1Click);
     onTriggered(checkAction, &TForm1::showCheckClick);
+    onTriggered(modsFolderAction, &TForm1::checkModsFolderClick);
     onTriggered(Update1, &TForm1::Update1Click);
     onTriggered(Info1, &TForm1::Info1Click);
     onTriggered(Deutsch1, &TForm1::Deutsch1Click);
@@ -745,6 +753,7 @@ void TForm1::applyTexts(const QString& language)
     m_workspace.fields.power.setSuffix(TextCatalogue::powerSuffix(language));
     keepOtherElementsAction->setText(TextCatalogue::keepOtherElementsCaption(language));
     checkAction->setText(TextCatalogue::checkCaption(language));
+    modsFolderAction->setText(TextCatalogue::modsFolderCaption(language));
     addMnemonics();
     nameListsForScreenReaders();
 }

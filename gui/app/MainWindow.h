@@ -16,6 +16,7 @@
 #include "engine/DataFolder.h"
 #include "engine/DescriptorCheck.h"
 #include "engine/DocumentCommands.h"
+#include "engine/ModCheck.h"
 #include "engine/Preferences.h"
 #include "shell/AuxiliaryWindow.h"
 #include "shell/FileDialog.h"
@@ -45,6 +46,7 @@ class TAdvEdit;
 class TForm2;
 class TForm3;
 class CheckWindow;
+class ModsFolderWindow;
 class UserDialogs;
 
 class TForm1 : public QMainWindow {
@@ -56,6 +58,7 @@ public:
 
     void setAuxiliaryWindows(OnDemand<TForm2>* about, OnDemand<TForm3>* preview);
     void setCheckWindow(OnDemand<CheckWindow>* check);
+    void setModsFolderWindow(OnDemand<ModsFolderWindow>* modsFolder);
     // Puts the lines the writer produced last into `preview`'s editor (none before it first ran).
     void showDescriptorLinesIn(TForm3& preview) const;
 
@@ -97,6 +100,13 @@ public:
     void focusField(const QString& field);
     // The rules of the check that need no file, again, in the shown check window.
     void recheckForm();
+    // The fix of a finding of the check window: shown as a diff, made when the user says so, and
+    // the form opened and checked again.
+    void applyFixClick(const ModCheck::Fix& fix);
+    // The mods folder check: a folder chosen, every mod in it checked in the mods folder window.
+    void checkModsFolderClick();
+    // Opens the mod folder or archive `modPath` as Open opens the file chosen in its dialog.
+    void openModClick(const QString& modPath);
     void Update1Click();
     void Info1Click();
 
@@ -121,6 +131,7 @@ public:
         *Deutsch1, *English1;
     QAction* keepOtherElementsAction; // Datei: checkable, the setting KeepOtherElements
     QAction* checkAction;             // Ansicht: the check
+    QAction* modsFolderAction;        // Ansicht: the mods folder check
     QList<QPixmap> ImageList1;        // the flags, 20 × 12: German first, English second
     FileDialog OpenDialog1, SaveDialog1, OpenDialog2, OpenDialog3;
     XmlDocument& XMLDocument1;
@@ -193,6 +204,7 @@ private:
     OnDemand<TForm2>* Form2 = nullptr;
     OnDemand<TForm3>* Form3 = nullptr;
     OnDemand<CheckWindow>* m_checkWindow = nullptr;
+    OnDemand<ModsFolderWindow>* m_modsFolderWindow = nullptr;
     int m_button2ImageIndex = -1;
     // The image list's flags as icons, made once: the language menu's items and Button2 share them.
     QList<QIcon> m_flagIcons;
@@ -211,4 +223,8 @@ private:
     // again on their own, the rules that read files only with a full check.
     QList<DescriptorCheck::Finding> m_lastFullCheck;
     std::optional<DescriptorCheck::KnownNames> m_knownNames;
+    // The findings of the current file's mod that have a fix, from the last full check.
+    QList<ModCheck::Finding> m_lastFixable;
+    // The folder the mods folder check read last, which its dialog offers next.
+    QString m_lastModsFolder;
 };

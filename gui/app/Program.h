@@ -11,13 +11,15 @@ class TForm1;
 class TForm2;
 class TForm3;
 class CheckWindow;
+class ModsFolderWindow;
 class UserDialogs;
 
 // The program's objects in the order they come to life: the settings store on Data/Config.ini and
 // the two empty flag bitmaps, then the main window (whose FormCreate fills it from the data folder).
-// The about window, the preview window and the check window are made when first needed (by their
-// command, or by whoever asks for them here), so that start-up builds the main window alone; the
-// preview made after a Save holds the lines that Save wrote. They live until the program ends.
+// The about window, the preview window, the check window and the mods folder window are made when
+// first needed (by their command, or by whoever asks for them here), so that start-up builds the
+// main window alone; the preview made after a Save holds the lines that Save wrote. They live until
+// the program ends.
 struct Program {
     Program(DataFolder data, UserDialogs& dialogs);
     ~Program();
@@ -30,4 +32,5 @@ struct Program {
     OnDemand<TForm2> Form2;
     OnDemand<TForm3> Form3;
     OnDemand<CheckWindow> checkWindow;
+    OnDemand<ModsFolderWindow> modsFolderWindow;
 };

@@ -102,6 +102,16 @@ QString DesktopDialogs::askSaveFile(QWidget* parent, const FileRequest& request)
     return chosenFile(dialog);
 }
 
+QString DesktopDialogs::askFolder(QWidget* parent, const QString& caption, const QString& initialFolder)
+{
+    QFileDialog dialog(parent, caption);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setDirectory(initialFolder.isEmpty() ? QDir::homePath() : initialFolder);
+    return chosenFile(dialog);
+}
+
 bool DesktopDialogs::askYesNo(QWidget* parent, const QString& caption, const QString& text)
 {
     return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==

@@ -22,6 +22,9 @@ public:
     // The chosen full path, or an empty text when the user cancels.
     virtual QString askOpenFile(QWidget* parent, const FileRequest& request) = 0;
     virtual QString askSaveFile(QWidget* parent, const FileRequest& request) = 0;
+    // A folder that exists, chosen in a dialog titled `caption` that starts in `initialFolder` (the
+    // home folder when empty); an empty text when the user cancels.
+    virtual QString askFolder(QWidget* parent, const QString& caption, const QString& initialFolder) = 0;
 
     // A question with the question icon and the buttons Yes and No; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
@@ -58,6 +61,7 @@ class UnattendedDialogs : public UserDialogs {
 public:
     QString askOpenFile(QWidget*, const FileRequest&) override { return {}; }
     QString askSaveFile(QWidget*, const FileRequest&) override { return {}; }
+    QString askFolder(QWidget*, const QString&, const QString&) override { return {}; }
     bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
     int askChoice(QWidget*, const Choice& choice) override { return choice.escapeButton; }
     void showInformation(QWidget*, const QString&, const QString&) override {}
@@ -70,6 +74,7 @@ class DesktopDialogs : public UserDialogs {
 public:
     QString askOpenFile(QWidget* parent, const FileRequest& request) override;
     QString askSaveFile(QWidget* parent, const FileRequest& request) override;
+    QString askFolder(QWidget* parent, const QString& caption, const QString& initialFolder) override;
     bool askYesNo(QWidget* parent, const QString& caption, const QString& text) override;
     int askChoice(QWidget* parent, const Choice& choice) override;
     void showInformation(QWidget* parent, const QString& caption, const QString& text) override;

@@ -15,16 +15,6 @@ namespace ModsCheck {
 
 enum class Format { Text, Json, Sarif };
 
-struct Found {
-    QStringList mods;     // folders holding modDesc.xml, and archives
-    QStringList unusable; // paths given that are neither, with why, one message each
-};
-
-// The mods at or under `paths`: a folder with a modDesc.xml is a mod; any other folder is a mods
-// folder, whose archives and mod folders are taken and whose other folders are looked into; a
-// folder reached twice (by a link, or given twice) is taken once.
-Found findMods(const QStringList& paths);
-
 // The reports, without the findings of the ids in `ignored`, in `format`.
 QByteArray formatted(const QList<ModCheck::ModReport>& mods, Format format, Language language);
 

@@ -13,6 +13,7 @@
 #include "engine/ModArchive.h"
 #include "engine/ModCheck.h"
 #include "engine/ModFix.h"
+#include "engine/ModsFolder.h"
 #include "engine/Preferences.h"
 #include "engine/SettingsStore.h"
 #include "engine/TextsJson.h"
@@ -448,14 +449,11 @@ int languages(const Workspace& workspace, bool json)
 // The check of whole mods: every mod found, then the copies among them.
 int checkMods(const Arguments& arguments, const SettingsStore& settings, const DataFolder& data)
 {
-    const ModsCheck::Found found = ModsCheck::findMods(arguments.checked);
+    const ModsFolder::Found found = ModsFolder::findMods(arguments.checked);
     for (const QString& message : found.unusable)
         printError(message);
     const ModCheck::Context context{settings, data, DescriptorCheck::knownNames(settings, data)};
-    QList<ModCheck::ModReport> mods;
-    for (const QString& mod : found.mods)
-        mods << ModCheck::checkMod(mod, context);
-    ModCheck::findDuplicates(mods);
+    QList<ModCheck::ModReport> mods = ModsFolder::checkAll(found.mods, context);
     ModsCheck::dropIgnored(mods, arguments.ignored);
     const ModsCheck::Format format = arguments.sarif  ? ModsCheck::Format::Sarif
                                      : arguments.json ? ModsCheck::Format::Json

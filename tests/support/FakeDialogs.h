@@ -5,17 +5,17 @@
 #include <QList>
 #include <QStringList>
 
-// Stands in for the user: answers the file dialogs from a queue (an empty answer, or an empty
-// queue, cancels), the yes-or-no question with `answerYes` and the questions with buttons from
+// Stands in for the user: answers the file and folder dialogs from a queue (an empty answer, or an
+// empty queue, cancels), the yes-or-no question with `answerYes` and the questions with buttons from
 // `choiceAnswers` (an empty queue presses Escape), and records everything the program asks and
 // shows, in order.
 class FakeDialogs : public UserDialogs {
 public:
     // One dialog, message or address, as the program gave it.
     struct Shown {
-        QString kind;        // "open", "save", "question", "choice", "information", "error" or "url"
-        QString caption;     // a file dialog: its filter
-        QString text;        // a file dialog: the path it offers; "url": the address
+        QString kind;        // "open", "save", "folder", "question", "choice", "information", "error" or "url"
+        QString caption;     // a file dialog: its filter; a folder dialog: its title
+        QString text;        // a file or folder dialog: the path it offers; "url": the address
         FileRequest request; // a file dialog: the request whole
     };
 
@@ -27,6 +27,11 @@ public:
 
     QString askOpenFile(QWidget*, const FileRequest& request) override { return answerFile("open", request); }
     QString askSaveFile(QWidget*, const FileRequest& request) override { return answerFile("save", request); }
+    QString askFolder(QWidget*, const QString& caption, const QString& initialFolder) override
+    {
+        shown.append({"folder", caption, initialFolder, {}});
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
     bool askYesNo(QWidget*, const QString& caption, const QString& text) override
     {
         shown.append({"question", caption, text, {}});

@@ -1,5 +1,6 @@
 // The check as the user gives it: the Prüfen/Check command of the main window built by Program on a
-// copy of the shipped data folder, the findings window, and the same findings from furrowquill-cli.
+// copy of the shipped data folder, the findings window with the fixes it offers, and the same
+// findings from furrowquill-cli.
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
@@ -7,6 +8,9 @@
 #include "engine/DescriptorCheck.h"
 #include "tests/support/DataFolderCopy.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/ModFiles.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/RunningProgram.h"
 #include "widgets/TAdvEdit.h"
 #include "windows/CheckWindow.h"
 
@@ -35,20 +39,10 @@ QString sample(const QString& name)
     return QStringLiteral(FURROWQUILL_TEST_DATA "/samples/") + name;
 }
 
-// The program on its own copy of the shipped data folder, its main window shown.
-class Running {
+// The program running, with the check's commands as the user gives them.
+class Running : public RunningProgram {
 public:
-    Running()
-    {
-        m_program = std::make_unique<Program>(m_copy.data(), dialogs);
-        window().show();
-        if (!QTest::qWaitForWindowExposed(&window()))
-            qWarning("the main window was not exposed");
-    }
-
-    TForm1& window() { return *m_program->Form1; }
-    CheckWindow& checkWindow() { return *m_program->checkWindow; }
-    QString dataFolder() const { return m_copy.data().folder(); }
+    CheckWindow& checkWindow() { return *program().checkWindow; }
 
     // Open as the user gives it, the file chosen in the dialog.
     void open(const QString& path)
@@ -71,12 +65,6 @@ public:
         }
         return rows;
     }
-
-    FakeDialogs dialogs;
-
-private:
-    DataFolderCopy m_copy;
-    std::unique_ptr<Program> m_program;
 };
 
 // What furrowquill-cli check --json prints for `path` on `dataFolder`, in the same row form, with
@@ -98,6 +86,70 @@ QStringList commandLineFindings(const QString& dataFolder, const QString& path)
     }
     return rows;
 }
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+// The clean mod of the check's fixtures, its descriptor as Save writes it, so that a fix's save
+// changes only the value it mends.
+const QByteArray savedDescriptor =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n"
+    "<modDesc descVersion=\"23\">\r\n"
+    "\t<author>A</author>\r\n"
+    "\t<version>1.0</version>\r\n"
+    "\t<title>\r\n"
+    "\t\t<de>Titel</de>\r\n"
+    "\t\t<en>Title</en>\r\n"
+    "\t</title>\r\n"
+    "\t<description>\r\n"
+    "\t\t<de>Beschreibung</de>\r\n"
+    "\t\t<en>Description</en>\r\n"
+    "\t</description>\r\n"
+    "\t<iconFilename>store.png</iconFilename>\r\n"
+    "\t<multiplayer supported=\"true\"/>\r\n"
+    "\t<storeItems>\r\n"
+    "\t\t<storeItem>\r\n"
+    "\t\t\t<name>\r\n"
+    "\t\t\t\t<de>Name</de>\r\n"
+    "\t\t\t\t<en>Name</en>\r\n"
+    "\t\t\t</name>\r\n"
+    "\t\t\t<rotation>0</rotation>\r\n"
+    "\t\t\t<image active=\"store.png\" brand=\"$data/vehicles/store/brand_kuhn.png\"/>\r\n"
+    "\t\t\t<price>1000</price>\r\n"
+    "\t\t\t<dailyUpkeep>10</dailyUpkeep>\r\n"
+    "\t\t\t<xmlFilename>vehicles/item.xml</xmlFilename>\r\n"
+    "\t\t\t<brand>Kuhn</brand>\r\n"
+    "\t\t\t<category>feeding</category>\r\n"
+    "\t\t\t<specs>\r\n"
+    "\t\t\t\t<fillTypes>silage grass</fillTypes>\r\n"
+    "\t\t\t</specs>\r\n"
+    "\t\t\t<functions>\r\n"
+    "\t\t\t\t<function>$l10n_function_feederBale</function>\r\n"
+    "\t\t\t</functions>\r\n"
+    "\t\t</storeItem>\r\n"
+    "\t</storeItems>\r\n"
+    "</modDesc>\r\n";
+
+ModFiles goodMod()
+{
+    const QString folder = QStringLiteral(FURROWQUILL_TEST_DATA "/check/FS15_goodMod/");
+    ModFiles files;
+    for (const char* name : {"store.png", "vehicles/item.xml"})
+        files[name] = fileBytes(folder + QLatin1String(name));
+    // The fixture's store.png is no picture: the game takes the DDS beside it.
+    files["store.dds"] = dds(256, 256);
+    files["modDesc.xml"] = savedDescriptor;
+    return files;
+}
+
+// The empty German text file that the fix of a missing one creates.
+const QByteArray emptyTextFile =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\" ?>\n<l10n>\n\t<texts>\n\t</texts>\n</l10n>\n";
 
 } // namespace
 
@@ -262,6 +314,129 @@ private slots:
                                           "geladen."}));
         else
             QCOMPARE(inWindow, byTool);
+    }
+
+    // A finding that one exact fix mends offers it: the question shows the change as a diff, and
+    // the file changes only when the user applies it, in either language; the window then checks
+    // again and the finding is gone. A fix of the descriptor goes with the descriptor's own finding;
+    // the mod's findings get rows of their own.
+    void aFixIsShownAndMadeOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("changedFile");
+        QTest::addColumn<QByteArray>("after"); // the changed file's bytes once the fix is made, when it is
+        QTest::addColumn<bool>("apply");
+        QTest::addColumn<bool>("english");
+        const QByteArray descriptor = goodMod().value("modDesc.xml");
+        const QByteArray version = "descVersion=\"23\"";
+        const QByteArray icon = "<iconFilename>store.png<";
+        const QByteArray l10n = "\t<multiplayer";
+        const QByteArray withL10n = "\t<l10n filenamePrefix=\"l10n/texts\"/>\r\n\t<multiplayer";
+        QTest::newRow("descVersion out of range, applied")
+            << version << QByteArray("descVersion=\"13\"") << "desc-version-unsupported"
+            << "modDesc.xml" << QByteArray(descriptor).replace(version, "descVersion=\"20\"") << true << false;
+        QTest::newRow("descVersion out of range, refused")
+            << version << QByteArray("descVersion=\"13\"") << "desc-version-unsupported"
+            << "modDesc.xml" << QByteArray() << false << false;
+        QTest::newRow("icon in other letter case, applied in English")
+            << icon << QByteArray("<iconFilename>Store.png<") << "file-case"
+            << "modDesc.xml" << descriptor << true << true;
+        QTest::newRow("German text file missing, applied") << l10n << withL10n << "l10n-de-missing"
+                                                           << "l10n/texts_de.xml" << emptyTextFile << true << false;
+        QTest::newRow("German text file missing, refused in English")
+            << l10n << withL10n << "l10n-de-missing"
+            << "l10n/texts_de.xml" << QByteArray() << false << true;
+    }
+
+    void aFixIsShownAndMadeOnlyWhenAsked()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, id);
+        QFETCH(QString, changedFile);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, apply);
+        QFETCH(bool, english);
+        QTemporaryDir dir;
+        const QString mod = dir.filePath("FS15_fixMe");
+        ModFiles files = goodMod();
+        QVERIFY(files["modDesc.xml"].contains(from));
+        files["modDesc.xml"].replace(from, to);
+        files["l10n/texts_en.xml"] = emptyTextFile;
+        writeModFolder(mod, files);
+
+        Running running;
+        if (english)
+            running.window().English1Click();
+        running.open(mod + "/modDesc.xml");
+        running.check();
+        CheckWindow& check = running.checkWindow();
+        QTreeWidget* list = check.findingsList;
+        QTreeWidgetItem* fixRow = nullptr;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = list->topLevelItem(i);
+            QCOMPARE(check.fixOf(row).has_value(), CheckWindow::idOf(row) == id);
+            if (CheckWindow::idOf(row) == id)
+                fixRow = row;
+        }
+        QVERIFY(fixRow);
+        QVERIFY(check.fixButton->isVisible());
+        QCOMPARE(check.fixButton->text(), english ? QString("Fix...") : QString("Korrigieren..."));
+        // The button offers a fix only on a row that has one.
+        list->setCurrentItem(list->topLevelItem(0) == fixRow ? list->topLevelItem(1) : list->topLevelItem(0));
+        QVERIFY(!check.fixButton->isEnabled());
+        list->setCurrentItem(fixRow);
+        QVERIFY(check.fixButton->isEnabled());
+
+        const QString changedPath = mod + u'/' + changedFile;
+        const QByteArray before = QFileInfo::exists(changedPath) ? fileBytes(changedPath) : QByteArray();
+        if (apply)
+            running.dialogs.choiceAnswers << 0;
+        check.fixButton->click();
+        QCOMPARE(running.dialogs.errors().join('\n'), QString());
+        QCOMPARE(running.dialogs.choicesAsked.size(), 1);
+        const UserDialogs::Choice& question = running.dialogs.choicesAsked.first();
+        QCOMPARE(question.caption, english ? QString("Apply the fix?") : QString("Korrektur anwenden?"));
+        QCOMPARE(question.buttons, (english ? QStringList{"Apply", "Cancel"} : QStringList{"Anwenden", "Abbrechen"}));
+        QVERIFY2(question.text.contains("+++ b/" + changedFile), qPrintable(question.text));
+
+        if (!apply) {
+            QCOMPARE(QFileInfo::exists(changedPath) ? fileBytes(changedPath) : QByteArray(), before);
+            QVERIFY(CheckWindow::idOf(list->currentItem()) == id);
+            return;
+        }
+        QCOMPARE(fileBytes(changedPath), after);
+        QVERIFY(!DocumentCommands::isChanged(running.window().workspace()));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            QVERIFY2(CheckWindow::idOf(list->topLevelItem(i)) != id, qPrintable(id));
+        QVERIFY(check.fixButton->isHidden());
+    }
+
+    // A fix mends the file on disk: a changed form is first saved or dropped, as Open asks, and a
+    // cancelled question changes nothing.
+    void aFixOnAChangedFormAsksAboutTheChangesFirst()
+    {
+        QTemporaryDir dir;
+        const QString mod = dir.filePath("FS15_fixMe");
+        ModFiles files = goodMod();
+        files["modDesc.xml"].replace("descVersion=\"23\"", "descVersion=\"13\"");
+        writeModFolder(mod, files);
+        Running running;
+        running.open(mod + "/modDesc.xml");
+        running.check();
+        running.window().workspace().fields.author.setText("Someone else");
+        CheckWindow& check = running.checkWindow();
+        for (int i = 0; i < check.findingsList->topLevelItemCount(); ++i) {
+            if (check.fixOf(check.findingsList->topLevelItem(i)))
+                check.findingsList->setCurrentItem(check.findingsList->topLevelItem(i));
+        }
+        check.fixButton->click();
+        QCOMPARE(running.dialogs.choicesAsked.size(), 1);
+        QCOMPARE(running.dialogs.choicesAsked.first().caption, QString("Änderungen speichern?"));
+        QCOMPARE(fileBytes(mod + "/modDesc.xml"), files.value("modDesc.xml"));
+        QCOMPARE(running.window().workspace().fields.author.text(), QString("Someone else"));
     }
 };
 
