@@ -251,7 +251,7 @@ void TForm1::showCheckClick()
         check.Button1->setText(closeCaption(m_settings, language));
     m_knownNames = DescriptorCheck::knownNames(m_settings, m_data);
     m_lastFullCheck = DescriptorCheck::check(m_workspace.fields, m_workspace.document, m_workspace.currentFileName,
-                                             *m_knownNames, &m_workspace.opened);
+                                             *m_knownNames, &m_workspace.opened, &m_workspace.texts);
     check.showFindings(m_lastFullCheck, m_preferences.language());
     check.showBesideMainWindow();
 }
@@ -263,8 +263,8 @@ void TForm1::recheckForm()
     CheckWindow* check = m_checkWindow ? m_checkWindow->made() : nullptr;
     if (!check || !check->isVisible() || !m_knownNames)
         return;
-    const QList<DescriptorCheck::Finding> formFindings =
-        DescriptorCheck::checkForm(m_workspace.fields, m_workspace.document, *m_knownNames, &m_workspace.opened);
+    const QList<DescriptorCheck::Finding> formFindings = DescriptorCheck::checkForm(
+        m_workspace.fields, m_workspace.document, *m_knownNames, &m_workspace.opened, &m_workspace.texts);
     check->showFindings(DescriptorCheck::withFileFindingsOf(formFindings, m_lastFullCheck), m_preferences.language());
 }
 
