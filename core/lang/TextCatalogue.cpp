@@ -96,6 +96,11 @@ QString checkCaption(const QString& language)
     return language == English ? QStringLiteral("Check") : QStringLiteral("Prüfen");
 }
 
+QString languagesCaption(const QString& language)
+{
+    return language == English ? QStringLiteral("Languages...") : QStringLiteral("Sprachen...");
+}
+
 QString powerSuffix(const QString& language)
 {
     return language == English ? QStringLiteral(" HP") : QStringLiteral(" PS");

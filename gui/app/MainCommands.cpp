@@ -11,6 +11,7 @@
 #include "widgets/TAdvMemo.h"
 #include "windows/AboutWindow.h"
 #include "windows/CheckWindow.h"
+#include "windows/LanguagesWindow.h"
 #include "windows/PreviewWindow.h"
 
 #include <QCoreApplication>
@@ -237,6 +238,17 @@ void TForm1::Vorschau1Click()
     showDescriptorLinesIn(preview);
     setEnabled(false);
     preview.showCentred();
+}
+
+// The languages window, beside the form, which stays usable: its German and English cells are the
+// form's fields.
+void TForm1::showLanguagesClick()
+{
+    if (!m_languagesWindow)
+        return;
+    LanguagesWindow& languages = *m_languagesWindow->get();
+    languages.showIn(m_preferences.language());
+    languages.showBesideMainWindow();
 }
 
 // The check looks at the form as Save would write it, beside the current file. Its window stays

@@ -16,6 +16,7 @@
 #include "shell/SkyStyle.h"
 #include "shell/UserDialogs.h"
 #include "widgets/TAdvEdit.h"
+#include "windows/LanguagesWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -400,6 +401,11 @@ void TForm1::setCheckWindow(OnDemand<CheckWindow>* check)
     m_checkWindow = check;
 }
 
+void TForm1::setLanguagesWindow(OnDemand<LanguagesWindow>* languages)
+{
+    m_languagesWindow = languages;
+}
+
 void TForm1::createMenus()
 {
     QMenuBar* MainMenu1 = inParentFont(menuBar());
@@ -424,6 +430,8 @@ void TForm1::createMenus()
     Vorschau1 = menuItem(Ansicht1, "Vorschau1", QStringLiteral("Vorschau..."), QKeySequence(Qt::Key_F5));
     checkAction =
         menuItem(Ansicht1, "checkAction", TextCatalogue::checkCaption(TextCatalogue::German), QKeySequence(Qt::Key_F6));
+    languagesAction = menuItem(Ansicht1, "languagesAction", TextCatalogue::languagesCaption(TextCatalogue::German),
+                               QKeySequence(Qt::Key_F7));
     MainMenu1->addMenu(Ansicht1);
 
     Hilfe1 = menu(this, "Hilfe1", QStringLiteral("Hilfe"));
@@ -593,6 +601,8 @@ void TForm1::watchFieldChanges()
             },
             field.member);
     }
+    // The languages window changes texts beside the fields.
+    connect(&m_workspace.texts, &ModTexts::textChanged, this, changed);
 }
 
 void TForm1::updateTitle()
@@ -623,6 +633,7 @@ void TForm1::bindHandlers()
     connect(&m_preferences, &Preferences::keepOtherElementsChanged, keepOtherElementsAction, &QAction::setChecked);
     onTriggered(Vorschau1, &TForm1::Vorschau1Click);
     onTriggered(checkAction, &TForm1::showCheckClick);
+    onTriggered(languagesAction, &TForm1::showLanguagesClick);
     onTriggered(Update1, &TForm1::Update1Click);
     onTriggered(Info1, &TForm1::Info1Click);
     onTriggered(Deutsch1, &TForm1::Deutsch1Click);
@@ -745,6 +756,9 @@ void TForm1::applyTexts(const QString& language)
     m_workspace.fields.power.setSuffix(TextCatalogue::powerSuffix(language));
     keepOtherElementsAction->setText(TextCatalogue::keepOtherElementsCaption(language));
     checkAction->setText(TextCatalogue::checkCaption(language));
+    languagesAction->setText(TextCatalogue::languagesCaption(language));
+    if (LanguagesWindow* languages = m_languagesWindow ? m_languagesWindow->made() : nullptr)
+        languages->showIn(m_preferences.language());
     addMnemonics();
     nameListsForScreenReaders();
 }

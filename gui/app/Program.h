@@ -11,6 +11,7 @@ class TForm1;
 class TForm2;
 class TForm3;
 class CheckWindow;
+class LanguagesWindow;
 class UserDialogs;
 
 // The program's objects in the order they come to life: the settings store on Data/Config.ini and
@@ -30,4 +31,5 @@ struct Program {
     OnDemand<TForm2> Form2;
     OnDemand<TForm3> Form3;
     OnDemand<CheckWindow> checkWindow;
+    OnDemand<LanguagesWindow> languagesWindow;
 };
