@@ -254,7 +254,7 @@ void LanguagesTable::setInterfaceLanguage(Language language)
 }
 
 LanguagesWindow::LanguagesWindow(QWidget* mainWindow, UserDialogs& dialogs, ModTexts& texts, DescriptorFields& fields)
-    : AuxiliaryWindow(mainWindow, dialogs), m_texts(texts), m_model(new LanguagesTable(texts, m_language, this))
+    : AuxiliaryWindow(mainWindow, dialogs), m_texts(texts), m_model(new LanguagesTable(texts, Language::German, this))
 {
     setObjectName(QStringLiteral("languagesWindow"));
     setFont(designFont(11));
