@@ -93,6 +93,8 @@ public:
     // An l10n text read from the section or, with `fromPrefixFile`, from the prefix file of
     // `language`; an empty `language` records the key alone, for a text that has none.
     void addReadL10n(const QString& key, const QString& language, const QString& text, bool fromPrefixFile);
+    // Reading is done: whoever shows the table shows what was read.
+    void finishReading() { emit tableChanged(); }
     // The descriptor has an l10n section (also an empty one); its prefix files are named `prefix`.
     void setHasSection(bool has) { m_hasSection = has; }
     bool hasSection() const { return m_hasSection; }

@@ -3,12 +3,14 @@
 #include "base/MessageText.h"
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/FieldTable.h"
+#include "descriptor/ModTexts.h"
 #include "descriptor/OpenedDescriptor.h"
 #include "engine/BrandList.h"
 #include "engine/DataFolder.h"
 #include "engine/DescriptorLocation.h"
 #include "engine/ModArchive.h"
 #include "engine/Preferences.h"
+#include "engine/PrefixFiles.h"
 #include "engine/SettingsStore.h"
 #include "xml/XmlDocument.h"
 
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace DescriptorCheck {
 
@@ -42,14 +45,26 @@ const std::vector<Rule> ruleTable = {
      "LS15 nimmt descVersion „%1“ nicht an, nur 20 bis 25.", "LS15 does not accept descVersion \"%1\", only 20 to 25."},
     {"author-empty", E, "/modDesc/author", &D::author, "Der Autor fehlt.", "The author is missing."},
     {"version-empty", E, "/modDesc/version", &D::version, "Die Version fehlt.", "The version is missing."},
-    {"title-de-empty", E, "/modDesc/title/de", &D::titleDe, "Der deutsche Titel fehlt.",
-     "The German title is missing."},
+    {"title-de-empty", W, "/modDesc/title/de", &D::titleDe, "Der deutsche Titel fehlt; das Spiel zeigt den englischen.",
+     "The German title is missing; the game shows the English one."},
     {"title-en-empty", E, "/modDesc/title/en", &D::titleEn, "Der englische Titel fehlt.",
      "The English title is missing."},
-    {"description-de-empty", E, "/modDesc/description/de", &D::descriptionDe, "Die deutsche Beschreibung fehlt.",
-     "The German description is missing."},
+    {"description-de-empty", W, "/modDesc/description/de", &D::descriptionDe,
+     "Die deutsche Beschreibung fehlt; das Spiel zeigt die englische.",
+     "The German description is missing; the game shows the English one."},
     {"description-en-empty", E, "/modDesc/description/en", &D::descriptionEn, "Die englische Beschreibung fehlt.",
      "The English description is missing."},
+    {"language-duplicate", E, "/modDesc", std::nullopt,
+     "„%1“ steht mehrfach in der Modbeschreibung; das Spiel nimmt nur einen dieser Texte.",
+     "\"%1\" is given more than once in the descriptor; the game takes only one of these texts."},
+    {"language-incomplete", W, "/modDesc", std::nullopt,
+     "Eine Sprache, in der andere Texte stehen, fehlt diesen Texten (Sprache: Texte): „%1“.",
+     "A language other texts are given in is missing from these texts (language: texts): \"%1\"."},
+    {"text-untranslated", W, "/modDesc", std::nullopt,
+     "Der Text steht in diesen Sprachen Wort für Wort wie im Englischen, ist also vielleicht nicht übersetzt "
+     "(Text: Sprachen): „%1“.",
+     "The text is word for word the English one in these languages, so perhaps it is not translated "
+     "(text: languages): \"%1\"."},
     {"icon-empty", E, "/modDesc/iconFilename", &D::iconFilename, "Das Icon fehlt.", "The icon is missing."},
     {"icon-missing", E, "/modDesc/iconFilename", &D::iconFilename, "Die Icon-Datei „%1“ liegt nicht im Modordner.",
      "The icon file \"%1\" is not in the mod folder."},
@@ -89,9 +104,13 @@ const std::vector<Rule> ruleTable = {
     {"fill-type-unknown", W, STORE_ITEM "specs/fillTypes", &D::fillTypes,
      "Das Spiel kennt die Fruchtart „%1“ nicht; nur ein Mod kann sie hinzufügen.",
      "The game does not know the fill type \"%1\"; only a mod can add it."},
-    {"function-unknown", W, STORE_ITEM "functions/function", &D::functions,
-     "Das Spiel kennt die Funktion „%1“ nicht; ihr Text muss aus dem Mod kommen.",
-     "The game does not know the function \"%1\"; its text must come from the mod."},
+    {"l10n-key-unknown", W, "/modDesc/storeItems/storeItem", std::nullopt,
+     "Der Text „%1“ steht weder im l10n des Mods noch in der Liste des Spiels.",
+     "The text \"%1\" is defined neither in the mod's l10n nor in the game's list."},
+    {"l10n-en-missing", E, "/modDesc/l10n", std::nullopt, "Die englische Textdatei „%1“ (filenamePrefix) fehlt im Mod.",
+     "The English text file \"%1\" (filenamePrefix) is missing from the mod."},
+    {"l10n-de-missing", W, "/modDesc/l10n", std::nullopt, "Die deutsche Textdatei „%1“ (filenamePrefix) fehlt im Mod.",
+     "The German text file \"%1\" (filenamePrefix) is missing from the mod."},
     {"read-in-parts", W, "/modDesc", std::nullopt,
      "„%1“ besteht aus Teilen (Text, CDATA-Abschnitte, Kommentare): Das Formular zeigt sie zusammen, und "
      "Speichern schreibt das Element so zurück, wie es war, solange das Feld nicht geändert wird.",
@@ -114,15 +133,19 @@ const std::vector<Rule> ruleTable = {
 
 #undef STORE_ITEM
 
+} // namespace
+
 const Rule& rule(const char* id)
 {
     const auto found =
         std::find_if(ruleTable.begin(), ruleTable.end(), [id](const Rule& r) { return qstrcmp(r.id, id) == 0; });
-    // Every id named below is one of the table's; a misspelt one is a programming error.
+    // Every id named is one of the table's; a misspelt one is a programming error.
     if (found == ruleTable.end())
         qFatal("DescriptorCheck: no rule %s", id);
     return *found;
 }
+
+namespace {
 
 // The findings as they are made; they are put in the order of the rules at the end. A rule on a
 // field that Save writes back as the file had it (`kept`) finds nothing.
@@ -130,11 +153,11 @@ class Findings {
 public:
     explicit Findings(const OpenedDescriptor* opened = nullptr) : m_opened(opened) {}
 
-    void add(const char* id, const QString& value = {})
+    void add(const char* id, const QString& value = {}, const QString& place = {}, qsizetype line = 0)
     {
         const Rule& found = rule(id);
         if (!concernsKeptField(found))
-            m_found.append({.rule = &found, .value = value, .place = {}, .line = 0});
+            m_found.append({.rule = &found, .value = value, .place = place, .line = line});
     }
     void add(const Finding& finding) { m_found.append(finding); }
 
@@ -361,10 +384,40 @@ void checkNames(const DescriptorFields& fields, const KnownNames& known, Finding
         if (!known.fillTypes.contains(fillType))
             findings.add("fill-type-unknown", fillType);
     }
-    for (const QString& function : fields.functions.selectedItems()) {
-        if (!known.functions.contains(function))
-            findings.add("function-unknown", function);
+}
+
+// A text given as "$l10n_KEY" is looked up by its key: in the mod's own l10n texts, else in the
+// texts of the game, whose keys are the functions of the settings file.
+void checkL10nKey(const QString& text, const QString& place, const ModTexts* texts, const KnownNames& known,
+                  Findings& findings)
+{
+    static const QString marker = QStringLiteral("$l10n_");
+    if (!text.startsWith(marker) || known.functions.contains(text))
+        return;
+    if (texts && texts->l10nText(text.sliced(marker.size())))
+        return;
+    findings.add("l10n-key-unknown", text, place);
+}
+
+void checkL10nKeys(const DescriptorFields& fields, const ModTexts* texts, const KnownNames& known, Findings& findings)
+{
+    QStringList names;
+    if (texts) {
+        for (const ModTexts::Row& row : texts->rows()) {
+            if (row.kind != ModTexts::Kind::StoreItemName)
+                continue;
+            for (const QString& language : texts->languages()) {
+                if (const QString name = texts->text(row, language); !names.contains(name))
+                    names << name;
+            }
+        }
+    } else {
+        names << fields.shopNameDe.text() << fields.shopNameEn.text();
     }
+    for (const QString& name : names)
+        checkL10nKey(name, QStringLiteral("name"), texts, known, findings);
+    for (const QString& function : fields.functions.selectedItems())
+        checkL10nKey(function, QStringLiteral("functions/function"), texts, known, findings);
 }
 
 // Nothing of the shop section filled in: the numbers as New leaves them, no text, nothing selected.
@@ -383,7 +436,8 @@ bool isStoreItemEmpty(const DescriptorFields& fields)
            fields.functions.selectedItems().isEmpty() && fields.fillTypes.selectedItems().isEmpty();
 }
 
-void checkShop(const DescriptorFields& fields, const ModFiles& mod, const KnownNames& known, Findings& findings)
+void checkShop(const DescriptorFields& fields, const ModFiles& mod, const KnownNames& known, const ModTexts* texts,
+               Findings& findings)
 {
     // One finding says it all: each rule of the shop would otherwise repeat it.
     if (isStoreItemEmpty(fields)) {
@@ -394,6 +448,110 @@ void checkShop(const DescriptorFields& fields, const ModFiles& mod, const KnownN
     checkBrandImage(fields, mod, known, findings);
     checkNumbers(fields, findings);
     checkNames(fields, known, findings);
+    checkL10nKeys(fields, texts, known, findings);
+}
+
+// The language children of `element` that come again after the first, which the game passes over.
+void checkDuplicateLanguages(const XmlDocument& document, const XmlNode& element, const QString& place,
+                             Findings& findings)
+{
+    QStringList seen;
+    for (XmlNode language = element.firstChild(); !language.isNull(); language = language.nextSibling()) {
+        if (!language.isElement())
+            continue;
+        const QString name = language.nodeName();
+        if (seen.contains(name))
+            findings.add("language-duplicate", place + u'/' + name, place + u'/' + name, document.lineOf(language));
+        seen << name;
+    }
+}
+
+void checkDuplicateLanguages(const XmlDocument& document, Findings& findings)
+{
+    const XmlNode root = document.loadedDocumentElement();
+    for (XmlNode element = root.firstChild(); !element.isNull(); element = element.nextSibling()) {
+        const QString name = element.nodeName();
+        if (name == QLatin1String("title") || name == QLatin1String("description")) {
+            checkDuplicateLanguages(document, element, name, findings);
+        } else if (name == QLatin1String("storeItems")) {
+            for (XmlNode item = element.firstChild(); !item.isNull(); item = item.nextSibling()) {
+                if (item.nodeName() != QLatin1String("storeItem"))
+                    continue;
+                for (XmlNode child = item.firstChild(); !child.isNull(); child = child.nextSibling()) {
+                    if (child.nodeName() == QLatin1String("name"))
+                        checkDuplicateLanguages(document, child, QStringLiteral("storeItems/storeItem/name"), findings);
+                }
+            }
+        } else if (name == QLatin1String("l10n")) {
+            for (XmlNode text = element.firstChild(); !text.isNull(); text = text.nextSibling()) {
+                if (text.nodeName() == QLatin1String("text"))
+                    checkDuplicateLanguages(document, text, QStringLiteral("l10n/text"), findings);
+            }
+        }
+    }
+}
+
+bool isTitleOrDescription(const ModTexts::Row& row)
+{
+    return row.kind == ModTexts::Kind::Title || row.kind == ModTexts::Kind::Description;
+}
+
+// The texts that lack a language other texts are given in, one finding per language. German and
+// English of the title and the description have rules of their own.
+void checkIncompleteLanguages(const ModTexts& texts, Findings& findings)
+{
+    const QList<ModTexts::Row> rows = texts.rows();
+    const QStringList languages = texts.languages();
+    for (const QString& language : languages) {
+        const bool ownRule = language == QLatin1String("de") || language == QLatin1String("en");
+        QStringList lacking;
+        bool used = false;
+        for (const ModTexts::Row& row : rows) {
+            const bool hasAny = std::any_of(languages.begin(), languages.end(),
+                                            [&](const QString& other) { return !texts.text(row, other).isEmpty(); });
+            if (!texts.text(row, language).isEmpty())
+                used = true;
+            else if (hasAny && !(ownRule && isTitleOrDescription(row)))
+                lacking << texts.rowName(row);
+        }
+        if (used && !lacking.isEmpty())
+            findings.add("language-incomplete", language + QStringLiteral(": ") + lacking.join(QStringLiteral(", ")));
+    }
+}
+
+// Descriptions and l10n texts of more than three words that another language gives as the English
+// text; titles and shop names are often proper names, the same in every language.
+void checkUntranslated(const ModTexts& texts, Findings& findings)
+{
+    const QString english = QStringLiteral("en");
+    for (const ModTexts::Row& row : texts.rows()) {
+        if (row.kind != ModTexts::Kind::Description && row.kind != ModTexts::Kind::L10n)
+            continue;
+        const QString original = texts.text(row, english);
+        if (original.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size() <= 3)
+            continue;
+        QStringList same;
+        for (const QString& language : texts.languages()) {
+            if (language != english && texts.text(row, language) == original)
+                same << language;
+        }
+        if (!same.isEmpty())
+            findings.add("text-untranslated",
+                         texts.rowName(row) + QStringLiteral(": ") + same.join(QStringLiteral(", ")));
+    }
+}
+
+// The prefix files the game needs: English, the fallback, and German.
+void checkPrefixFiles(const ModTexts& texts, const ModFiles& mod, Findings& findings)
+{
+    const QString& prefix = texts.prefix();
+    if (prefix.trimmed().isEmpty() || PrefixFiles::refusal(prefix))
+        return;
+    for (const auto& [language, id] : {std::pair{"en", "l10n-en-missing"}, std::pair{"de", "l10n-de-missing"}}) {
+        const QString name = prefix + u'_' + QLatin1String(language) + QStringLiteral(".xml");
+        if (presenceOf(mod, name) == Presence::Missing)
+            findings.add(id, name);
+    }
 }
 
 void checkModFolderName(const ModFiles& mod, Findings& findings)
@@ -469,7 +627,7 @@ KnownNames knownNames(const SettingsStore& settings, const DataFolder& data)
 }
 
 QList<Finding> check(const DescriptorFields& fields, const XmlDocument& document, const QString& descriptorPath,
-                     const KnownNames& known, const OpenedDescriptor* opened)
+                     const KnownNames& known, const OpenedDescriptor* opened, const ModTexts* texts)
 {
     Findings findings(opened);
     if (!document.isLoaded()) {
@@ -479,11 +637,18 @@ QList<Finding> check(const DescriptorFields& fields, const XmlDocument& document
     const ModFiles mod = modFilesOf(descriptorPath);
     checkDocumentElement(document, findings);
     checkTexts(fields, findings);
+    checkDuplicateLanguages(document, findings);
+    if (texts) {
+        checkIncompleteLanguages(*texts, findings);
+        checkUntranslated(*texts, findings);
+    }
     if (!mod.isEmpty())
         checkIcon(fields, mod, findings);
     // A store item given by attributes is written back as it was; the form holds none of it.
     if (fields.shopEnabled.isChecked() && !(opened && opened->storeItemKept))
-        checkShop(fields, mod, known, findings);
+        checkShop(fields, mod, known, texts, findings);
+    if (texts && !mod.isEmpty())
+        checkPrefixFiles(*texts, mod, findings);
     if (!mod.isEmpty())
         checkModFolderName(mod, findings);
     if (opened) {
@@ -494,18 +659,18 @@ QList<Finding> check(const DescriptorFields& fields, const XmlDocument& document
 }
 
 QList<Finding> checkForm(const DescriptorFields& fields, const XmlDocument& document, const KnownNames& known,
-                         const OpenedDescriptor* opened)
+                         const OpenedDescriptor* opened, const ModTexts* texts)
 {
     // Without a path no rule looks for a file or at the mod folder.
-    return check(fields, document, QString(), known, opened);
+    return check(fields, document, QString(), known, opened, texts);
 }
 
 bool looksAtModFiles(const Rule& rule)
 {
-    static const QStringList ids{QStringLiteral("icon-missing"),        QStringLiteral("icon-case"),
-                                 QStringLiteral("store-xml-missing"),   QStringLiteral("store-xml-case"),
-                                 QStringLiteral("brand-image-missing"), QStringLiteral("brand-image-case"),
-                                 QStringLiteral("mod-folder-name")};
+    static const QStringList ids{
+        QStringLiteral("icon-missing"),    QStringLiteral("icon-case"),           QStringLiteral("store-xml-missing"),
+        QStringLiteral("store-xml-case"),  QStringLiteral("brand-image-missing"), QStringLiteral("brand-image-case"),
+        QStringLiteral("l10n-en-missing"), QStringLiteral("l10n-de-missing"),     QStringLiteral("mod-folder-name")};
     return ids.contains(QLatin1String(rule.id));
 }
 

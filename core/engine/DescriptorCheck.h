@@ -10,6 +10,7 @@
 #include <vector>
 
 class DataFolder;
+class ModTexts;
 class SettingsStore;
 class XmlDocument;
 struct OpenedDescriptor;
@@ -34,6 +35,8 @@ struct Rule {
 
 // Every rule, in the order findings are given.
 const std::vector<Rule>& rules();
+// The rule of `id`, which must be one of the table's.
+const Rule& rule(const char* id);
 
 // One rule a descriptor breaks, with the value that breaks it.
 struct Finding {
@@ -76,9 +79,11 @@ KnownNames knownNames(const SettingsStore& settings, const DataFolder& data);
 // yet saved) neither is checked. A document that is not loaded gives the one finding
 // "document-unreadable". With `opened`, what Open read of the file, the findings of readNotes()
 // are among them, and the rules leave alone what Save writes back as read: a field whose element
-// holds markup, and a store item given by attributes.
+// holds markup, and a store item given by attributes. With `texts`, the mod's texts in every
+// language, the rules on languages, l10n keys and prefix files look at them.
 QList<Finding> check(const DescriptorFields& fields, const XmlDocument& document, const QString& descriptorPath,
-                     const KnownNames& known, const OpenedDescriptor* opened = nullptr);
+                     const KnownNames& known, const OpenedDescriptor* opened = nullptr,
+                     const ModTexts* texts = nullptr);
 
 // What the form shows otherwise than the opened file has it, one warning each: a text read in
 // parts, markup kept where a text belongs, a store item given by attributes; with path and line.
@@ -87,7 +92,7 @@ QList<Finding> readNotes(const OpenedDescriptor& opened);
 // The findings of the rules that read no file: check() for a descriptor not yet saved, which looks
 // neither at the mod's files nor at its folder's name.
 QList<Finding> checkForm(const DescriptorFields& fields, const XmlDocument& document, const KnownNames& known,
-                         const OpenedDescriptor* opened = nullptr);
+                         const OpenedDescriptor* opened = nullptr, const ModTexts* texts = nullptr);
 
 // Whether the rule looks at the mod's files or at its folder's name, which checkForm() leaves out.
 bool looksAtModFiles(const Rule& rule);

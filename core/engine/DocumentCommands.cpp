@@ -144,6 +144,7 @@ void openDescriptor(Workspace& workspace, const SettingsStore& settings, const D
         }
         Extra::readTexts(workspace.document, workspace.texts);
         PrefixFiles::read(where, workspace.texts);
+        workspace.texts.finishReading();
     } catch (const Error&) {
         // Whatever was read goes, and the form is a new one again.
         newDescriptor(workspace, settings, data);

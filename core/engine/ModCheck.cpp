@@ -5,10 +5,13 @@
 #include "base/Error.h"
 #include "base/MessageText.h"
 #include "descriptor/DescriptorReader.h"
+#include "descriptor/TextsReader.h"
+#include "engine/DescriptorLocation.h"
 #include "engine/DocumentCommands.h"
 #include "engine/ModArchive.h"
 #include "engine/ModContents.h"
 #include "engine/PictureHeader.h"
+#include "engine/PrefixFiles.h"
 #include "xml/XmlDocument.h"
 
 #include <QFileInfo>
@@ -37,10 +40,6 @@ const std::vector<Rule> ruleTable = {
     {"file-case", W,
      "Die Datei „%1“, die %2 nennt, liegt im Mod nur als „%3“ vor; im Archiv findet das Spiel sie nicht.",
      "The file \"%1\" that %2 names is in the mod only as \"%3\"; inside an archive the game does not find it."},
-    {"l10n-en-missing", E, "Die englische Textdatei „%1“ (filenamePrefix) fehlt im Mod.",
-     "The English text file \"%1\" (filenamePrefix) is missing from the mod."},
-    {"l10n-de-missing", W, "Die deutsche Textdatei „%1“ (filenamePrefix) fehlt im Mod.",
-     "The German text file \"%1\" (filenamePrefix) is missing from the mod."},
     {"picture-content", E, "„%1“ ist kein Bild der Art, die sein Name sagt (%2).",
      "\"%1\" is not a picture of the kind its name says (%2)."},
     {"picture-truncated", E, "Das Bild „%1“ ist abgeschnitten: Die Datei endet vor seinen Daten.",
@@ -308,8 +307,11 @@ void checkTextFiles(Run& run, const XmlDocument& document)
                 checkReference(run, {name, QStringLiteral("l10n@filenamePrefix"), where.line, where.column});
                 continue;
             }
+            // The descriptor check's rule: a descriptor checked alone gives the same finding.
             const bool english = qstrcmp(language, "en") == 0;
-            Finding f = finding(english ? "l10n-en-missing" : "l10n-de-missing", run.descriptorFile, {name});
+            const DescriptorCheck::Rule& missing =
+                DescriptorCheck::rule(english ? "l10n-en-missing" : "l10n-de-missing");
+            Finding f = fromDescriptorFinding({&missing, name, {}, 0}, document, run.descriptorFile);
             if (!english)
                 f.fix = Fix{Fix::Kind::CreateFile, name, 0, QString(), emptyTextFile};
             run.add(f, &where);
@@ -442,15 +444,17 @@ void checkDescriptor(ModReport& report, Run& run, const Context& context)
         return;
     }
     readIdentity(report, workspace.document);
-    for (const DescriptorCheck::Finding& found :
-         DescriptorCheck::checkForm(workspace.fields, workspace.document, context.known, &workspace.opened))
+    Extra::readTexts(workspace.document, workspace.texts);
+    PrefixFiles::read(
+        DescriptorLocation::of(run.mod.isArchive() ? report.path : report.path + u'/' + run.descriptorFile),
+        workspace.texts);
+    // The descriptor's rules on the mod's files are the check's own below, each found once.
+    for (const DescriptorCheck::Finding& found : DescriptorCheck::checkForm(
+             workspace.fields, workspace.document, context.known, &workspace.opened, &workspace.texts))
         run.add(fromDescriptorFinding(found, workspace.document, run.descriptorFile));
     if (!DescriptorCheck::isValidModName(report.name)) {
-        const auto& all = DescriptorCheck::rules();
-        const auto nameRule = std::find_if(all.begin(), all.end(), [](const DescriptorCheck::Rule& r) {
-            return qstrcmp(r.id, "mod-folder-name") == 0;
-        });
-        run.add(fromDescriptorFinding({&*nameRule, report.name, {}, 0}, workspace.document, QString()));
+        run.add(fromDescriptorFinding({&DescriptorCheck::rule("mod-folder-name"), report.name, {}, 0},
+                                      workspace.document, QString()));
         run.findings.last().line = run.findings.last().column = 0;
     }
     for (const Reference& reference : referencesOf(workspace.document))

@@ -101,6 +101,11 @@ QString modsFolderCaption(const QString& language)
     return language == English ? QStringLiteral("Check mods folder...") : QStringLiteral("Mods-Ordner prüfen...");
 }
 
+QString languagesCaption(const QString& language)
+{
+    return language == English ? QStringLiteral("Languages...") : QStringLiteral("Sprachen...");
+}
+
 QString powerSuffix(const QString& language)
 {
     return language == English ? QStringLiteral(" HP") : QStringLiteral(" PS");

@@ -57,6 +57,8 @@ QString windowTitle(const QString& language);
 
 // The caption of the check command in the Ansicht/View menu: "Check" in English, "Prüfen" otherwise.
 QString checkCaption(const QString& language);
+// The View menu's item of the languages window.
+QString languagesCaption(const QString& language);
 
 // The caption of the mods folder check in the Ansicht/View menu: "Check mods folder..." in English,
 // "Mods-Ordner prüfen..." otherwise.

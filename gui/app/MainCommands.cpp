@@ -16,6 +16,7 @@
 #include "widgets/TAdvMemo.h"
 #include "windows/AboutWindow.h"
 #include "windows/CheckWindow.h"
+#include "windows/LanguagesWindow.h"
 #include "windows/ModsFolderWindow.h"
 #include "windows/PreviewWindow.h"
 
@@ -297,6 +298,17 @@ void TForm1::Vorschau1Click()
     preview.showCentred();
 }
 
+// The languages window, beside the form, which stays usable: its German and English cells are the
+// form's fields.
+void TForm1::showLanguagesClick()
+{
+    if (!m_languagesWindow)
+        return;
+    LanguagesWindow& languages = *m_languagesWindow->get();
+    languages.showIn(m_preferences.language());
+    languages.showBesideMainWindow();
+}
+
 // The check looks at the form as Save would write it, beside the current file. Its window stays
 // open beside the form, which stays usable.
 void TForm1::showCheckClick()
@@ -309,7 +321,7 @@ void TForm1::showCheckClick()
         check.Button1->setText(closeCaption(m_settings, language));
     m_knownNames = DescriptorCheck::knownNames(m_settings, m_data);
     m_lastFullCheck = DescriptorCheck::check(m_workspace.fields, m_workspace.document, m_workspace.currentFileName,
-                                             *m_knownNames, &m_workspace.opened);
+                                             *m_knownNames, &m_workspace.opened, &m_workspace.texts);
     m_lastFixable =
         fixableFindings(modOf(m_workspace.currentFileName), ModCheck::Context{m_settings, m_data, *m_knownNames});
     check.showFindings(m_lastFullCheck, m_preferences.language(), m_lastFixable);
@@ -369,8 +381,8 @@ void TForm1::recheckForm()
     CheckWindow* check = m_checkWindow ? m_checkWindow->made() : nullptr;
     if (!check || !check->isVisible() || !m_knownNames)
         return;
-    const QList<DescriptorCheck::Finding> formFindings =
-        DescriptorCheck::checkForm(m_workspace.fields, m_workspace.document, *m_knownNames, &m_workspace.opened);
+    const QList<DescriptorCheck::Finding> formFindings = DescriptorCheck::checkForm(
+        m_workspace.fields, m_workspace.document, *m_knownNames, &m_workspace.opened, &m_workspace.texts);
     check->showFindings(DescriptorCheck::withFileFindingsOf(formFindings, m_lastFullCheck), m_preferences.language(),
                         m_lastFixable);
 }

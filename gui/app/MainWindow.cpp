@@ -16,6 +16,7 @@
 #include "shell/SkyStyle.h"
 #include "shell/UserDialogs.h"
 #include "widgets/TAdvEdit.h"
+#include "windows/LanguagesWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -405,6 +406,11 @@ void TForm1::setModsFolderWindow(OnDemand<ModsFolderWindow>* modsFolder)
     m_modsFolderWindow = modsFolder;
 }
 
+void TForm1::setLanguagesWindow(OnDemand<LanguagesWindow>* languages)
+{
+    m_languagesWindow = languages;
+}
+
 void TForm1::createMenus()
 {
     QMenuBar* MainMenu1 = inParentFont(menuBar());
@@ -431,6 +437,8 @@ void TForm1::createMenus()
         menuItem(Ansicht1, "checkAction", TextCatalogue::checkCaption(TextCatalogue::German), QKeySequence(Qt::Key_F6));
     modsFolderAction = menuItem(Ansicht1, "modsFolderAction", TextCatalogue::modsFolderCaption(TextCatalogue::German),
                                 QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    languagesAction = menuItem(Ansicht1, "languagesAction", TextCatalogue::languagesCaption(TextCatalogue::German),
+                               QKeySequence(Qt::Key_F7));
     MainMenu1->addMenu(Ansicht1);
 
     Hilfe1 = menu(this, "Hilfe1", QStringLiteral("Hilfe"));
@@ -600,6 +608,8 @@ void TForm1::watchFieldChanges()
             },
             field.member);
     }
+    // The languages window changes texts beside the fields.
+    connect(&m_workspace.texts, &ModTexts::textChanged, this, changed);
 }
 
 void TForm1::updateTitle()
@@ -631,6 +641,7 @@ void TForm1::bindHandlers()
     onTriggered(Vorschau1, &TForm1::Vorschau1Click);
     onTriggered(checkAction, &TForm1::showCheckClick);
     onTriggered(modsFolderAction, &TForm1::checkModsFolderClick);
+    onTriggered(languagesAction, &TForm1::showLanguagesClick);
     onTriggered(Update1, &TForm1::Update1Click);
     onTriggered(Info1, &TForm1::Info1Click);
     onTriggered(Deutsch1, &TForm1::Deutsch1Click);
@@ -754,6 +765,9 @@ void TForm1::applyTexts(const QString& language)
     keepOtherElementsAction->setText(TextCatalogue::keepOtherElementsCaption(language));
     checkAction->setText(TextCatalogue::checkCaption(language));
     modsFolderAction->setText(TextCatalogue::modsFolderCaption(language));
+    languagesAction->setText(TextCatalogue::languagesCaption(language));
+    if (LanguagesWindow* languages = m_languagesWindow ? m_languagesWindow->made() : nullptr)
+        languages->showIn(m_preferences.language());
     addMnemonics();
     nameListsForScreenReaders();
 }

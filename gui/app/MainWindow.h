@@ -47,6 +47,7 @@ class TForm2;
 class TForm3;
 class CheckWindow;
 class ModsFolderWindow;
+class LanguagesWindow;
 class UserDialogs;
 
 class TForm1 : public QMainWindow {
@@ -59,6 +60,7 @@ public:
     void setAuxiliaryWindows(OnDemand<TForm2>* about, OnDemand<TForm3>* preview);
     void setCheckWindow(OnDemand<CheckWindow>* check);
     void setModsFolderWindow(OnDemand<ModsFolderWindow>* modsFolder);
+    void setLanguagesWindow(OnDemand<LanguagesWindow>* languages);
     // Puts the lines the writer produced last into `preview`'s editor (none before it first ran).
     void showDescriptorLinesIn(TForm3& preview) const;
 
@@ -96,6 +98,7 @@ public:
     void Vorschau1Click();
     // The check: the findings for the form, in the interface language, in the check window.
     void showCheckClick();
+    void showLanguagesClick();
     // Puts the focus on the control of the form's field named `field`.
     void focusField(const QString& field);
     // The rules of the check that need no file, again, in the shown check window.
@@ -132,6 +135,7 @@ public:
     QAction* keepOtherElementsAction; // Datei: checkable, the setting KeepOtherElements
     QAction* checkAction;             // Ansicht: the check
     QAction* modsFolderAction;        // Ansicht: the mods folder check
+    QAction* languagesAction;         // Ansicht: the languages window
     QList<QPixmap> ImageList1;        // the flags, 20 × 12: German first, English second
     FileDialog OpenDialog1, SaveDialog1, OpenDialog2, OpenDialog3;
     XmlDocument& XMLDocument1;
@@ -205,6 +209,7 @@ private:
     OnDemand<TForm3>* Form3 = nullptr;
     OnDemand<CheckWindow>* m_checkWindow = nullptr;
     OnDemand<ModsFolderWindow>* m_modsFolderWindow = nullptr;
+    OnDemand<LanguagesWindow>* m_languagesWindow = nullptr;
     int m_button2ImageIndex = -1;
     // The image list's flags as icons, made once: the language menu's items and Button2 share them.
     QList<QIcon> m_flagIcons;

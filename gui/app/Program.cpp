@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "windows/AboutWindow.h"
 #include "windows/CheckWindow.h"
+#include "windows/LanguagesWindow.h"
 #include "windows/ModsFolderWindow.h"
 #include "windows/PreviewWindow.h"
 
@@ -41,12 +42,16 @@ Program::Program(DataFolder dataFolder, UserDialogs& dialogs)
       Form2([this, &dialogs] { return std::make_unique<TForm2>(Form1.get(), dialogs); }),
       Form3([this, &dialogs] { return makePreview(*Form1, dialogs); }),
       checkWindow([this, &dialogs] { return makeCheck(*Form1, dialogs); }),
-      modsFolderWindow([this, &dialogs] { return makeModsFolder(*Form1, dialogs); })
+      modsFolderWindow([this, &dialogs] { return makeModsFolder(*Form1, dialogs); }), languagesWindow([this, &dialogs] {
+          Workspace& workspace = Form1->workspace();
+          return std::make_unique<LanguagesWindow>(Form1.get(), dialogs, workspace.texts, workspace.fields);
+      })
 {
     Form1 = std::make_unique<TForm1>(settings, data, germanFlag, englishFlag, dialogs);
     Form1->setAuxiliaryWindows(&Form2, &Form3);
     Form1->setCheckWindow(&checkWindow);
     Form1->setModsFolderWindow(&modsFolderWindow);
+    Form1->setLanguagesWindow(&languagesWindow);
 }
 
 // The members go in the reverse order of their declaration: the mods folder window, the check

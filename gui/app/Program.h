@@ -12,6 +12,7 @@ class TForm2;
 class TForm3;
 class CheckWindow;
 class ModsFolderWindow;
+class LanguagesWindow;
 class UserDialogs;
 
 // The program's objects in the order they come to life: the settings store on Data/Config.ini and
@@ -33,4 +34,5 @@ struct Program {
     OnDemand<TForm3> Form3;
     OnDemand<CheckWindow> checkWindow;
     OnDemand<ModsFolderWindow> modsFolderWindow;
+    OnDemand<LanguagesWindow> languagesWindow;
 };

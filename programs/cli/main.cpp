@@ -379,7 +379,7 @@ int check(const Workspace& workspace, const SettingsStore& settings, const DataF
     const XmlDocument none;
     const QList<DescriptorCheck::Finding> findings =
         DescriptorCheck::check(workspace.fields, openFailed ? none : workspace.document, workspace.currentFileName,
-                               DescriptorCheck::knownNames(settings, data), &workspace.opened);
+                               DescriptorCheck::knownNames(settings, data), &workspace.opened, &workspace.texts);
     const Language language = Preferences::storedLanguage(settings);
     const QList<PlacedFinding> placedFindings = placed(findings, openFailed ? none : workspace.document);
     print(json ? findingsAsJson(placedFindings, language) : findingsAsLines(placedFindings, language));

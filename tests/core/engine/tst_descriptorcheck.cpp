@@ -59,7 +59,8 @@ struct Program {
     QList<Finding> check() const
     {
         return DescriptorCheck::check(workspace.fields, workspace.document, workspace.currentFileName,
-                                      DescriptorCheck::knownNames(settings, shippedData), &workspace.opened);
+                                      DescriptorCheck::knownNames(settings, shippedData), &workspace.opened,
+                                      &workspace.texts);
     }
 
     SettingsStore settings;
@@ -208,7 +209,49 @@ private slots:
             {"category-unknown"});
         row("a fill type of a mod", {{"silage grass", "silage oat"}}, {"fill-type-unknown"});
         row("a fill type in other letter case is the game's", {{"silage grass", "SILAGE"}}, {});
-        row("a function of a mod", {{"$l10n_function_feederBale", "$l10n_function_ownKey"}}, {"function-unknown"});
+        // The languages: every text in every language the mod uses, each once, translated.
+        row("a language twice in the title", {{"<en>Title</en>", "<en>Title</en><en>Title</en>"}},
+            {"language-duplicate"});
+        row("a language twice in an l10n text",
+            {{"</storeItems>", "</storeItems><l10n><text name=\"k\"><en>a</en><de>b</de><de>c</de></text></l10n>"}},
+            {"language-duplicate"});
+        row("a language some texts lack", {{"<en>Title</en>", "<en>Title</en><fr>Titre</fr>"}},
+            {"language-incomplete"});
+        row("a language every text has",
+            {{"<en>Title</en>", "<en>Title</en><fr>Titre</fr>"},
+             {"<en>Description</en>", "<en>Description</en><fr>Description</fr>"},
+             {"<en>Name</en>", "<en>Name</en><fr>Nom</fr>"}},
+            {});
+        row("an l10n text without German",
+            {{"</storeItems>", "</storeItems><l10n><text name=\"k\"><en>a</en></text></l10n>"}},
+            {"language-incomplete"});
+        row("a description of more words left in English",
+            {{"<de>Beschreibung</de>", "<de>Feeds the cows for you</de>"},
+             {"<en>Description</en>", "<en>Feeds the cows for you</en>"}},
+            {"text-untranslated"});
+        row("three words may be the same in every language",
+            {{"<de>Beschreibung</de>", "<de>Feeds the cows</de>"}, {"<en>Description</en>", "<en>Feeds the cows</en>"}},
+            {});
+        row("a title is often a proper name",
+            {{"<de>Titel</de>", "<de>The Big Green Feeder Mod</de>"},
+             {"<en>Title</en>", "<en>The Big Green Feeder Mod</en>"}},
+            {});
+        row("an l10n text left in English",
+            {{"</storeItems>",
+              "</storeItems><l10n><text name=\"k\"><en>Open the gate please now</en><de>Open the gate please now</de>"
+              "</text></l10n>"}},
+            {"text-untranslated"});
+        row("a function of a mod", {{"$l10n_function_feederBale", "$l10n_function_ownKey"}}, {"l10n-key-unknown"});
+        row("a function the mod's l10n defines",
+            {{"$l10n_function_feederBale", "$l10n_function_ownKey"},
+             {"</storeItems>", "</storeItems><l10n><text name=\"function_ownKey\"><en>a</en><de>b</de></text></l10n>"}},
+            {});
+        row("a store item name of an l10n text the mod lacks",
+            {{"<name><de>Name</de><en>Name</en></name>", "<name>$l10n_ownName</name>"}}, {"l10n-key-unknown"});
+        row("prefix files missing", {{"</storeItems>", "</storeItems><l10n filenamePrefix=\"texts/l10n\"/>"}},
+            {"l10n-en-missing", "l10n-de-missing"});
+        row("the German prefix file missing", {{"</storeItems>", "</storeItems><l10n filenamePrefix=\"texts/l10n\"/>"}},
+            {"l10n-de-missing"}, goodFiles + QStringList{"texts/l10n_en.xml"});
         // What the form shows otherwise than the file has it, and what Save writes back as it was.
         row("a title in parts", {{"<de>Titel</de>", "<de>Ti<!-- note --><![CDATA[tel]]></de>"}}, {"read-in-parts"});
         row("markup where the author belongs, no empty author",
@@ -328,7 +371,7 @@ private slots:
         Program program;
         program.open(root.filePath("FS15_mod/modDesc.xml"));
         QVERIFY(program.workspace.fields.functions.items().contains("$l10n_function_ownKey"));
-        QCOMPARE(idsOf(program.check()), (QStringList{"fill-type-unknown", "function-unknown"}));
+        QCOMPARE(idsOf(program.check()), (QStringList{"fill-type-unknown", "l10n-key-unknown"}));
     }
 
     // The published descriptors give no error for what they do right: each is opened as the
@@ -339,9 +382,10 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("errors");
         const QMap<QString, QStringList> ownErrors = {
-            // The German texts are missing in the file.
-            {"fs15-xtendedchoppa-crlf.xml", {"title-de-empty", "description-de-empty"}},
-            {"fs15-sowingcounter.xml", {"title-de-empty", "description-de-empty"}},
+            // A language given twice in a text.
+            {"fs15-autocombine.xml", {"language-duplicate"}},
+            {"fs15-bjornelux-map.xml", {"language-duplicate", "language-duplicate", "language-duplicate"}},
+            {"fs17-gearboxaddon.xml", {"desc-version-unsupported", "language-duplicate"}},
             // Not well-formed: Open leaves a new form, and the check finds what a new form lacks.
             {"fs15-vojvodina-map-latin1bytes.xml", errorIdsOf(Program().check())},
             {"fs13-morerealisticdlcs.xml", errorIdsOf(Program().check())},
@@ -369,6 +413,11 @@ private slots:
         for (const QString& named : {fields.iconFilename.text(), fields.xmlFilename.text(), fields.brandImage.text()}) {
             if (!named.isEmpty() && !named.startsWith(u'$'))
                 writeFile(mod + u'/' + named, "x");
+        }
+        // The samples come without their prefix files.
+        if (const QString& prefix = opened.workspace.texts.prefix(); !prefix.isEmpty()) {
+            for (const char* language : {"en", "de"})
+                writeFile(mod + u'/' + prefix + u'_' + language + ".xml", "<l10n><texts/></l10n>");
         }
 
         Program program;

@@ -1081,7 +1081,8 @@ private slots:
         QCOMPARE(actionNames(window.Datei1),
                  (QStringList{u"Neu1"_s, u"ffnen1"_s, u"N1"_s, u"Speichern1"_s, u"Speichernals1"_s,
                               u"keepOtherElementsAction"_s, u"N2"_s, u"Beenden1"_s}));
-        QCOMPARE(actionNames(window.Ansicht1), (QStringList{u"Vorschau1"_s, u"checkAction"_s, u"modsFolderAction"_s}));
+        QCOMPARE(actionNames(window.Ansicht1),
+                 (QStringList{u"Vorschau1"_s, u"checkAction"_s, u"modsFolderAction"_s, u"languagesAction"_s}));
         QCOMPARE(actionNames(window.Hilfe1), (QStringList{u"Update1"_s, u"N3"_s, u"Info1"_s}));
         for (const QAction* separator : {window.N1, window.N2, window.N3})
             QVERIFY(separator->isSeparator());
@@ -1107,6 +1108,7 @@ private slots:
         QTest::newRow("Vorschau1") << u"Vorschau1"_s << QKeySequence(u"F5"_s);
         QTest::newRow("checkAction") << u"checkAction"_s << QKeySequence(u"F6"_s);
         QTest::newRow("modsFolderAction") << u"modsFolderAction"_s << QKeySequence(u"Shift+F6"_s);
+        QTest::newRow("languagesAction") << u"languagesAction"_s << QKeySequence(u"F7"_s);
         QTest::newRow("Update1") << u"Update1"_s << QKeySequence(u"F2"_s);
         QTest::newRow("Info1") << u"Info1"_s << QKeySequence(u"F1"_s);
     }
