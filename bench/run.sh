@@ -257,6 +257,10 @@ row "Idle memory after start" "$idle_ours_mib" "$idle_floor_mib" MiB ratio 1.1
 row "Idle memory after start, against a bare Qt program with no look" "$idle_ours_mib" "$idle_no_look_mib" MiB shown
 row "Typing one key, 10,000 selected functions" "${ms[Typing/functions-10000]:-}" \
     "${ms[TypingFloor/functions-10000]:-}" ms max 16
+row "Open and the languages window shown (to painted), 2,000 texts × 18 languages" "${ms[LanguagesOpen/texts-2000x18]:-}" \
+    "${ms[LanguagesOpenFloor/texts-2000x18]:-}" ms max 1000
+row "Languages window, one cell edited to painted, 2,000 texts × 18 languages" \
+    "${ms[LanguagesEdit/texts-2000x18]:-}" "${ms[LanguagesEditFloor/texts-2000x18]:-}" ms max 16
 echo
 echo "Floors: pugixml load_file of the same file; pugixml printing the tree of the same file;"
 echo "a minimal pugixml program (read: parse, roundtrip: parse and print); a plain QPlainTextEdit"

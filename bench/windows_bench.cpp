@@ -1,25 +1,32 @@
 // The windows, on the offscreen platform, each figure beside its floor: the preview shown (F5 to
 // the window painted) against the same text in a plain QPlainTextEdit; Save from the window with
 // the preview closed against the engine's own save; a key typed into a field of a form with
-// 10,000 selected functions against a key typed into a plain QLineEdit.
+// 10,000 selected functions against a key typed into a plain QLineEdit; a mod of 2,000 texts in 18
+// languages opened and its languages window shown (to painted), and one cell edited (to painted),
+// against a plain table of as many cells.
 
 #include "BenchInputs.h"
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "descriptor/DescriptorWriter.h"
+#include "descriptor/ModTexts.h"
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
 #include "shell/SkyStyle.h"
 #include "shell/UserDialogs.h"
 #include "widgets/TAdvEdit.h"
 #include "widgets/TAdvMemo.h"
+#include "windows/LanguagesWindow.h"
 #include "windows/PreviewWindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -207,6 +214,103 @@ void typingFloor(benchmark::State& state)
     }
 }
 
+constexpr int languageKeys = 2000;
+
+// The game's eighteen languages.
+const QStringList& eighteenLanguages()
+{
+    static const QStringList codes =
+        QString::fromLatin1("en de fr es it pl cz hu nl ru jp pt cs ct br tr ro kr").split(QLatin1Char(' '));
+    return codes;
+}
+
+// A descriptor whose l10n section holds 2,000 texts, each in the eighteen languages.
+QString writeManyTexts(const QTemporaryDir& folder)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<modDesc descVersion=\"23\">"
+                     "<author>A</author><version>1.0</version><title><en>T</en><de>T</de></title>"
+                     "<description><en>D</en><de>D</de></description><iconFilename>icon.dds</iconFilename>"
+                     "<multiplayer supported=\"true\"/><l10n>\n";
+    for (int key = 0; key < languageKeys; ++key) {
+        xml += "<text name=\"benchText" + QByteArray::number(key) + "\">";
+        for (const QString& code : eighteenLanguages())
+            xml += "<" + code.toLatin1() + ">Text " + QByteArray::number(key) + " " + code.toLatin1() + "</" +
+                   code.toLatin1() + ">";
+        xml += "</text>\n";
+    }
+    xml += "</l10n></modDesc>\n";
+    const QString path = folder.filePath(QStringLiteral("modDesc.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
+        std::exit(1);
+    return path;
+}
+
+// Open of the mod, then its languages window made, shown and painted: from the file to the table.
+void languagesOpened(benchmark::State& state)
+{
+    const QTemporaryDir folder;
+    const QString path = writeManyTexts(folder);
+    for (auto _ : state) {
+        RunningProgram running;
+        const Clock::time_point start = Clock::now();
+        running.open(path);
+        running.program.Form1->showLanguagesClick();
+        settle(*running.program.languagesWindow.made());
+        state.SetIterationTime(secondsSince(start));
+    }
+}
+
+// A cell edited as the table's editor commits it, until the window has painted the change.
+void languageEdited(benchmark::State& state)
+{
+    const QTemporaryDir folder;
+    RunningProgram running;
+    running.open(writeManyTexts(folder));
+    running.program.Form1->showLanguagesClick();
+    LanguagesWindow& window = *running.program.languagesWindow.made();
+    settle(window);
+    LanguagesTable& table = window.model();
+    const QModelIndex cell = table.index(table.rowCount() - 1, table.columnCount() - 1);
+    bool letter = true;
+    for (auto _ : state) {
+        const QString text = letter ? QStringLiteral("Edited") : QStringLiteral("Edited again");
+        const Clock::time_point start = Clock::now();
+        table.setData(cell, text, Qt::EditRole);
+        settle(window);
+        state.SetIterationTime(secondsSince(start));
+        letter = !letter;
+    }
+}
+
+// A plain table of as many cells, shown and painted, and one of its cells changed.
+void languagesFloor(benchmark::State& state, bool edit)
+{
+    QStandardItemModel model(languageKeys + 3, int(eighteenLanguages().size()));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column)
+            model.setItem(row, column, new QStandardItem(QStringLiteral("Text %1 %2").arg(row).arg(column)));
+    }
+    for (auto _ : state) {
+        QTableView view;
+        view.resize(900, 600);
+        view.setModel(&model);
+        const Clock::time_point start = Clock::now();
+        if (edit) {
+            view.show();
+            settle(view);
+            const Clock::time_point edited = Clock::now();
+            model.setData(model.index(model.rowCount() - 1, model.columnCount() - 1), QStringLiteral("Edited"));
+            settle(view);
+            state.SetIterationTime(secondsSince(edited));
+            continue;
+        }
+        view.show();
+        settle(view);
+        state.SetIterationTime(secondsSince(start));
+    }
+}
+
 void registerBenchmarks()
 {
     using Run = void (*)(benchmark::State&, const BenchInput&);
@@ -237,6 +341,12 @@ void registerBenchmarks()
     }
     add("Typing/functions-10000", typing, true);
     add("TypingFloor/functions-10000", typingFloor, true);
+    add("LanguagesOpen/texts-2000x18", languagesOpened, true);
+    add(
+        "LanguagesOpenFloor/texts-2000x18", [](benchmark::State& state) { languagesFloor(state, false); }, true);
+    add("LanguagesEdit/texts-2000x18", languageEdited, true);
+    add(
+        "LanguagesEditFloor/texts-2000x18", [](benchmark::State& state) { languagesFloor(state, true); }, true);
 }
 
 } // namespace
