@@ -17,9 +17,7 @@ namespace {
 
 XmlNode child(XmlNode parent, const char* name)
 {
-    if (parent.isNull())
-        return {};
-    return parent.ChildNodes().FindNode(QString::fromLatin1(name));
+    return parent.childNamed(name);
 }
 
 QString childPath(const QString& parentPath, const char* name)

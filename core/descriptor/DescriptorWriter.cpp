@@ -61,9 +61,7 @@ QString fillTypeText(const ListField& fillTypes)
 
 XmlNode child(XmlNode parent, const char* name)
 {
-    if (parent.isNull())
-        return {};
-    return parent.ChildNodes().FindNode(QString::fromLatin1(name));
+    return parent.childNamed(name);
 }
 
 bool holdsElements(XmlNode element)

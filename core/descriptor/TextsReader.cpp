@@ -11,9 +11,7 @@ namespace {
 
 XmlNode child(XmlNode parent, const char* name)
 {
-    if (parent.isNull())
-        return {};
-    return parent.ChildNodes().FindNode(QString::fromLatin1(name));
+    return parent.childNamed(name);
 }
 
 void readLanguages(XmlNode element, const ModTexts::Row& row, ModTexts& texts)

@@ -28,9 +28,7 @@ using Edits = QList<std::pair<QString, std::optional<QString>>>;
 
 XmlNode child(XmlNode parent, const char* name)
 {
-    if (parent.isNull())
-        return {};
-    return parent.ChildNodes().FindNode(QString::fromLatin1(name));
+    return parent.childNamed(name);
 }
 
 bool isTextElement(XmlNode node)

@@ -353,6 +353,13 @@ XmlNodeList XmlNode::ChildNodes() const
     return XmlNodeList(m_node);
 }
 
+XmlNode XmlNode::childNamed(const char* name) const
+{
+    if (isNull())
+        return {};
+    return ChildNodes().FindNode(QString::fromLatin1(name));
+}
+
 XmlNode XmlNode::parentNode() const
 {
     return XmlNode(m_node.parent());
