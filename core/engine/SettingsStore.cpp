@@ -322,7 +322,7 @@ bool canReplace(const QString& file)
 }
 
 // The user's own settings file as the XDG base directories name it; empty when the environment
-// names no home. A relative XDG_CONFIG_HOME is ignored, as the specification of those folders says.
+// names no home. A relative XDG_CONFIG_HOME is ignored, as the XDG base directory rules say.
 QString userSettingsFile()
 {
     QString config = FileName::decode(qgetenv("XDG_CONFIG_HOME"));
