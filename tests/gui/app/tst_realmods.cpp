@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -389,6 +390,45 @@ private slots:
         QCOMPARE(saved, tool);
         if (keep)
             QCOMPARE(SameTree::canonicalTree(saved), SameTree::canonicalTree(original));
+    }
+
+    // Typed into one field in the window and saved keeping, every published descriptor that opens
+    // changes in that field's element alone.
+    void everySampleWithTheAuthorTypedChangesThatElementAlone_data()
+    {
+        QTest::addColumn<QString>("sample");
+        for (const QString& name : QDir(QStringLiteral(FURROWQUILL_TEST_DATA "/samples")).entryList({"*.xml"}))
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void everySampleWithTheAuthorTypedChangesThatElementAlone()
+    {
+        QFETCH(QString, sample);
+        Session session;
+        const QString opened = session.copySample(sample, "mod");
+        const QByteArray original = contents(opened);
+        session.open(opened);
+        if (session.form().currentFileName().isEmpty())
+            return; // not well-formed: the row above shows it is never written
+        auto* author = session.form().findChild<QLineEdit*>("AdvEdit1");
+        author->selectAll();
+        QTest::keyClicks(author, "Neuer Autor");
+        session.form().preferences().setKeepOtherElements(true);
+        session.save();
+
+        pugi::xml_document expected;
+        QVERIFY(expected.load_buffer(original.constData(), size_t(original.size()),
+                                     pugi::parse_default | pugi::parse_comments));
+        pugi::xml_node element = expected.document_element().child("author");
+        if (!element)
+            element = expected.document_element().append_child("author");
+        while (element.first_child())
+            element.remove_child(element.first_child());
+        element.append_child(pugi::node_pcdata).set_value("Neuer Autor");
+        std::ostringstream text;
+        expected.save(text);
+        QCOMPARE(SameTree::canonicalTree(contents(opened)),
+                 SameTree::canonicalTree(QByteArray::fromStdString(text.str())));
     }
 
     // What the form cannot edit as the file has it is locked, with a tip that says why, and Open
