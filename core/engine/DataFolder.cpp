@@ -1,14 +1,33 @@
 #include "engine/DataFolder.h"
 
+#include "base/FileRead.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <mutex>
+#include <optional>
+
+// What the data folder keeps of its files once read; shared by its copies, and guarded, as the
+// mods folder's check reads it from several threads.
+struct DataFolder::Kept {
+    std::mutex mutex;
+    std::optional<QByteArray> templateBytes;
+};
 
 DataFolder DataFolder::besideExecutable()
 {
     return DataFolder(programFolder() + QStringLiteral("Data"));
 }
 
-DataFolder::DataFolder(QString folder) : m_folder(std::move(folder)) {}
+DataFolder::DataFolder(QString folder) : m_folder(std::move(folder)), m_kept(std::make_shared<Kept>()) {}
+
+QByteArray DataFolder::templateBytes() const
+{
+    const std::lock_guard lock(m_kept->mutex);
+    if (!m_kept->templateBytes)
+        m_kept->templateBytes = FileRead::readFile(templateDescriptor());
+    return *m_kept->templateBytes;
+}
 
 QString DataFolder::filePath(const QString& fileName) const
 {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <memory>
 
 // The data folder "Data" beside the running executable, and the files the program keeps there.
 // The working directory plays no part.
@@ -20,8 +22,16 @@ public:
 
     QString filePath(const QString& fileName) const;
 
+    // The template descriptor's bytes, read on the first call and kept for every later one (and
+    // for the copies of this data folder), as New loads the template each time it runs. Throws the
+    // Error of FileRead::readFile() while the file cannot be read; nothing is kept then.
+    QByteArray templateBytes() const;
+
 private:
+    struct Kept;
+
     QString m_folder;
+    std::shared_ptr<Kept> m_kept;
 };
 
 // The folder of the running executable, links resolved, ending in a path separator.

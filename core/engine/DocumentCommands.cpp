@@ -106,20 +106,25 @@ void fillAtStart(Workspace& workspace, const SettingsStore& settings, const Data
     fields.category.setItems(Preferences::categories(settings));
     fields.functions.setItems(Preferences::functions(settings));
     fields.author.setText(Preferences::lastAuthor(settings));
-    workspace.document.LoadFromFile(data.templateDescriptor());
+    workspace.document.loadFromBytes(data.templateBytes(), data.templateDescriptor());
     workspace.currentFileName.clear();
 }
 
 void newDescriptor(Workspace& workspace, const SettingsStore& settings, const DataFolder& data)
 {
+    newDescriptor(workspace, Preferences::lastAuthor(settings), data);
+}
+
+void newDescriptor(Workspace& workspace, const QString& lastAuthor, const DataFolder& data)
+{
     workspace.currentFileName.clear();
     workspace.opened = OpenedDescriptor();
     workspace.texts.clear();
     workspace.document.clear();
-    workspace.document.LoadFromFile(data.templateDescriptor());
+    workspace.document.loadFromBytes(data.templateBytes(), data.templateDescriptor());
 
     DescriptorFields& fields = workspace.fields;
-    fields.author.setText(Preferences::lastAuthor(settings));
+    fields.author.setText(lastAuthor);
     emptyTextFields(fields);
     fields.multiplayerNo.setChecked(true);
     fields.functions.clearSelection();

@@ -60,6 +60,9 @@ void fillAtStart(Workspace& workspace, const SettingsStore& settings, const Data
 // were.
 void newDescriptor(Workspace& workspace, const SettingsStore& settings, const DataFolder& data);
 
+// The same with the last author given instead of read from the settings.
+void newDescriptor(Workspace& workspace, const QString& lastAuthor, const DataFolder& data);
+
 // Open: New, then the descriptor reader on `path`, a descriptor file or a mod archive (".zip"),
 // whose descriptor at the root is read, recording in the workspace's `opened` what it read; then
 // the mod's texts in every language, from the descriptor and from the prefix files it names. When

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -123,6 +124,19 @@ public:
 
     int fd() const { return m_fd; }
     qint64 size() const { return m_size; }
+
+    // The file's last `length` bytes (all of a shorter file), read as the piece that the reads
+    // below are served from: libzip looks for the end of the archive in the same bytes. Empty
+    // when they cannot be read.
+    QByteArrayView readTail(qint64 length)
+    {
+        length = std::min(length, m_size);
+        m_readPiece.resize(length);
+        const ssize_t got = readAt(m_readPiece.data(), length, m_size - length);
+        m_readPiece.resize(got == length ? length : 0);
+        m_readStart = m_size - m_readPiece.size();
+        return m_readPiece;
+    }
 
     // Why writing the new archive failed, in our words, when it failed in our part of the work.
     const QString& writeFailure() const { return m_writeFailure; }
@@ -394,18 +408,26 @@ quint16 littleEndian16(const char* bytes)
 // Readers look for it from the end; an end record hidden in the comment of another, both ending
 // where the file ends, makes one reader see other entries than another (or none), so such an
 // archive is refused. Gives how many end records end where the file ends.
-int endRecordsEndingTheFile(const ArchiveFile& file)
+int endRecordsEndingTheFile(ArchiveFile& file)
 {
     constexpr qint64 endRecordSize = 22;
     constexpr qint64 reach = endRecordSize + 65535;
+    // A little more than that: libzip looks for the end in the last 65,578 bytes, which are then
+    // read once for both.
+    constexpr qint64 tailReadSize = 65 * 1024;
+    const QByteArrayView piece = file.readTail(tailReadSize);
     const qint64 tailSize = std::min(file.size(), reach);
-    QByteArray tail(tailSize, Qt::Uninitialized);
-    if (::pread(file.fd(), tail.data(), size_t(tailSize), off_t(file.size() - tailSize)) != tailSize)
+    if (piece.size() < tailSize)
         return 0;
+    const QByteArrayView tail = piece.last(tailSize);
+    // The standard library's find looks for the first byte with memchr, which over an entry's
+    // compressed or random bytes skips far ahead at each step.
+    const std::string_view bytes(tail.data(), size_t(tailSize));
+    const std::string_view signature("PK\x05\x06", 4);
     int records = 0;
-    for (qsizetype at = tail.indexOf("PK\x05\x06"); at >= 0 && at + endRecordSize <= tailSize;
-         at = tail.indexOf("PK\x05\x06", at + 1)) {
-        if (at + endRecordSize + littleEndian16(tail.constData() + at + 20) == tailSize)
+    for (size_t at = bytes.find(signature); at != std::string_view::npos && qint64(at) + endRecordSize <= tailSize;
+         at = bytes.find(signature, at + 1)) {
+        if (qint64(at) + endRecordSize + littleEndian16(tail.data() + at + 20) == tailSize)
             ++records;
     }
     return records;

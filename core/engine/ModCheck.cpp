@@ -205,6 +205,8 @@ struct Run {
     QString descriptorFile;
     QList<Finding> findings;
     QSet<QString> namedFiles; // the files the descriptor names, as the mod spells them
+    // The pictures read so far, by name: the icon is often the store item's picture too.
+    QHash<QString, PictureHeader::Picture> pictures;
 
     void add(Finding found, const Reference* where = nullptr)
     {
@@ -219,8 +221,10 @@ struct Run {
 void checkPicture(Run& run, const QString& file, const Reference& reference)
 {
     using PictureHeader::Kind;
-    const qint64 size = run.mod.sizeOf(file);
-    const PictureHeader::Picture picture = PictureHeader::read(run.mod.read(file, maximumRead), size);
+    auto known = run.pictures.constFind(file);
+    if (known == run.pictures.constEnd())
+        known = run.pictures.insert(file, PictureHeader::read(run.mod.read(file, maximumRead), run.mod.sizeOf(file)));
+    const PictureHeader::Picture& picture = *known;
     const Kind expected = hasSuffix(file, ".dds") ? Kind::Dds : hasSuffix(file, ".png") ? Kind::Png : Kind::Other;
     if (expected == Kind::Other)
         return;
@@ -355,13 +359,30 @@ QList<QRegularExpression> ignoredPatterns(const ModContents& mod)
     return patterns;
 }
 
-// The words of a text that may be file names: what lies between quotes, blanks, slashes and the
-// other characters no file name of a mod uses; in lower case.
-void addNameWords(QSet<QString>& words, const QByteArray& text)
+// Whether a byte may be part of a file name of a mod: an ASCII letter or digit, "_", "." or "-".
+bool isNameByte(char c)
 {
-    static const QRegularExpression separators(QStringLiteral("[^A-Za-z0-9_.\\-]+"));
-    for (const QString& word : QString::fromUtf8(text).split(separators, Qt::SkipEmptyParts))
-        words.insert(word.toLower());
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+           c == '-';
+}
+
+// The words of a text that may be file names: the runs of name bytes between quotes, blanks,
+// slashes and the other characters no file name of a mod uses; in lower case. Every byte of a
+// character beyond ASCII, and of a broken one, separates words.
+void addNameWords(QSet<QByteArray>& words, QByteArrayView text)
+{
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end) {
+        if (!isNameByte(*at)) {
+            ++at;
+            continue;
+        }
+        const char* const start = at;
+        while (at != end && isNameByte(*at))
+            ++at;
+        words.insert(QByteArray(start, at - start).toLower());
+    }
 }
 
 // The files no file of the mod names, info only: scripts also build names at run time. A file
@@ -370,7 +391,7 @@ void addNameWords(QSet<QString>& words, const QByteArray& text)
 // there; and whatever .furrowquill-ignore lists.
 void checkUnreferenced(Run& run, const QByteArray& descriptor)
 {
-    QSet<QString> words;
+    QSet<QByteArray> words;
     addNameWords(words, descriptor);
     for (const QString& file : run.mod.files()) {
         if (file != run.descriptorFile &&
@@ -381,13 +402,13 @@ void checkUnreferenced(Run& run, const QByteArray& descriptor)
     for (const QString& file : run.mod.files()) {
         if (file == run.descriptorFile || file == QLatin1String(".furrowquill-ignore") || run.namedFiles.contains(file))
             continue;
-        const QString base = QFileInfo(file).fileName().toLower();
+        // The words are ASCII: a name beyond it is found only when lower case makes it ASCII.
+        const QByteArray base = QFileInfo(file).fileName().toLower().toUtf8();
         if (words.contains(base))
             continue;
-        if (base.endsWith(QLatin1String(".dds")) && words.contains(base.chopped(4) + QStringLiteral(".png")))
+        if (base.endsWith(".dds") && words.contains(base.chopped(4) + ".png"))
             continue;
-        if (base.endsWith(QLatin1String(".i3d.shapes")) &&
-            run.mod.find(file.chopped(7)).presence != ModContents::Presence::Missing)
+        if (base.endsWith(".i3d.shapes") && run.mod.find(file.chopped(7)).presence != ModContents::Presence::Missing)
             continue;
         if (std::any_of(ignored.begin(), ignored.end(),
                         [&file](const QRegularExpression& pattern) { return pattern.match(file).hasMatch(); }))
@@ -428,11 +449,11 @@ QString descriptorOneLevelDown(const ModContents& mod)
     return {};
 }
 
-void checkDescriptor(ModReport& report, Run& run, const Context& context)
+void checkDescriptor(ModReport& report, Run& run, const Context& context, const QString& lastAuthor)
 {
     const QByteArray bytes = run.mod.read(run.descriptorFile, XmlDocument::maxFileSize + 1);
     Workspace workspace;
-    DocumentCommands::newDescriptor(workspace, context.settings, context.data);
+    DocumentCommands::newDescriptor(workspace, lastAuthor, context.data);
     try {
         Extra::readDescriptorBytes(run.mod.displayName(run.descriptorFile), bytes,
                                    run.mod.displayName(run.descriptorFile), workspace.fields, workspace.document,
@@ -505,6 +526,11 @@ Finding fromDescriptorFinding(const DescriptorCheck::Finding& found, const XmlDo
 
 ModReport checkMod(const QString& path, const Context& context)
 {
+    return checkMod(path, context, Preferences::lastAuthor(context.settings));
+}
+
+ModReport checkMod(const QString& path, const Context& context, const QString& lastAuthor)
+{
     ModReport report;
     report.path = path;
     const bool archive = ModArchive::isArchivePath(path);
@@ -517,13 +543,13 @@ ModReport checkMod(const QString& path, const Context& context)
         report.findings.append(finding("mod-unreadable", QString(), {error.message()}));
         return report;
     }
-    Run run{*contents, QString(), {}, {}};
+    Run run{*contents, QString(), {}, {}, {}};
     try {
         checkEntries(run);
         const ModContents::Match descriptor = contents->find(descriptorName);
         if (descriptor.presence != ModContents::Presence::Missing) {
             run.descriptorFile = descriptor.name;
-            checkDescriptor(report, run, context);
+            checkDescriptor(report, run, context, lastAuthor);
         } else if (const QString deeper = descriptorOneLevelDown(*contents); !deeper.isEmpty()) {
             run.add(finding("archive-too-deep", QString(), {deeper}));
         } else {
@@ -550,13 +576,17 @@ QString nameWithoutVersion(const QString& name)
 
 void findDuplicates(QList<ModReport>& mods)
 {
+    // Each name's base once: every mod is compared with every earlier one.
+    QStringList bases;
+    for (const ModReport& mod : mods)
+        bases << nameWithoutVersion(mod.name);
     for (qsizetype later = 1; later < mods.size(); ++later) {
         for (qsizetype earlier = 0; earlier < later; ++earlier) {
             const ModReport& a = mods.at(earlier);
             ModReport& b = mods[later];
             const bool sameTitle = !a.title.isEmpty() && a.title == b.title && a.author == b.author;
-            const QString base = nameWithoutVersion(b.name);
-            const bool sameName = !base.isEmpty() && base == nameWithoutVersion(a.name);
+            const QString& base = bases.at(later);
+            const bool sameName = !base.isEmpty() && base == bases.at(earlier);
             if (!sameTitle && !sameName)
                 continue;
             const QString how = sameTitle ? QStringLiteral("%1, %2").arg(a.title, a.author) : a.name;

@@ -77,6 +77,10 @@ struct Context {
 // Checks the mod at `path`: a folder holding modDesc.xml, or a mod archive (".zip").
 ModReport checkMod(const QString& path, const Context& context);
 
+// The same with the last author given, as New takes it from the settings: the check of a mods
+// folder reads it once, and checks its mods on threads that read nothing of the settings.
+ModReport checkMod(const QString& path, const Context& context, const QString& lastAuthor);
+
 // Adds to each mod that is another's copy or another version of it (the same title and author, or
 // the same name but for a version at its end) a finding naming the other.
 void findDuplicates(QList<ModReport>& mods);

@@ -2,10 +2,19 @@
 
 #include "base/MessageText.h"
 #include "engine/ModArchive.h"
+#include "engine/Preferences.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace ModsFolder {
 
@@ -69,11 +78,39 @@ Found findMods(const QStringList& paths)
 
 QList<ModCheck::ModReport> checkAll(const QStringList& mods, const ModCheck::Context& context, const Progress& progress)
 {
+    // The mods are checked on one thread a core, each taking the next mod not yet taken; this
+    // thread takes their reports in the mods' order and reports the progress, so that the reports
+    // and the calls of `progress` are those of checking one mod after the other. The settings are
+    // read here alone: they are no object to read from several threads.
+    const QString lastAuthor = Preferences::lastAuthor(context.settings);
+    std::vector<std::optional<ModCheck::ModReport>> checked(size_t(mods.size()));
+    std::mutex mutex;
+    std::condition_variable oneChecked;
+    std::atomic<qsizetype> next = 0;
+    std::atomic<bool> stopped = false;
+    const auto checkNext = [&] {
+        for (qsizetype index = next++; index < mods.size() && !stopped; index = next++) {
+            ModCheck::ModReport report = ModCheck::checkMod(mods.at(index), context, lastAuthor);
+            const std::lock_guard lock(mutex);
+            checked[size_t(index)] = std::move(report);
+            oneChecked.notify_one();
+        }
+    };
     QList<ModCheck::ModReport> reports;
-    for (const QString& mod : mods) {
-        reports << ModCheck::checkMod(mod, context);
-        if (progress && !progress(reports.size()))
-            break;
+    {
+        // Declared last, so that they are joined before what they use goes.
+        std::vector<std::jthread> threads;
+        for (qsizetype count = std::min<qsizetype>(QThread::idealThreadCount(), mods.size()); count > 0; --count)
+            threads.emplace_back(checkNext);
+        for (std::optional<ModCheck::ModReport>& report : checked) {
+            std::unique_lock lock(mutex);
+            oneChecked.wait(lock, [&report] { return report.has_value(); });
+            reports << std::move(*report);
+            lock.unlock();
+            if (progress && !progress(reports.size()))
+                break;
+        }
+        stopped = true;
     }
     ModCheck::findDuplicates(reports);
     return reports;

@@ -25,7 +25,9 @@ Found findMods(const QStringList& paths);
 using Progress = std::function<bool(qsizetype checked)>;
 
 // Each of `mods` checked (ModCheck::checkMod), then the copies among them marked
-// (ModCheck::findDuplicates). Stopped by `progress`, it gives the mods checked until then.
+// (ModCheck::findDuplicates). Stopped by `progress`, it gives the mods checked until then. The mods
+// are checked on as many threads as the process has cores; `progress` runs on the calling thread,
+// in the mods' order.
 QList<ModCheck::ModReport> checkAll(const QStringList& mods, const ModCheck::Context& context,
                                     const Progress& progress = {});
 

@@ -4,6 +4,7 @@
 
 #include "engine/DataFolder.h"
 #include "engine/ModCheck.h"
+#include "engine/ModsFolder.h"
 #include "engine/SettingsStore.h"
 #include "tests/support/DataFolderCopy.h"
 #include "tests/support/ModFiles.h"
@@ -169,6 +170,12 @@ private slots:
         QTest::newRow("file a script names")
             << with({{"sounds/horn.wav", "x"}, {"scripts/main.lua", "f(\"horn.wav\")"}}) << "FS15_Test" << both
             << QStringList();
+        QTest::newRow("file a script names in other case, between characters beyond ASCII")
+            << with({{"sounds/Horn.WAV", "x"}, {"scripts/main.lua", "-- «horn.wav»\n"}}) << "FS15_Test" << both
+            << QStringList();
+        QTest::newRow("file a script names only inside a longer name")
+            << with({{"sounds/horn.wav", "x"}, {"scripts/main.lua", "f(\"myhorn.wav\", 'horn.wav.bak')"}})
+            << "FS15_Test" << both << QStringList{"sounds/horn.wav:0 file-unreferenced"};
         QTest::newRow("three text files")
             << with({{"a.txt", ""}, {"b.txt", ""}, {"c.txt", ""}, {".furrowquill-ignore", "*.txt"}}) << "FS15_Test"
             << both << QStringList{":0 server-txt-files"};
@@ -284,6 +291,48 @@ private slots:
                          .arg(finding.column)
                          .arg(DescriptorCheck::severityName(finding.severity), finding.id);
         QCOMPARE(found, expected);
+    }
+
+    // A folder of mods checked together: each mod's report in the mods' order, whichever thread
+    // checked it, the progress told once a mod in that order, and a stop keeping the mods before it.
+    void checksAFolderInItsOrder()
+    {
+        const DataFolderCopy data;
+        const SettingsStore settings(data.data().settingsFile());
+        const ModCheck::Context context{settings, data.data(), DescriptorCheck::knownNames(settings, data.data())};
+        QTemporaryDir root;
+        QStringList mods;
+        QStringList expected;
+        for (int i = 0; i < 12; ++i) {
+            // Each mod of its own title, and every third with a file nothing names, so that the
+            // reports differ.
+            const QString name = QStringLiteral("FS15_Mod%1").arg(QChar(u'a' + i));
+            Files files = cleanMod();
+            files["modDesc.xml"] = QByteArray(descriptor).replace("<en>Test</en>", "<en>" + name.toUtf8() + "</en>");
+            if (i % 3 == 0)
+                files.insert(QStringLiteral("notes%1.dat").arg(i), "x");
+            mods << root.filePath(name + ".zip");
+            writeModArchive(mods.last(), files);
+            expected << (i % 3 == 0 ? QStringLiteral("notes%1.dat:0 file-unreferenced").arg(i) : QString());
+        }
+        QList<qsizetype> told;
+        const QList<ModCheck::ModReport> all = ModsFolder::checkAll(mods, context, [&](qsizetype checked) {
+            told << checked;
+            return true;
+        });
+        QStringList found;
+        for (const ModCheck::ModReport& report : all)
+            found << QFileInfo(report.path).fileName() + u' ' + placesOf(report).join(u',');
+        QStringList wanted;
+        for (qsizetype i = 0; i < mods.size(); ++i)
+            wanted << QFileInfo(mods.at(i)).fileName() + u' ' + expected.at(i);
+        QCOMPARE(found, wanted);
+        QCOMPARE(told, (QList<qsizetype>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+
+        const QList<ModCheck::ModReport> stopped =
+            ModsFolder::checkAll(mods, context, [](qsizetype checked) { return checked < 4; });
+        QCOMPARE(stopped.size(), 4);
+        QCOMPARE(stopped.last().path, mods.at(3));
     }
 
     // Copies: the same title and author in two archives, or two versions of one mod by their names.
