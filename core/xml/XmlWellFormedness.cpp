@@ -674,10 +674,10 @@ private:
     {
         const auto c = uchar(m_utf8[i]);
         if (c == '\n' || c == '\r') {
-            // The line after a CR LF begins at its LF (see LineIndex).
-            if (c == '\r' || i == 0 || m_utf8[i - 1] != '\r')
-                m_lineStarts.push_back(quint32(i + 1));
-            return i + 1;
+            // The line after a CR LF begins at its LF (see LineIndex), which needs no look of its
+            // own: a file of CR LF lines is looked at once a line.
+            m_lineStarts.push_back(quint32(i + 1));
+            return c == '\r' && i + 1 < m_utf8.size() && m_utf8[i + 1] == '\n' ? i + 2 : i + 1;
         }
         if (c < 0x80)
             return refusedCharacter(c, i);
