@@ -24,11 +24,6 @@ int rank(const QString& code)
 
 namespace {
 
-bool isFormLanguage(const QString& language)
-{
-    return language == QLatin1String(DescriptorFormat::German) || language == QLatin1String(DescriptorFormat::English);
-}
-
 const LanguageText* find(const QList<LanguageText>& texts, const QString& language)
 {
     const auto found =
@@ -263,21 +258,30 @@ std::optional<ModTexts::Row> ModTexts::rowOfKey(const QString& key) const
 
 void ModTexts::addRead(const Row& row, const QString& language, const QString& text)
 {
-    if (row.kind == Kind::L10n || (row.index == 0 && row.kind == Kind::StoreItemName && isFormLanguage(language)) ||
-        (row.kind != Kind::StoreItemName && isFormLanguage(language)))
+    if (!takesRead(row, language))
         return;
     if (row.kind == Kind::StoreItemName) {
         while (m_storeItemNames.size() <= row.index)
             m_storeItemNames.append(QList<LanguageText>());
     }
-    QList<LanguageText>* texts = languagesOf(row);
-    // The first of a language is the one the game takes; the others stay in the file as they are.
-    if (!texts || find(*texts, language))
-        return;
-    texts->append(LanguageText{language, text, text});
+    languagesOf(row)->append(LanguageText{language, text, text});
+}
+
+bool ModTexts::takesRead(const Row& row, const QString& language) const
+{
+    if (row.kind == Kind::L10n || fieldOf(row, language))
+        return false;
+    const QList<LanguageText>* texts = languagesOf(row);
+    return !texts || !find(*texts, language);
 }
 
 void ModTexts::addReadL10n(const QString& key, const QString& language, const QString& text, bool fromPrefixFile)
+{
+    const Row row = addReadL10nKey(key, fromPrefixFile);
+    addReadL10nText(row, language, text);
+}
+
+ModTexts::Row ModTexts::addReadL10nKey(const QString& key, bool fromPrefixFile)
 {
     auto found = m_keys.constFind(key);
     if (found == m_keys.cend()) {
@@ -287,9 +291,20 @@ void ModTexts::addReadL10n(const QString& key, const QString& language, const QS
     L10nText& held = m_l10n[*found];
     held.read = true;
     (fromPrefixFile ? held.inPrefixFiles : held.inSection) = true;
+    return Row{Kind::L10n, *found};
+}
+
+bool ModTexts::takesReadL10n(const Row& row, const QString& language) const
+{
     // The section's text is shown where both places hold one. A text without a language keeps its key.
-    if (!language.isEmpty() && !find(held.texts, language))
-        held.texts.append(LanguageText{language, text, text});
+    return row.kind == Kind::L10n && row.index < m_l10n.size() && !language.isEmpty() &&
+           !find(m_l10n.at(row.index).texts, language);
+}
+
+void ModTexts::addReadL10nText(const Row& row, const QString& language, const QString& text)
+{
+    if (takesReadL10n(row, language))
+        m_l10n[row.index].texts.append(LanguageText{language, text, text});
 }
 
 const QList<LanguageText>* ModTexts::otherLanguages(const Row& row) const

@@ -90,9 +90,19 @@ public:
 
     // What the reader found. `language` texts in the order of the file.
     void addRead(const Row& row, const QString& language, const QString& text);
+    // Whether addRead() keeps a text of `language` for the row: not for German and English where
+    // the form's fields hold them, and not a second text of one language, of which the game takes
+    // the first. A reader asks before it makes the text.
+    bool takesRead(const Row& row, const QString& language) const;
     // An l10n text read from the section or, with `fromPrefixFile`, from the prefix file of
     // `language`; an empty `language` records the key alone, for a text that has none.
     void addReadL10n(const QString& key, const QString& language, const QString& text, bool fromPrefixFile);
+    // The same in steps, for a reader of many texts: the key once, which gives its row, then each
+    // language of it. As with takesRead(), takesReadL10n() tells whether the row keeps a text of
+    // `language` (the first of each language is kept).
+    Row addReadL10nKey(const QString& key, bool fromPrefixFile);
+    bool takesReadL10n(const Row& row, const QString& language) const;
+    void addReadL10nText(const Row& row, const QString& language, const QString& text);
     // Reading is done: whoever shows the table shows what was read.
     void finishReading() { emit tableChanged(); }
     // The descriptor has an l10n section (also an empty one); its prefix files are named `prefix`.

@@ -4,6 +4,10 @@
 #include "descriptor/ModTexts.h"
 #include "xml/XmlDocument.h"
 
+#include <string_view>
+#include <utility>
+#include <vector>
+
 namespace Extra {
 namespace F = DescriptorFormat;
 
@@ -14,13 +18,42 @@ XmlNode child(XmlNode parent, const char* name)
     return parent.childNamed(name);
 }
 
+// The names of the languages as texts, made once for each name: a section of many texts names
+// the same few languages again and again.
+class LanguageNames {
+public:
+    QString of(XmlNode language)
+    {
+        const std::string_view name = language.utf8Name();
+        for (const auto& [utf8, text] : m_known) {
+            if (utf8 == name)
+                return text;
+        }
+        QString text = language.nodeName();
+        // Only a hostile file names many languages; past these the names are made each time.
+        constexpr size_t kept = 32;
+        if (m_known.size() < kept)
+            m_known.emplace_back(name, text);
+        return text;
+    }
+
+private:
+    std::vector<std::pair<std::string_view, QString>> m_known;
+};
+
+// The row's texts are made only where it keeps them: German and English of the title and the
+// description are the form's fields, which the descriptor's reader filled, and the description
+// may be long.
 void readLanguages(XmlNode element, const ModTexts::Row& row, ModTexts& texts)
 {
     for (XmlNode language = element.firstChild(); !language.isNull(); language = language.nextSibling()) {
         if (!language.isElement())
             continue;
+        const QString code = language.nodeName();
+        if (!texts.takesRead(row, code))
+            continue;
         if (const std::optional<QString> text = language.joinedText())
-            texts.addRead(row, language.nodeName(), *text);
+            texts.addRead(row, code, *text);
     }
 }
 
@@ -46,18 +79,22 @@ void readStoreItemNames(XmlNode storeItems, ModTexts& texts)
 
 void readSection(XmlNode l10n, ModTexts& texts)
 {
+    LanguageNames languageNames;
     for (XmlNode text = l10n.firstChild(); !text.isNull(); text = text.nextSibling()) {
         if (!text.isElement() || text.utf8Name() != std::string_view(F::L10nText))
             continue;
-        const std::optional<QString> key = text.attribute(QString::fromLatin1(F::L10nName));
+        const std::optional<QString> key = text.attribute(F::L10nName);
         if (!key || key->isEmpty())
             continue;
-        texts.addReadL10n(*key, {}, {}, false);
+        const ModTexts::Row row = texts.addReadL10nKey(*key, false);
         for (XmlNode language = text.firstChild(); !language.isNull(); language = language.nextSibling()) {
             if (!language.isElement())
                 continue;
+            const QString code = languageNames.of(language);
+            if (!texts.takesReadL10n(row, code))
+                continue;
             if (const std::optional<QString> value = language.joinedText())
-                texts.addReadL10n(*key, language.nodeName(), *value, false);
+                texts.addReadL10nText(row, code, *value);
         }
     }
 }
@@ -75,7 +112,7 @@ void readTexts(const XmlDocument& document, ModTexts& texts)
     const XmlNode l10n = child(root, F::L10n);
     if (l10n.isNull())
         return;
-    const std::optional<QString> prefix = l10n.attribute(QString::fromLatin1(F::FilenamePrefix));
+    const std::optional<QString> prefix = l10n.attribute(F::FilenamePrefix);
     if (prefix)
         texts.setPrefix(*prefix);
     readSection(l10n, texts);

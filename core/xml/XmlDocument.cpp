@@ -411,8 +411,13 @@ std::optional<QString> XmlNode::joinedText() const
 {
     if (!isElement())
         return std::nullopt;
+    // Nearly always there is one text, converted where it is.
+    const pugi::xml_node first = m_node.first_child();
+    const pugi::xml_node_type firstType = first.type();
+    if ((firstType == pugi::node_pcdata || firstType == pugi::node_cdata) && !first.next_sibling())
+        return Xml::fromUtf8(first.value());
     QByteArray joined;
-    for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = first; child; child = child.next_sibling()) {
         switch (child.type()) {
         case pugi::node_pcdata:
         case pugi::node_cdata:
@@ -477,7 +482,12 @@ void XmlNode::setText(const QString& text)
 
 std::optional<QString> XmlNode::attribute(const QString& name) const
 {
-    const pugi::xml_attribute found = m_node.attribute(name.toUtf8().constData());
+    return attribute(name.toUtf8().constData());
+}
+
+std::optional<QString> XmlNode::attribute(const char* utf8Name) const
+{
+    const pugi::xml_attribute found = m_node.attribute(utf8Name);
     if (!found)
         return std::nullopt;
     return Xml::fromUtf8(found.value());

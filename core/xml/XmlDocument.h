@@ -110,6 +110,8 @@ public:
 
     // The attribute's value, or nothing when the element has no attribute of that name.
     std::optional<QString> attribute(const QString& name) const;
+    // The same for a name in UTF-8, such as the format's names, which then need no conversion.
+    std::optional<QString> attribute(const char* utf8Name) const;
 
     // The element's attributes, names and values, in document order.
     QList<std::pair<QString, QString>> attributes() const;

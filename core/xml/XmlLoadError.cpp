@@ -34,6 +34,13 @@ qsizetype LineIndex::lineAt(qsizetype offset) const
     return 1 + (std::upper_bound(m_starts.begin(), m_starts.end(), quint32(offset)) - m_starts.begin());
 }
 
+std::span<const quint32> LineIndex::startsAfter(qsizetype from, qsizetype to) const
+{
+    const auto first = std::upper_bound(m_starts.begin(), m_starts.end(), quint32(from));
+    const auto last = std::upper_bound(first, m_starts.end(), quint32(to));
+    return {first, last};
+}
+
 TextPosition LineIndex::positionOf(QByteArrayView utf8, qsizetype offset) const
 {
     const qsizetype end = qBound(qsizetype(0), offset, utf8.size());

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -85,6 +86,10 @@ public:
     // text was parsed in place too: the parser's terminators each take the place of one ASCII byte,
     // which leaves the characters before `offset` in its line as many as they were.
     TextPosition positionOf(QByteArrayView utf8, qsizetype offset) const;
+
+    // The starts of the lines that begin after `from` and no later than `to`, in order: the line
+    // breaks among the bytes from `from` to before `to` end at the bytes before them.
+    std::span<const quint32> startsAfter(qsizetype from, qsizetype to) const;
 
 private:
     // The offset of the first byte of every line but the first, in order. The line after a CR LF

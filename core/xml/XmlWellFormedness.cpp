@@ -60,12 +60,11 @@ constexpr auto textRewriteFlags = [](ByteScan::Sixteen sixteen) { return (sixtee
 constexpr auto attributeRewriteFlags = [](ByteScan::Sixteen sixteen) {
     return (sixteen == '&') | (sixteen == '\r') | (sixteen == '\n') | (sixteen == '\t');
 };
-constexpr auto carriageReturnFlags = [](ByteScan::Sixteen sixteen) { return sixteen == '\r'; };
 constexpr auto beyondAscii = [](ByteScan::Sixteen sixteen) { return ByteScan::SignedSixteen(sixteen) <= 0; };
 
 // How a value that passed the checks is given its parsed form.
 enum class Rewrite {
-    LineBreaks, // comments and CDATA: CR LF and CR become LF
+    LineBreaks, // comments, CDATA and text without references: CR LF and CR become LF
     Text,       // the same, and references become their characters
     Attribute,  // CR LF, CR, LF and tab become a blank, and references their characters
 };
@@ -147,8 +146,12 @@ public:
         // pugixml's own walk: it follows the links without a call per step, and without recursion.
         if (!checkDocumentLevel(document) || !document.traverse(*this))
             return *m_fault;
-        for (const PendingRewrite& pending : m_rewrites)
-            rewriteValue(m_text + pending.offset, pending.size, pending.rewrite);
+        for (const PendingRewrite& pending : m_rewrites) {
+            if (pending.rewrite == Rewrite::LineBreaks)
+                rewriteLineBreaks(pending.offset, pending.size);
+            else
+                rewriteValue(m_text + pending.offset, pending.size, pending.rewrite);
+        }
         DeclarationValues values;
         pugi::xml_node declaration = document.first_child();
         if (declaration.type() == pugi::node_declaration) {
@@ -465,7 +468,7 @@ private:
         if (ampersand >= 0 && !checkReferences(value, size_t(ampersand), valueOffset, Rewrite::Text))
             return false;
         if (ampersand >= 0 || lineBreaks)
-            rewriteLater(valueOffset, qsizetype(value.size()), Rewrite::Text);
+            rewriteLater(valueOffset, qsizetype(value.size()), ampersand >= 0 ? Rewrite::Text : Rewrite::LineBreaks);
         return true;
     }
 
@@ -545,7 +548,29 @@ private:
         return true;
     }
 
-    // Gives the `size` bytes at `value`, which passed their checks, their parsed form in place.
+    // Makes each CR LF and CR of the `size` bytes at `offset` an LF, in place. The line index knows
+    // where the line breaks are, so only the bytes before them are looked at; the runs between them
+    // are moved whole.
+    void rewriteLineBreaks(qsizetype offset, qsizetype size)
+    {
+        char* const value = m_text + offset;
+        char* out = value;
+        qsizetype copied = 0;
+        for (const quint32 lineStart : m_lines.startsAfter(offset, offset + size)) {
+            const qsizetype lineBreak = qsizetype(lineStart) - 1 - offset;
+            if (value[lineBreak] != '\r')
+                continue;
+            std::memmove(out, value + copied, size_t(lineBreak - copied));
+            out += lineBreak - copied;
+            *out++ = '\n';
+            copied = lineBreak + (lineBreak + 1 < size && value[lineBreak + 1] == '\n' ? 2 : 1);
+        }
+        std::memmove(out, value + copied, size_t(size - copied));
+        out[size - copied] = 0;
+    }
+
+    // Gives the `size` bytes at `value`, which passed their checks, their parsed form in place:
+    // references and attribute white space, and the line breaks beside them.
     static void rewriteValue(char* value, qsizetype size, Rewrite rewrite)
     {
         const char lineBreak = rewrite == Rewrite::Attribute ? ' ' : '\n';
@@ -576,8 +601,6 @@ private:
         };
         switch (rewrite) {
         case Rewrite::LineBreaks:
-            ByteScan::forEachFlagged(value, 0, size, carriageReturnFlags, take);
-            break;
         case Rewrite::Text:
             ByteScan::forEachFlagged(value, 0, size, textRewriteFlags, take);
             break;
@@ -674,10 +697,10 @@ private:
     {
         const auto c = uchar(m_utf8[i]);
         if (c == '\n' || c == '\r') {
-            // The line after a CR LF begins at its LF (see LineIndex).
-            if (c == '\r' || i == 0 || m_utf8[i - 1] != '\r')
-                m_lineStarts.push_back(quint32(i + 1));
-            return i + 1;
+            // The line after a CR LF begins at its LF (see LineIndex), which needs no look of its
+            // own: a file of CR LF lines is looked at once a line.
+            m_lineStarts.push_back(quint32(i + 1));
+            return c == '\r' && i + 1 < m_utf8.size() && m_utf8[i + 1] == '\n' ? i + 2 : i + 1;
         }
         if (c < 0x80)
             return refusedCharacter(c, i);

@@ -151,6 +151,42 @@ private slots:
         QCOMPARE(mod.texts().text({ModTexts::Kind::StoreItemName}, "de"), QString("Schneider"));
     }
 
+    // Of a language given twice the first text counts, as in the game; one that holds markup is no
+    // text, and the next of its language counts instead.
+    void theFirstTextOfALanguageCounts_data()
+    {
+        QTest::addColumn<QByteArray>("inside");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("title, twice") << QByteArray("<title><fr>Eins</fr><fr>Zwei</fr></title>") << "title"
+                                      << "Eins";
+        QTest::newRow("title, markup first")
+            << QByteArray("<title><fr><b/></fr><fr>Zwei</fr><fr>Drei</fr></title>") << "title"
+            << "Zwei";
+        QTest::newRow("section, twice") << QByteArray("<l10n><text name=\"k\"><fr>Eins</fr><fr>Zwei</fr></text></l10n>")
+                                        << "k"
+                                        << "Eins";
+        QTest::newRow("section, markup first")
+            << QByteArray("<l10n><text name=\"k\"><fr><b/></fr><fr>Zwei</fr><fr>Drei</fr></text></l10n>") << "k"
+            << "Zwei";
+        QTest::newRow("section, the key twice")
+            << QByteArray("<l10n><text name=\"k\"><fr>Eins</fr></text><text name=\"k\"><fr>Zwei</fr><it>Due</it></text>"
+                          "</l10n>")
+            << "k"
+            << "Eins";
+    }
+
+    void theFirstTextOfALanguageCounts()
+    {
+        QFETCH(QByteArray, inside);
+        QFETCH(QString, row);
+        QFETCH(QString, text);
+        Mod mod("<modDesc>" + inside + "</modDesc>");
+        const ModTexts::Row found = row == "title" ? ModTexts::Row{ModTexts::Kind::Title} : mod.key(row);
+        QCOMPARE(mod.texts().text(found, "fr"), text);
+        QCOMPARE(mod.texts().l10nTexts().size(), row == "title" ? 0 : 1);
+    }
+
     // A prefix that leads outside the mod is refused with a message, and nothing is read from there.
     void prefixOutsideTheModIsRefused_data()
     {

@@ -508,6 +508,11 @@ void TstXmldocument::decodesReferencesAndKeepsCdata_data()
     QTest::newRow("CR LF and CR in CDATA become LF") << QByteArray("<a><![CDATA[1\r\n2\r3]]></a>") << u"1\n2\n3"_s;
     QTest::newRow("line breaks and references in a long text")
         << "<a>" + QByteArray("Heu \xC3\xA4\r\n&amp;&#xE4;\r").repeated(300) + "</a>" << u"Heu ä\n&ä\n"_s.repeated(300);
+    QTest::newRow("every kind of line break in a long text")
+        << "<a>\r\n" + QByteArray("\xC3\xA4\r\nb\nc\r\r\n\n").repeated(300) + "d\r</a>"
+        << u"\n"_s + u"ä\nb\nc\n\n\n"_s.repeated(300) + u"d\n"_s;
+    QTest::newRow("line breaks in a text of another encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<a>\xE4\r\n\xF6\r</a>") << u"ä\nö\n"_s;
     QTest::newRow("character reference keeps CR") << QByteArray("<a>1&#13;&#10;2</a>") << u"1\r\n2"_s;
     QTest::newRow("white space only is dropped") << QByteArray("<a> \r\n\t</a>") << QString();
     QTest::newRow("blanks around text are kept") << QByteArray("<a> x </a>") << u" x "_s;
