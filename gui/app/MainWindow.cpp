@@ -363,6 +363,13 @@ TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFl
 
     setFont(windowFont());
     createMenus();
+    createClientArea();
+    // The menu bar above a client area of fixed size, and the window exactly around them. Placed
+    // before the controls are made: where the form has to go into a scroll area, moving controls
+    // that are already there would have the style sheet style every one of them once more.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+    placeOnScreen();
     createControls();
     useFontThroughout(this);
     // The labels that take the width of their text, measured in the window font.
@@ -371,11 +378,6 @@ TForm1::TForm1(SettingsStore& settings, DataFolder dataFolder, QPixmap& germanFl
     fitToText(Label3);
     bindHandlers();
     addMnemonics();
-
-    // The menu bar above a client area of fixed size, and the window exactly around them.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    layout()->activate();
-    placeOnScreen();
 
     setAcceptDrops(true);
     for (QWidget* widget : findChildren<QWidget*>())
@@ -461,16 +463,20 @@ void TForm1::createMenus()
     English1 = menuItem(PopupMenu1, "English1", TextCatalogue::English);
 }
 
+// The form's client area, still empty, as the window's central widget.
+void TForm1::createClientArea()
+{
+    clientArea = inParentFont(new QWidget(this));
+    clientArea->setObjectName(QStringLiteral("clientArea"));
+    clientArea->setFixedSize(clientSize);
+    setCentralWidget(clientArea);
+}
+
 // The controls are made in the form's tab order, box by box, which gives Qt's focus chain that
 // order; places are within the parent box.
 void TForm1::createControls()
 {
     DescriptorFields& fields = m_workspace.fields;
-
-    clientArea = inParentFont(new QWidget(this));
-    clientArea->setObjectName(QStringLiteral("clientArea"));
-    clientArea->setFixedSize(clientSize);
-    setCentralWidget(clientArea);
 
     GroupBox1 = groupBox(clientArea, "GroupBox1", QStringLiteral(" 1. Mod-Info "), {8, 8, 217, 145});
     AdvEdit1 = advEdit(GroupBox1, fields, "AdvEdit1", QStringLiteral("Autor:"), {56, 24, 145, 21});

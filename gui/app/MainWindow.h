@@ -168,6 +168,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createClientArea();
     void createControls();
     // The opened file's state in the form (OpenedFileState.cpp).
     bool shopSectionEditable() const;
