@@ -124,12 +124,20 @@ ListField::ListField(bool sorted) : m_sorted(sorted) {}
 
 void ListField::setItems(const QStringList& items)
 {
-    m_items = m_sorted ? sortedItems(items) : items;
-    m_selected = QList<bool>(m_items.size(), false);
-    m_firstPositions.clear();
-    m_spellingPositions.clear();
-    indexItemsFrom(0);
+    m_items.clear();
+    for (const QString& item : m_sorted ? sortedItems(items) : items)
+        m_items.append(item);
+    m_selected = QList<bool>(m_items.count(), false);
     emit itemsChanged();
+}
+
+QStringList ListField::items() const
+{
+    QStringList texts;
+    texts.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        texts << item(i);
+    return texts;
 }
 
 int ListField::addItems(const QStringList& texts)
@@ -137,46 +145,32 @@ int ListField::addItems(const QStringList& texts)
     const int first = count();
     if (texts.isEmpty())
         return first;
-    m_items.append(texts);
+    for (const QString& text : texts)
+        m_items.append(text);
     m_selected.append(QList<bool>(texts.size(), false));
-    indexItemsFrom(first);
     emit itemsChanged();
     return first;
 }
 
-void ListField::indexItemsFrom(int first)
-{
-    for (int i = first; i < count(); ++i) {
-        const QString& item = m_items.at(i);
-        const QString folded = item.toCaseFolded();
-        auto firstOfFold = m_firstPositions.constFind(folded);
-        if (firstOfFold == m_firstPositions.constEnd())
-            firstOfFold = m_firstPositions.insert(folded, i);
-        indexSpelling(i, firstOfFold.value());
-    }
-}
-
-void ListField::indexSpelling(int index, int firstOfFold)
-{
-    const QString& item = m_items.at(index);
-    // An item with a lone surrogate has no UTF-8 of its own: toUtf8() would stand in a
-    // replacement, which a file's text could spell without naming this item.
-    if (!item.isEmpty() && item.isValidUtf16())
-        m_spellingPositions.insert(item.toUtf8(), firstOfFold);
-}
-
 int ListField::indexOfOrAdd(const QString& text)
 {
-    // One look-up finds the item or makes its entry: the index grows only for a new text.
-    const qsizetype known = m_firstPositions.size();
-    int& position = m_firstPositions[text.toCaseFolded()];
-    if (m_firstPositions.size() == known)
-        return position;
-    position = count();
-    m_items.append(text);
-    m_selected.append(false);
-    indexSpelling(position, position);
-    return position;
+    const int index = m_items.indexOfOrAppend(text);
+    takeAddedItems();
+    return index;
+}
+
+int ListField::indexOfOrAddUtf8(QByteArrayView utf8)
+{
+    const int index = m_items.indexOfOrAppendUtf8(utf8);
+    takeAddedItems();
+    return index;
+}
+
+// An item added without a change being told is not selected yet.
+void ListField::takeAddedItems()
+{
+    if (m_selected.size() < count())
+        m_selected.append(false);
 }
 
 void ListField::setSelected(int index, bool selected)
@@ -200,7 +194,7 @@ QStringList ListField::selectedItems() const
     QStringList selected;
     for (int i = 0; i < count(); ++i) {
         if (m_selected.at(i))
-            selected << m_items.at(i);
+            selected << item(i);
     }
     return selected;
 }
@@ -217,24 +211,10 @@ QList<int> ListField::selectedIndices() const
 
 void ListField::renameItem(int index, const QString& text)
 {
-    if (m_items.at(index) == text)
+    if (item(index) == text)
         return;
-    m_items[index] = text;
-    m_firstPositions.clear();
-    m_spellingPositions.clear();
-    indexItemsFrom(0);
+    m_items.replace(index, text);
     emit itemsChanged();
-}
-
-int ListField::indexOf(const QString& text) const
-{
-    return m_firstPositions.value(text.toCaseFolded(), -1);
-}
-
-int ListField::indexOfSpelling(QByteArrayView utf8) const
-{
-    // A key over the bytes without copying them.
-    return m_spellingPositions.value(QByteArray::fromRawData(utf8.data(), utf8.size()), -1);
 }
 
 ComboField::ComboField(bool sorted) : m_sorted(sorted) {}

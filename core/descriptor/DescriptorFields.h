@@ -1,9 +1,9 @@
 #pragma once
 
+#include "descriptor/ListItems.h"
 #include "xml/XmlText.h"
 
-#include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -80,9 +80,13 @@ public:
 
     // Replaces the items (sorted when the list is) and clears the selection.
     void setItems(const QStringList& items);
-    const QStringList& items() const { return m_items; }
-    int count() const { return int(m_items.size()); }
-    const QString& item(int index) const { return m_items.at(index); }
+    // The items' texts, made when asked for: the list keeps them as UTF-8.
+    QStringList items() const;
+    int count() const { return m_items.count(); }
+    QString item(int index) const { return m_items.text(index); }
+    // The item's text in UTF-8, as the list keeps it; nothing for an item with a lone surrogate,
+    // which has none.
+    std::optional<QByteArrayView> itemUtf8(int index) const { return m_items.utf8(index); }
 
     // Adds `texts` after the last item, also in a sorted list, so that the items it was given stay
     // together, in one change of the items; the selection is kept. Returns the position of the
@@ -101,19 +105,19 @@ public:
     void renameItem(int index, const QString& text);
 
     // The position of the first item equal to `text` when letter case is ignored, or -1.
-    int indexOf(const QString& text) const;
+    int indexOf(const QString& text) const { return m_items.indexOf(text); }
+    // The same for the text whose UTF-8 is `utf8` (valid UTF-8, as a loaded document holds it),
+    // without making a QString of it: the look-up for many names read from a file.
+    int indexOfUtf8(QByteArrayView utf8) const { return m_items.indexOfUtf8(utf8); }
 
     // indexOf(text), or when there is no such item the position of `text`, added after the last
     // item without a change of the items being told: a reader adding many names one by one tells
     // them all at once by announceAddedItems(), and selects an added item only after that.
     int indexOfOrAdd(const QString& text);
+    // The same for a text in UTF-8, as indexOfUtf8() takes it.
+    int indexOfOrAddUtf8(QByteArrayView utf8);
     // Tells the items added by indexOfOrAdd() in one change of the items.
     void announceAddedItems() { emit itemsChanged(); }
-
-    // What indexOf() gives for the text whose UTF-8 is `utf8`, when the text is spelled exactly as an
-    // item is; -1 otherwise, also for the empty text, and then indexOf() may still find it in other
-    // letter case. Needs no QString, so it is the cheap first look-up for many names read from a file.
-    int indexOfSpelling(QByteArrayView utf8) const;
 
 signals:
     void itemsChanged();
@@ -121,17 +125,11 @@ signals:
     void selectionChanged(int index);
 
 private:
-    void indexItemsFrom(int first);
-    void indexSpelling(int index, int firstOfFold);
+    void takeAddedItems();
 
     bool m_sorted;
-    QStringList m_items;
+    ListItems m_items;
     QList<bool> m_selected;
-    // The position of the first item of each case-folded text, so that a look-up does not walk
-    // the list: a reader selects thousands of functions one by one.
-    QHash<QString, int> m_firstPositions;
-    // indexOf() of each item, keyed by the item's UTF-8.
-    QHash<QByteArray, int> m_spellingPositions;
 };
 
 // An editable drop-down list: its value is its text, typed or chosen from its items. Setting the

@@ -41,21 +41,18 @@ public:
     // Also when the reading stops at an error: what was found so far is kept.
     ~ListSelection() { finish(); }
 
-    // Selects the item spelled exactly as the UTF-8 text `utf8`: the cheap first look-up, which
-    // needs no QString. noItem when there is none; the name may still name an item in other
-    // letter case, or be one the list lacks, which selectOrAdd() tells.
-    int selectSpelled(QByteArrayView utf8)
-    {
-        const int index = m_list.indexOfSpelling(utf8);
-        if (index >= 0)
-            select(index);
-        return index;
-    }
-
     // The position of the item selected for `name`, added when the list lacks it.
     int selectOrAdd(const QString& name)
     {
         const int index = m_list.indexOfOrAdd(name);
+        select(index);
+        return index;
+    }
+
+    // The same for a name in UTF-8 as the document holds it, which is never made a QString.
+    int selectOrAddUtf8(QByteArrayView name)
+    {
+        const int index = m_list.indexOfOrAddUtf8(name);
         select(index);
         return index;
     }
@@ -278,13 +275,9 @@ private:
 
     int selectFunction(ListSelection& selection, XmlNode function, const QString& path, int position)
     {
-        // Most names are spelled as the list spells them; only the others pay for a QString.
         if (function.holdsText()) {
             const QByteArrayView utf8 = function.utf8Text();
-            if (utf8.isEmpty())
-                return ListSelection::noItem;
-            const int spelled = selection.selectSpelled(utf8);
-            return spelled >= 0 ? spelled : selection.selectOrAdd(function.text());
+            return utf8.isEmpty() ? ListSelection::noItem : selection.selectOrAddUtf8(utf8);
         }
         const QString name = function.nodeName();
         const QString functionPath =

@@ -13,7 +13,9 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -262,9 +264,16 @@ public:
     // Appends a text as a JSON string, with its quotes.
     void appendString(QStringView text) { appendEscaped(text.utf16(), text.utf16() + text.size()); }
     // The same for a text's UTF-8, with the same result.
-    void appendString(const XmlText& text)
+    void appendString(const XmlText& text) { appendUtf8String(text.utf8()); }
+    void appendUtf8String(QByteArrayView utf8) { appendEscaped(utf8.data(), utf8.data() + utf8.size()); }
+
+    // A list's item as the list keeps it, in UTF-8 where it can.
+    void appendItem(const ListField& list, int index)
     {
-        appendEscaped(text.utf8().data(), text.utf8().data() + text.utf8().size());
+        if (const std::optional<QByteArrayView> utf8 = list.itemUtf8(index))
+            appendUtf8String(*utf8);
+        else
+            appendString(list.item(index));
     }
 
     void appendString(const EditField& field)
@@ -338,12 +347,15 @@ void appendValue(JsonText& json, const FieldTable::Field& field, const Descripto
                    [&](SwitchField D::*member) { appendBool((f.*member).isChecked()); },
                    [&](RadioField D::*member) { appendBool((f.*member).isChecked()); },
                    [&](ListField D::*member) {
-                       const QStringList items = (f.*member).selectedItems();
+                       const ListField& list = f.*member;
                        json.append("[");
-                       for (qsizetype i = 0; i < items.size(); ++i) {
-                           if (i > 0)
+                       bool first = true;
+                       for (int i = 0; i < list.count(); ++i) {
+                           if (!list.isSelected(i))
+                               continue;
+                           if (!std::exchange(first, false))
                                json.append(",");
-                           json.appendString(items.at(i));
+                           json.appendItem(list, i);
                        }
                        json.append("]");
                    },

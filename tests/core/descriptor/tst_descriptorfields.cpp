@@ -193,55 +193,97 @@ private slots:
         QCOMPARE(index < 0 ? QString() : fields.fillTypes.item(index), found);
     }
 
-    // The look-up by a name's exact UTF-8 is a short cut for the look-up without regard to case: it
-    // finds a name only where that one finds the same item, and misses every other spelling.
-    void lookUpBySpellingAgreesWithLookUpIgnoringCase_data()
+    // The look-up by a name's UTF-8, which makes no QString of it, finds what the look-up by its
+    // text finds, in every letter case and with the characters that fold to ASCII letters.
+    void lookUpByUtf8AgreesWithLookUpByText_data()
     {
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QStringList>("added");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("index");
-        QTest::addColumn<bool>("bySpelling");
 
         const QStringList functions{"$l10n_function_baler", "$l10n_function_sprayer", "Kältemaschine", "kelvinPump"};
-        QTest::newRow("spelled as listed") << functions << QStringList{} << "$l10n_function_sprayer" << 1 << true;
-        QTest::newRow("other case") << functions << QStringList{} << "$L10N_FUNCTION_SPRAYER" << 1 << false;
-        QTest::newRow("non-ASCII letter spelled as listed")
-            << functions << QStringList{} << "Kältemaschine" << 2 << true;
-        QTest::newRow("non-ASCII letter in other case") << functions << QStringList{} << "KÄLTEMASCHINE" << 2 << false;
-        QTest::newRow("Kelvin sign folds to k") << functions << QStringList{} << "\u212AelvinPump" << 3 << false;
-        QTest::newRow("long s folds to s") << functions << QStringList{} << "$l10n_function_\u017Fprayer" << 1 << false;
-        QTest::newRow("decomposed umlaut is another text")
-            << functions << QStringList{} << "Ka\u0308ltemaschine" << -1 << false;
-        QTest::newRow("an item of the replaced items") << functions << QStringList{} << "stale" << -1 << false;
+        QTest::newRow("spelled as listed") << functions << QStringList{} << "$l10n_function_sprayer" << 1;
+        QTest::newRow("other case") << functions << QStringList{} << "$L10N_FUNCTION_SPRAYER" << 1;
+        QTest::newRow("non-ASCII letter spelled as listed") << functions << QStringList{} << "Kältemaschine" << 2;
+        QTest::newRow("non-ASCII letter in other case") << functions << QStringList{} << "KÄLTEMASCHINE" << 2;
+        QTest::newRow("Kelvin sign folds to k") << functions << QStringList{} << "\u212AelvinPump" << 3;
+        QTest::newRow("long s folds to s") << functions << QStringList{} << "$l10n_function_\u017Fprayer" << 1;
+        QTest::newRow("an item with a Kelvin sign, named in ASCII")
+            << QStringList{"\u212AelvinPump"} << QStringList{} << "KELVINPUMP" << 0;
+        QTest::newRow("decomposed umlaut is another text") << functions << QStringList{} << "Ka\u0308ltemaschine" << -1;
+        QTest::newRow("an item of the replaced items") << functions << QStringList{} << "stale" << -1;
         QTest::newRow("two items alike but for case: the first, by either spelling")
-            << QStringList{"Baler", "baler"} << QStringList{} << "baler" << 0 << true;
-        QTest::newRow("added item") << functions << QStringList{"ownKey"} << "ownKey" << 4 << true;
+            << QStringList{"Baler", "baler"} << QStringList{} << "baler" << 0;
+        QTest::newRow("added item") << functions << QStringList{"ownKey"} << "ownKey" << 4;
         QTest::newRow("added item alike but for case: the first listed")
-            << functions << QStringList{"KELVINPUMP"} << "KELVINPUMP" << 3 << true;
-        QTest::newRow("empty item, found ignoring case only")
-            << QStringList{"", "a"} << QStringList{} << "" << 0 << false;
+            << functions << QStringList{"KELVINPUMP"} << "KELVINPUMP" << 3;
+        QTest::newRow("empty item") << QStringList{"", "a"} << QStringList{} << "" << 0;
+        QTest::newRow("a leading U+FEFF is part of the text")
+            << QStringList{QString(QChar(0xFEFF)) + "baler", "baler"} << QStringList{} << "baler" << 1;
         // Such an item has no UTF-8 of its own: a file's text spelling its stand-in is not it.
         const QStringList loneSurrogate{QStringLiteral("a") + QChar(0xD800)};
-        QTest::newRow("lone surrogate, replacement character")
-            << loneSurrogate << QStringList{} << "a\uFFFD" << -1 << false;
-        QTest::newRow("lone surrogate, question mark") << loneSurrogate << QStringList{} << "a?" << -1 << false;
+        QTest::newRow("lone surrogate, replacement character") << loneSurrogate << QStringList{} << "a\uFFFD" << -1;
+        QTest::newRow("lone surrogate, question mark") << loneSurrogate << QStringList{} << "a?" << -1;
     }
 
-    void lookUpBySpellingAgreesWithLookUpIgnoringCase()
+    void lookUpByUtf8AgreesWithLookUpByText()
     {
         QFETCH(QStringList, items);
         QFETCH(QStringList, added);
         QFETCH(QString, name);
         QFETCH(int, index);
-        QFETCH(bool, bySpelling);
 
         ListField list(false);
         list.setItems({"stale"});
         list.setItems(items);
         list.addItems(added);
         QCOMPARE(list.indexOf(name), index);
-        QCOMPARE(list.indexOfSpelling(name.toUtf8()), bySpelling ? index : -1);
+        QCOMPARE(list.indexOfUtf8(name.toUtf8()), index);
+    }
+
+    // Names added one by one, by their text or their UTF-8 as a reader adds them, are each added
+    // once and found again in other letter case, however many there are; an item keeps its text
+    // and its UTF-8 as given, and a renamed one is found by its new text alone.
+    void manyAddedNamesAreFoundInEveryCase()
+    {
+        ListField list(false);
+        list.setItems({"$l10n_function_baler"});
+        for (int i = 0; i < 3000; ++i) {
+            const QString name = QStringLiteral("own%1Käse").arg(i);
+            QCOMPARE(i % 2 ? list.indexOfOrAdd(name) : list.indexOfOrAddUtf8(name.toUtf8()), i + 1);
+        }
+        for (int i = 0; i < 3000; ++i) {
+            const QString other = QStringLiteral("OWN%1KÄSE").arg(i);
+            QCOMPARE(list.indexOfOrAddUtf8(other.toUtf8()), i + 1);
+            QCOMPARE(list.indexOfOrAdd(other), i + 1);
+            QCOMPARE(list.indexOf(other.toLower()), i + 1);
+        }
+        QCOMPARE(list.count(), 3001);
+        QCOMPARE(list.item(2999), QString("own2998Käse"));
+        QCOMPARE(list.itemUtf8(2999)->toByteArray(), QByteArray("own2998Käse"));
+        QCOMPARE(list.indexOfOrAddUtf8("$L10N_FUNCTION_BALER"), 0);
+
+        list.renameItem(5, "Ölpumpe");
+        QCOMPARE(list.indexOf("own4Käse"), -1);
+        QCOMPARE(list.indexOfUtf8("ÖLPUMPE"), 5);
+        QCOMPARE(list.indexOf("own5Käse"), 6);
+        QCOMPARE(list.item(6), QString("own5Käse"));
+    }
+
+    // Renaming the first of two items alike but for case makes the other the one found.
+    void renamingTheFirstOfAFoldFindsTheNext()
+    {
+        ListField list(false);
+        list.setItems({"Baler", "x", "baler"});
+        list.renameItem(0, QStringLiteral("a") + QChar(0xD800));
+        QCOMPARE(list.indexOfUtf8("BALER"), 2);
+        QCOMPARE(list.indexOf(QStringLiteral("A") + QChar(0xD800)), 0);
+        QVERIFY(!list.itemUtf8(0));
+        QCOMPARE(list.items(), (QStringList{QStringLiteral("a") + QChar(0xD800), "x", "baler"}));
+        list.renameItem(0, "Baler2");
+        QCOMPARE(list.itemUtf8(0)->toByteArray(), QByteArray("Baler2"));
+        QCOMPARE(list.items(), (QStringList{"Baler2", "x", "baler"}));
     }
 
     void sortedListsSortWithoutRegardToCase()

@@ -336,8 +336,8 @@ private slots:
         QCOMPARE(fields.functions.selectedItems(), selectedFunctions);
     }
 
-    // A function spelled as the list spells it is found by its bytes, any other spelling by its
-    // case-folded text; both ways select the same item, and only a name the list lacks is added.
+    // A function is found by its bytes, in any spelling its case-folded text has: every spelling
+    // selects the same item, and only a name the list lacks is added.
     void functionsFoundBySpellingOrIgnoringCaseReadAlike_data()
     {
         QTest::addColumn<QStringList>("listed");
@@ -375,6 +375,11 @@ private slots:
                           "<function>ownKey</function><function>Ka\u0308ltemaschine</function>")
             << QStringList{"ownKey", "Ka\u0308ltemaschine"} << QStringList{"ownKey", "Ka\u0308ltemaschine"}
             << QStringList();
+        QTest::newRow("an added name with a capital and an umlaut, again in other case and with a Kelvin sign")
+            << listed
+            << QByteArray("<function>ownÖlKey</function><function>OWNöLkey</function>"
+                          "<function>ownÖl\u212Aey</function><function>ownolkey</function>")
+            << QStringList{"ownÖlKey", "ownolkey"} << QStringList{"ownÖlKey", "ownolkey"} << QStringList();
         QTest::newRow("a function in parts is read joined, and the reader reads on")
             << listed
             << QByteArray("<function>kelvinPump</function><function>own</function>\n"

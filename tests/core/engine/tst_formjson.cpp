@@ -309,6 +309,35 @@ private slots:
         FormJson::apply(FormJson::parse(json).object(), again);
         QCOMPARE(again.functions.selectedItems(), fields.functions.selectedItems());
     }
+
+    // An item kept as the UTF-8 a file spelled it in is written as the same text added as a
+    // QString is; one with a lone surrogate, which has no UTF-8, as Qt writes it too.
+    void listItemsAreWrittenAlikeHoweverAdded_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("plain") << u"$l10n_function_baler"_s;
+        QTest::newRow("escaped characters") << u"a\"b\\c\n\t"_s;
+        QTest::newRow("letters of other scripts") << u"Kältemaschine Ωμέγα \U0001F600"_s;
+        QTest::newRow("a leading U+FEFF") << u"\uFEFFown"_s;
+    }
+
+    void listItemsAreWrittenAlikeHoweverAdded()
+    {
+        QFETCH(QString, item);
+        const QString loneSurrogate = u"own"_s + QChar(0xD800);
+        DescriptorFields asRead;
+        DescriptorFields asText;
+        asRead.functions.setItems({loneSurrogate});
+        asText.functions.setItems({loneSurrogate});
+        asRead.functions.select(asRead.functions.indexOfOrAddUtf8(item.toUtf8()));
+        asText.functions.select(asText.functions.indexOfOrAdd(item));
+        asRead.functions.select(0);
+        asText.functions.select(0);
+        const QByteArray json = FormJson::toJson(asRead);
+        QCOMPARE(json, FormJson::toJson(asText));
+        const QByteArray expected = "\"functions\": [" + asQtWritesIt(loneSurrogate) + "," + asQtWritesIt(item) + "]\n";
+        QVERIFY2(json.contains(expected), json.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstFormjson)
