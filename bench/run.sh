@@ -34,6 +34,10 @@ small_open_extra=0.015
 allocator_tunables="glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=268435456"
 # Save into a mod archive: this many entries of 10 MiB besides the descriptor.
 archive_other_mib=200
+# Start-up and idle memory, of ours and the floor alike, run on a simulated screen of a common
+# desktop's size: on the offscreen platform's own 800 × 600 the window would not fit and would
+# show scroll bars that no screen the program is made for shows.
+start_screen="offscreen:configfile=$root/bench/desktop-screen.json"
 
 bash "$root/tools/install-packages.sh" libbenchmark-dev
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFURROWQUILL_TESTS=OFF -DFURROWQUILL_BENCH=ON >/dev/null
@@ -162,6 +166,7 @@ fi
 median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 
 if ! skipped start; then
+    export QT_QPA_PLATFORM="$start_screen"
     census=$("$bin/furrowquill-bench-start" program --census 2>>"$log")
     # shellcheck disable=SC2086 # the census is a list of words
     proc[start]=$("$bin/furrowquill-bench-run" "$process_runs" "$bin/furrowquill-bench-start" program -- \
@@ -178,6 +183,7 @@ if ! skipped start; then
         idle_no_look+=("$("$bin/furrowquill-bench-bare" --no-look $census --idle-memory 2>>"$log")")
     done
     idle="$(median "${idle_ours[@]}") $(median "${idle_floor[@]}") $(median "${idle_no_look[@]}")"
+    export QT_QPA_PLATFORM=offscreen
 fi
 
 # Field N (1-based) of a whole-process result, scaled.
