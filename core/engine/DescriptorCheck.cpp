@@ -519,6 +519,21 @@ void checkIncompleteLanguages(const ModTexts& texts, Findings& findings)
     }
 }
 
+// Whether `text` holds more than `count` words, parted by ASCII white space: the blank, tab, line
+// breaks, vertical tab and form feed, the characters "\s" stands for in a regular expression.
+bool hasMoreWordsThan(QStringView text, int count)
+{
+    int words = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const bool blank = c == u' ' || (c >= u'\t' && c <= u'\r');
+        if (!blank && !inWord && ++words > count)
+            return true;
+        inWord = !blank;
+    }
+    return false;
+}
+
 // Descriptions and l10n texts of more than three words that another language gives as the English
 // text; titles and shop names are often proper names, the same in every language.
 void checkUntranslated(const ModTexts& texts, Findings& findings)
@@ -528,7 +543,7 @@ void checkUntranslated(const ModTexts& texts, Findings& findings)
         if (row.kind != ModTexts::Kind::Description && row.kind != ModTexts::Kind::L10n)
             continue;
         const QString original = texts.text(row, english);
-        if (original.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size() <= 3)
+        if (!hasMoreWordsThan(original, 3))
             continue;
         QStringList same;
         for (const QString& language : texts.languages()) {

@@ -25,11 +25,12 @@ constexpr zip_uint64_t maximumDescriptorSize = 16 * 1024 * 1024;
 // them in pieces of this size, so that a save costs about as many system calls as the archive has
 // MiB.
 constexpr qsizetype transferSize = 1024 * 1024;
-// A read elsewhere than where the last piece ended (libzip looking at one entry's header, or the
-// start of an entry) reads a piece this small; each read that goes on from there reads one twice
-// as large, up to transferSize. So looking at the entries' headers, or reading a few small entries
-// of a large archive, reads little more than they are.
-constexpr qsizetype firstReadSize = 16 * 1024;
+// A read elsewhere than where the last one ended (libzip looking at one entry's header, or the
+// start of an entry) reads a piece this small, a page; each read that goes on from there reads one
+// twice as large, up to transferSize. So looking at the entries' headers, or reading a few small
+// entries of a large archive, reads little more than they are. A read asking for at least as much
+// as that piece goes straight into libzip's buffer.
+constexpr qsizetype firstReadSize = 4 * 1024;
 
 // libzip's reasons in the words of the engine's other messages.
 QString reasonFor(int code)
@@ -135,6 +136,8 @@ public:
         const ssize_t got = readAt(m_readPiece.data(), length, m_size - length);
         m_readPiece.resize(got == length ? length : 0);
         m_readStart = m_size - m_readPiece.size();
+        m_lastReadEnd = m_size;
+        m_lastReadSize = m_readPiece.size();
         return m_readPiece;
     }
 
@@ -161,21 +164,38 @@ private:
 
     zip_int64_t read(void* data, zip_uint64_t length)
     {
-        // Served from the piece read last, which is read anew when the position is outside it.
+        // Served from the piece read last; outside it, the next piece is read, or as much as is
+        // asked for when that is no less.
         if (m_position < m_readStart || m_position >= m_readStart + m_readPiece.size()) {
-            const bool goesOn = m_position == m_readStart + m_readPiece.size() && !m_readPiece.isEmpty();
-            m_readPiece.resize(goesOn ? std::min(2 * m_readPiece.size(), transferSize) : firstReadSize);
+            const bool goesOn = m_position == m_lastReadEnd && m_lastReadSize > 0;
+            const qsizetype pieceSize = goesOn ? std::min(2 * m_lastReadSize, transferSize) : firstReadSize;
+            if (length >= zip_uint64_t(pieceSize))
+                return readStraight(static_cast<char*>(data), qsizetype(std::min(length, zip_uint64_t(transferSize))));
+            m_readPiece.resize(pieceSize);
             const ssize_t got = readAt(m_readPiece.data(), m_readPiece.size(), m_position);
             if (got < 0)
                 return fail(ZIP_ER_READ, errno);
             m_readPiece.resize(got);
             m_readStart = m_position;
+            m_lastReadEnd = m_position + got;
+            m_lastReadSize = got;
         }
         const qsizetype offset = m_position - m_readStart;
         const qsizetype count = std::min(qsizetype(length), m_readPiece.size() - offset);
         std::copy_n(m_readPiece.constData() + offset, count, static_cast<char*>(data));
         m_position += count;
         return count;
+    }
+
+    zip_int64_t readStraight(char* data, qsizetype length)
+    {
+        const ssize_t got = readAt(data, length, m_position);
+        if (got < 0)
+            return fail(ZIP_ER_READ, errno);
+        m_position += got;
+        m_lastReadEnd = m_position;
+        m_lastReadSize = got;
+        return got;
     }
 
     ssize_t readAt(char* data, qsizetype length, qint64 position) const
@@ -318,6 +338,9 @@ private:
     qint64 m_position = 0;
     QByteArray m_readPiece;
     qint64 m_readStart = 0;
+    // Where the last read from the file ended, and how much it read.
+    qint64 m_lastReadEnd = 0;
+    qsizetype m_lastReadSize = 0;
     QByteArray m_writePiece;
     int m_unwritten = 0; // the error of a piece that could not be written
     zip_error_t m_error;

@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace ModCheck {
 
@@ -366,24 +368,43 @@ bool isNameByte(char c)
            c == '-';
 }
 
-// The words of a text that may be file names: the runs of name bytes between quotes, blanks,
-// slashes and the other characters no file name of a mod uses; in lower case. Every byte of a
-// character beyond ASCII, and of a broken one, separates words.
-void addNameWords(QSet<QByteArray>& words, QByteArrayView text)
-{
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    while (at != end) {
-        if (!isNameByte(*at)) {
-            ++at;
-            continue;
+// The words of the mod's texts that may be file names: the runs of name bytes between quotes,
+// blanks, slashes and the other characters no file name of a mod uses; in lower case. Every byte of
+// a character beyond ASCII, and of a broken one, separates words. The words are views into the
+// texts, which are kept in lower case.
+class NameWords {
+public:
+    void add(QByteArray text)
+    {
+        m_texts.append(std::move(text).toLower());
+        const QByteArray& kept = m_texts.last();
+        const char* at = kept.constData();
+        const char* const end = at + kept.size();
+        while (at != end) {
+            if (!isNameByte(*at)) {
+                ++at;
+                continue;
+            }
+            const char* const start = at;
+            while (at != end && isNameByte(*at))
+                ++at;
+            m_words.emplace_back(start, size_t(at - start));
         }
-        const char* const start = at;
-        while (at != end && isNameByte(*at))
-            ++at;
-        words.insert(QByteArray(start, at - start).toLower());
     }
-}
+
+    // Ready for contains(), once every text is added.
+    void sort() { std::sort(m_words.begin(), m_words.end()); }
+
+    // Whether `word`, in lower case, is one of the words.
+    bool contains(QByteArrayView word) const
+    {
+        return std::binary_search(m_words.begin(), m_words.end(), std::string_view(word.data(), size_t(word.size())));
+    }
+
+private:
+    QList<QByteArray> m_texts;
+    std::vector<std::string_view> m_words;
+};
 
 // The files no file of the mod names, info only: scripts also build names at run time. A file
 // counts as named when its name (without folders) appears as a word in the descriptor or in any
@@ -391,13 +412,14 @@ void addNameWords(QSet<QByteArray>& words, QByteArrayView text)
 // there; and whatever .furrowquill-ignore lists.
 void checkUnreferenced(Run& run, const QByteArray& descriptor)
 {
-    QSet<QByteArray> words;
-    addNameWords(words, descriptor);
+    NameWords words;
+    words.add(descriptor);
     for (const QString& file : run.mod.files()) {
         if (file != run.descriptorFile &&
             (hasSuffix(file, ".xml") || hasSuffix(file, ".lua") || hasSuffix(file, ".i3d")))
-            addNameWords(words, run.mod.read(file, maximumRead));
+            words.add(run.mod.read(file, maximumRead));
     }
+    words.sort();
     const QList<QRegularExpression> ignored = ignoredPatterns(run.mod);
     for (const QString& file : run.mod.files()) {
         if (file == run.descriptorFile || file == QLatin1String(".furrowquill-ignore") || run.namedFiles.contains(file))
@@ -576,23 +598,28 @@ QString nameWithoutVersion(const QString& name)
 
 void findDuplicates(QList<ModReport>& mods)
 {
-    // Each name's base once: every mod is compared with every earlier one.
-    QStringList bases;
-    for (const ModReport& mod : mods)
-        bases << nameWithoutVersion(mod.name);
-    for (qsizetype later = 1; later < mods.size(); ++later) {
-        for (qsizetype earlier = 0; earlier < later; ++earlier) {
-            const ModReport& a = mods.at(earlier);
-            ModReport& b = mods[later];
-            const bool sameTitle = !a.title.isEmpty() && a.title == b.title && a.author == b.author;
-            const QString& base = bases.at(later);
-            const bool sameName = !base.isEmpty() && base == bases.at(earlier);
-            if (!sameTitle && !sameName)
-                continue;
-            const QString how = sameTitle ? QStringLiteral("%1, %2").arg(a.title, a.author) : a.name;
-            b.findings.append(finding("mod-duplicate", QString(), {a.path, how}));
-            break;
+    // The first mod of each title and author, and of each name's base: a mod's earlier copy is the
+    // first of the two, so that each mod is compared with the earlier ones by one look-up each.
+    QHash<std::pair<QString, QString>, qsizetype> firstOfTitle;
+    QHash<QString, qsizetype> firstOfBase;
+    for (qsizetype index = 0; index < mods.size(); ++index) {
+        ModReport& mod = mods[index];
+        const std::pair<QString, QString> title{mod.title, mod.author};
+        const QString base = nameWithoutVersion(mod.name);
+        const auto sameTitle = mod.title.isEmpty() ? firstOfTitle.constEnd() : firstOfTitle.constFind(title);
+        const auto sameBase = base.isEmpty() ? firstOfBase.constEnd() : firstOfBase.constFind(base);
+        const qsizetype byTitle = sameTitle == firstOfTitle.constEnd() ? mods.size() : *sameTitle;
+        const qsizetype byBase = sameBase == firstOfBase.constEnd() ? mods.size() : *sameBase;
+        if (const qsizetype earlier = std::min(byTitle, byBase); earlier < mods.size()) {
+            const ModReport& other = mods.at(earlier);
+            const QString how =
+                earlier == byTitle ? QStringLiteral("%1, %2").arg(other.title, other.author) : other.name;
+            mod.findings.append(finding("mod-duplicate", QString(), {other.path, how}));
         }
+        if (!mod.title.isEmpty() && byTitle == mods.size())
+            firstOfTitle.insert(title, index);
+        if (!base.isEmpty() && byBase == mods.size())
+            firstOfBase.insert(base, index);
     }
 }
 

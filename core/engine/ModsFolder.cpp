@@ -29,6 +29,12 @@ bool holdsDescriptor(const QString& folder)
 // two below.
 constexpr int maximumDepth = 4;
 
+// The path of `name` in `folder`, the root folder too.
+QString pathIn(const QString& folder, const QString& name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
 void walk(const QString& folder, int depth, QSet<QString>& seen, Found& found)
 {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
@@ -43,10 +49,17 @@ void walk(const QString& folder, int depth, QSet<QString>& seen, Found& found)
         return;
     const QDir dir(folder);
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (entry.isDir())
+        if (entry.isDir()) {
             walk(entry.filePath(), depth + 1, seen, found);
-        else if (ModArchive::isArchivePath(entry.fileName()) && !seen.contains(entry.canonicalFilePath())) {
-            seen.insert(entry.canonicalFilePath());
+            continue;
+        }
+        if (!ModArchive::isArchivePath(entry.fileName()))
+            continue;
+        // An entry that is no link is where the folder is: its path is found without asking the
+        // system for each folder on the way.
+        const QString path = entry.isSymLink() ? entry.canonicalFilePath() : pathIn(canonical, entry.fileName());
+        if (!seen.contains(path)) {
+            seen.insert(path);
             found.mods << entry.filePath();
         }
     }

@@ -232,6 +232,14 @@ private slots:
         row("three words may be the same in every language",
             {{"<de>Beschreibung</de>", "<de>Feeds the cows</de>"}, {"<en>Description</en>", "<en>Feeds the cows</en>"}},
             {});
+        row("four words parted by tabs and line breaks",
+            {{"<de>Beschreibung</de>", "<de> Feeds\tthe\r\ncows  for\n</de>"},
+             {"<en>Description</en>", "<en> Feeds\tthe\r\ncows  for\n</en>"}},
+            {"text-untranslated"});
+        row("words parted by no-break spaces are one",
+            {{"<de>Beschreibung</de>", "<de>Feeds\u00a0the\u00a0cows\u00a0for\u00a0you</de>"},
+             {"<en>Description</en>", "<en>Feeds\u00a0the\u00a0cows\u00a0for\u00a0you</en>"}},
+            {});
         row("a title is often a proper name",
             {{"<de>Titel</de>", "<de>The Big Green Feeder Mod</de>"},
              {"<en>Title</en>", "<en>The Big Green Feeder Mod</en>"}},

@@ -197,6 +197,7 @@ private slots:
     void publishedModsOpenAndSaveAsTheirFilesDo_data();
     void publishedModsOpenAndSaveAsTheirFilesDo();
     void archivesAreToldByTheirEnding();
+    void everyEntryReadsAsWrittenInAnyOrder();
 
 private:
     QTemporaryDir m_folder;
@@ -585,6 +586,45 @@ void TestModArchive::publishedModsOpenAndSaveAsTheirFilesDo()
     DocumentCommands::saveTo(fromArchive.workspace, archive, Extra::OtherElements::Keep);
     QCOMPARE(ModArchive::readDescriptor(archive).bytes, contents(file));
     QCOMPARE(withoutDescriptor(storedEntries(archive)), othersBefore);
+}
+
+namespace {
+
+// Entries of sizes about the pieces the archive is read in, stored and packed in turn, each of
+// bytes of its own.
+QList<Entry> entriesOfManySizes()
+{
+    QRandomGenerator generator(5);
+    QList<Entry> entries{{"modDesc.xml", "<modDesc/>", true}};
+    bool deflated = false;
+    for (const qsizetype size : {0, 1, 4095, 4096, 4097, 8192, 70000, 2 * 1024 * 1024 + 3}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (char& byte : bytes)
+            byte = char(generator.bounded(deflated ? 4 : 256)); // packed ones can be packed
+        entries.append({"entry" + QByteArray::number(size) + ".bin", bytes, deflated});
+        deflated = !deflated;
+    }
+    return entries;
+}
+
+} // namespace
+
+// Read whole, in part, again and out of their order, the entries give the bytes written.
+void TestModArchive::everyEntryReadsAsWrittenInAnyOrder()
+{
+    const QString path = m_folder.filePath(u"FS15_Sizes.zip"_s);
+    const QList<Entry> entries = entriesOfManySizes();
+    writeArchive(path, entries);
+    const ModArchive::Reader reader(path);
+    QCOMPARE(reader.names().size(), entries.size());
+    const qint64 whole = qint64(16) * 1024 * 1024;
+    for (const qsizetype index : {8, 1, 7, 7, 2, 6, 3, 5, 4, 0, 8, 4}) {
+        QCOMPARE(reader.names().at(index).toUtf8(), entries.at(index).name);
+        QCOMPARE(reader.read(index, whole), entries.at(index).bytes);
+    }
+    QCOMPARE(reader.read(7, 5000), entries.at(7).bytes.first(5000));
+    QCOMPARE(reader.read(8, 4096), entries.at(8).bytes.first(4096));
+    QCOMPARE(reader.read(8, whole), entries.at(8).bytes);
 }
 
 QTEST_GUILESS_MAIN(TestModArchive)

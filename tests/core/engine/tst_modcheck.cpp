@@ -357,6 +357,96 @@ private slots:
             ids << placesOf(mod).join(u',');
         QCOMPARE(ids, (QStringList{"", ":0 mod-duplicate", "", ":0 mod-duplicate"}));
     }
+
+    // Which earlier mod a copy names, and how: the first one that has its title and author or its
+    // name's base, said by the title where that one has it.
+    void namesTheFirstEarlierCopy_data()
+    {
+        QTest::addColumn<QStringList>("mods"); // "name|title|author" each
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("same title and author")
+            << QStringList{"FS15_A|Feeder|Hans", "FS15_B|Feeder|Hans"} << QStringList{"", "FS15_A: Feeder, Hans"};
+        QTest::newRow("same title by another author")
+            << QStringList{"FS15_A|Feeder|Hans", "FS15_B|Feeder|Otto"} << QStringList{"", ""};
+        QTest::newRow("no title is no copy") << QStringList{"FS15_A||Hans", "FS15_B||Hans"} << QStringList{"", ""};
+        QTest::newRow("versions by their names")
+            << QStringList{"FS15_A_v1|One|Hans", "FS15_A (2)|Two|Hans", "FS15_A_1_2|Three|Otto"}
+            << QStringList{"", "FS15_A_v1: FS15_A_v1", "FS15_A_v1: FS15_A_v1"};
+        QTest::newRow("the earlier of a title and a name")
+            << QStringList{"FS15_X|One|Hans", "FS15_Y|Two|Hans", "FS15_Y_v2|One|Hans", "FS15_X_v3|Two|Hans"}
+            << QStringList{"", "", "FS15_X: One, Hans", "FS15_X: FS15_X"};
+        QTest::newRow("the first of three copies")
+            << QStringList{"FS15_A|T|H", "FS15_B|T|H", "FS15_C|T|H"} << QStringList{"", "FS15_A: T, H", "FS15_A: T, H"};
+        QTest::newRow("a name that is all version has no base")
+            << QStringList{"12|One|Hans", "v3|Two|Hans"} << QStringList{"", ""};
+    }
+
+    void namesTheFirstEarlierCopy()
+    {
+        QFETCH(QStringList, mods);
+        QFETCH(QStringList, expected);
+        QList<ModCheck::ModReport> reports;
+        for (const QString& mod : mods) {
+            const QStringList parts = mod.split(u'|');
+            ModCheck::ModReport report;
+            report.name = parts.at(0);
+            report.path = parts.at(0);
+            report.title = parts.at(1);
+            report.author = parts.at(2);
+            reports << report;
+        }
+        ModCheck::findDuplicates(reports);
+        QStringList found;
+        for (const ModCheck::ModReport& report : reports) {
+            QStringList messages;
+            for (const ModCheck::Finding& finding : report.findings) {
+                QCOMPARE(finding.id, QStringLiteral("mod-duplicate"));
+                messages << finding.english;
+            }
+            found << messages.join(u';');
+        }
+        QStringList wanted;
+        for (const QString& line : expected) {
+            const qsizetype colon = line.indexOf(QStringLiteral(": "));
+            wanted << (line.isEmpty() ? QString()
+                                      : QStringLiteral("The mod is the same as \"%1\" (%2).")
+                                            .arg(line.left(colon), line.mid(colon + 2)));
+        }
+        QCOMPARE(found, wanted);
+    }
+
+    // A mods folder's mods, each once however it is reached: through a link to an archive, a link
+    // to a folder, or a path given again; archives of the same name in other folders are others.
+    void findsEachModOnce()
+    {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(dir.mkpath("mods/older"));
+        QVERIFY(dir.mkpath("mods/FS15_Folder"));
+        for (const char* archive : {"mods/FS15_A.zip", "mods/FS15_B.zip", "mods/older/FS15_A.zip"}) {
+            QFile file(dir.filePath(archive));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QFile descriptorFile(dir.filePath("mods/FS15_Folder/modDesc.xml"));
+        QVERIFY(descriptorFile.open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(dir.filePath("mods/FS15_A.zip"), dir.filePath("mods/FS15_LinkToA.zip")));
+        QVERIFY(QFile::link(dir.filePath("mods/FS15_B.zip"), dir.filePath("mods/older/FS15_LinkToB.zip")));
+        QVERIFY(QFile::link(dir.filePath("mods"), dir.filePath("mods/older/again")));
+        const QString mods = dir.filePath("mods");
+        const ModsFolder::Found found =
+            ModsFolder::findMods({mods, mods + "/FS15_B.zip", mods + "/FS15_Folder/modDesc.xml"});
+        QStringList relative;
+        for (const QString& mod : found.mods)
+            relative << dir.relativeFilePath(mod);
+        QCOMPARE(relative,
+                 (QStringList{"mods/FS15_A.zip", "mods/FS15_B.zip", "mods/FS15_Folder", "mods/older/FS15_A.zip"}));
+        QVERIFY(found.unusable.isEmpty());
+
+        // Walked through the link first, the folder's archives are known by where they are.
+        const QStringList throughTheLink = ModsFolder::findMods({mods + "/older/again", mods + "/FS15_B.zip"}).mods;
+        QCOMPARE(throughTheLink.size(), 4);
+        QCOMPARE(throughTheLink.at(1), mods + "/older/again/FS15_B.zip");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestModCheck)
