@@ -599,7 +599,11 @@ QByteArray Reader::read(qsizetype index, qint64 maxBytes) const
     OpenEntry entry(zip_fopen_index(archive, zip_uint64_t(index), 0));
     if (!entry)
         refuse(m_state->archivePath, archive);
-    QByteArray bytes(qsizetype(std::min(maxBytes, m_sizes.at(index))), Qt::Uninitialized);
+    // Read whole, an entry is asked for one byte more than its size: libzip compares the checksum
+    // only on the read that reaches the entry's end, and an entry longer than it says shows.
+    const qint64 size = m_sizes.at(index);
+    const bool whole = maxBytes >= size;
+    QByteArray bytes(qsizetype(whole ? size + 1 : maxBytes), Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < bytes.size()) {
         const zip_int64_t got = zip_fread(entry.get(), bytes.data() + filled, zip_uint64_t(bytes.size() - filled));
@@ -609,6 +613,8 @@ QByteArray Reader::read(qsizetype index, qint64 maxBytes) const
             break;
         filled += qsizetype(got);
     }
+    if (whole && filled != qsizetype(size))
+        refuse(m_state->archivePath, reasonFor(ZIP_ER_INCONS));
     bytes.truncate(filled);
     return bytes;
 }

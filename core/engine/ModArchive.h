@@ -53,7 +53,8 @@ public:
     const QStringList& names() const { return m_names; }
     const QList<qint64>& sizes() const { return m_sizes; }
     // The first `maxBytes` bytes of the entry at `index` (all of a shorter one). Throws Error when
-    // its data is damaged.
+    // its data is damaged: of an entry read whole, a wrong checksum or a length other than the
+    // directory's; of a part, data that cannot be unpacked.
     QByteArray read(qsizetype index, qint64 maxBytes) const;
 
 private:

@@ -198,6 +198,8 @@ private slots:
     void publishedModsOpenAndSaveAsTheirFilesDo();
     void archivesAreToldByTheirEnding();
     void everyEntryReadsAsWrittenInAnyOrder();
+    void aDamagedEntryIsRefusedWhenReadWhole_data();
+    void aDamagedEntryIsRefusedWhenReadWhole();
 
 private:
     QTemporaryDir m_folder;
@@ -625,6 +627,67 @@ void TestModArchive::everyEntryReadsAsWrittenInAnyOrder()
     QCOMPARE(reader.read(7, 5000), entries.at(7).bytes.first(5000));
     QCOMPARE(reader.read(8, 4096), entries.at(8).bytes.first(4096));
     QCOMPARE(reader.read(8, whole), entries.at(8).bytes);
+}
+
+namespace {
+
+quint32 crcOfEntry(const QString& path, const char* name)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const bool found = archive && zip_stat(archive, name, 0, &stat) == 0;
+    if (archive)
+        zip_discard(archive);
+    if (!found)
+        qFatal("no entry %s in %s", name, qPrintable(path));
+    return stat.crc;
+}
+
+QByteArray littleEndian(quint32 value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((value >> (8 * i)) & 0xffu);
+    return bytes;
+}
+
+} // namespace
+
+void TestModArchive::aDamagedEntryIsRefusedWhenReadWhole_data()
+{
+    QTest::addColumn<bool>("deflated");
+
+    QTest::newRow("stored") << false;
+    QTest::newRow("deflated") << true;
+}
+
+// One byte of a picture changed inside the archive: its checksum no longer fits, which a reader
+// of the whole entry must tell, while the part before the damage still reads as written.
+void TestModArchive::aDamagedEntryIsRefusedWhenReadWhole()
+{
+    QFETCH(bool, deflated);
+    const QString path = m_folder.filePath(u"FS15_Damaged.zip"_s);
+    const QByteArray picture = "DDS " + QByteArray(124, 'h') + QByteArray(20000, 'p') + "THE-END";
+    writeArchive(path, {{"modDesc.xml", sample("fs15-mrlight.xml"), true}, {"store.dds", picture, deflated}});
+    if (deflated) {
+        // Deflated data is no longer the plain text: change the checksum the headers give instead.
+        const quint32 crc = crcOfEntry(path, "store.dds");
+        replaceInFile(path, littleEndian(crc), littleEndian(crc ^ 1u));
+    } else {
+        replaceInFile(path, "THE-END", "THE-BND");
+    }
+    const ModArchive::Reader reader(path);
+    const qsizetype index = reader.names().indexOf(u"store.dds"_s);
+    QVERIFY(index >= 0);
+    QCOMPARE(reader.read(index, 128), picture.first(128));
+    try {
+        reader.read(index, qint64(16) * 1024 * 1024);
+        QFAIL("a damaged entry was read as whole");
+    } catch (const Error& error) {
+        QVERIFY2(error.message().contains(u"beschädigt"_s), qPrintable(error.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestModArchive)
