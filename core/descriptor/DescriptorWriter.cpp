@@ -372,8 +372,9 @@ private:
         if (leftAway(loadedStoreItem, F::Functions, {&D::functions}))
             return;
         const XmlNode loaded = loadedChild(loadedStoreItem, F::Functions);
-        // Unchanged, the file's functions go back whole, however many there are.
-        if (writesAsRead(loaded, !loaded.isNull() && holdsFunctionsAlone(loaded), {&D::functions})) {
+        // Unchanged, the file's functions go back whole, however many there are. Keeping, they do
+        // whatever they hold, and so are not walked to find out.
+        if (writesAsRead(loaded, !m_keep && !loaded.isNull() && holdsFunctionsAlone(loaded), {&D::functions})) {
             appendAsRead(storeItem, loaded);
             return;
         }

@@ -5,6 +5,7 @@
 #include "xml/XmlCharacters.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -40,13 +41,6 @@ public:
     {
         append(text.data(), text.size());
         return *this;
-    }
-    // A name as pugixml holds it, ended by NUL: copied byte by byte, as names are short and their
-    // length is not known.
-    void appendName(const char* name)
-    {
-        for (; *name; ++name)
-            *this += *name;
     }
 
     TextOut& operator+=(char c)
@@ -292,22 +286,51 @@ void appendEscapedAttribute(TextOut& out, std::string_view value)
     out += value.substr(plain);
 }
 
+// pugixml's handles hold one pointer, as its header declares, and are copied as bytes; its own
+// tests and comparisons of them, and even its constructor of a null handle, are calls into the
+// library, which the walk below would make for every node.
+static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
+static_assert(sizeof(pugi::xml_attribute) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_attribute>);
+
+bool isNull(pugi::xml_node node)
+{
+    return std::bit_cast<const void*>(node) == nullptr;
+}
+
+bool isNull(pugi::xml_attribute attribute)
+{
+    return std::bit_cast<const void*>(attribute) == nullptr;
+}
+
+const pugi::xml_node noNode = std::bit_cast<pugi::xml_node>(static_cast<const void*>(nullptr));
+
+// An element's name as pugixml holds it, measured once for both of its tags.
+using Name = std::string_view;
+
 // Writes the start tag, or the empty-element tag when the element has no children; gives the
 // element's name, for its end tag.
-const char* appendStartTag(TextOut& out, pugi::xml_node element, bool hasChildren)
+Name appendStartTag(TextOut& out, pugi::xml_node element, bool hasChildren)
 {
-    const char* const name = element.name();
+    const Name name = element.name();
     out += '<';
-    out.appendName(name);
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+    out += name;
+    for (pugi::xml_attribute attribute = element.first_attribute(); !isNull(attribute);
+         attribute = attribute.next_attribute()) {
         out += ' ';
-        out.appendName(attribute.name());
+        out += attribute.name();
         out += "=\"";
         appendEscapedAttribute(out, attribute.value());
         out += '"';
     }
     out += hasChildren ? ">" : "/>";
     return name;
+}
+
+void appendEndTag(TextOut& out, Name name)
+{
+    out += "</";
+    out += name;
+    out += '>';
 }
 
 // What a text node needs to know of the nodes beside it.
@@ -366,16 +389,6 @@ void appendOtherNode(TextOut& out, pugi::xml_node node, pugi::xml_node_type type
     }
 }
 
-// pugixml's handles hold one pointer, as its header declares, and are copied as bytes; its own
-// tests and comparisons of them are calls into the library, which the walk below makes for every
-// node.
-static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
-
-bool isNull(pugi::xml_node node)
-{
-    return std::bit_cast<const void*>(node) == nullptr;
-}
-
 // Whether the children from `first` on are all markup, no text.
 bool onlyMarkupFrom(pugi::xml_node first)
 {
@@ -401,7 +414,7 @@ bool isText(pugi::xml_node_type type)
 // An element whose children are being written: they stand in the walk's list from `first` to
 // `end`, and `next` is the one to write next.
 struct OpenElement {
-    const char* name;
+    Name name;
     size_t first;
     size_t next;
     size_t end;
@@ -416,7 +429,7 @@ bool startsWithLineBreak(WalkNode node)
 // The neighbours of the child at `index` of an open element, among its gathered children.
 Neighbours neighboursAmong(const std::vector<WalkNode>& nodes, const OpenElement& parent, size_t index)
 {
-    const WalkNode next = index + 1 < parent.end ? nodes[index + 1] : WalkNode{};
+    const WalkNode next = index + 1 < parent.end ? nodes[index + 1] : WalkNode{noNode, pugi::node_null};
     return {!isNull(next.node) || index > parent.first, startsWithLineBreak(next)};
 }
 
@@ -433,7 +446,7 @@ template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, con
 {
     // The children of each open element, the deepest last; `top` alone stands for the level above.
     std::vector<WalkNode> nodes{{top, top.type()}};
-    std::vector<OpenElement> open{{nullptr, 0, 0, 1, false}};
+    std::vector<OpenElement> open{{Name(), 0, 0, 1, false}};
     while (true) {
         OpenElement& parent = open.back();
         if (parent.next == parent.end) {
@@ -445,9 +458,7 @@ template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, con
             --indent;
             if (closed.laidOut)
                 out.appendLineBreak(lineBreakAndTabs(indent));
-            out += "</";
-            out.appendName(closed.name);
-            out += '>';
+            appendEndTag(out, closed.name);
             continue;
         }
         const size_t index = parent.next++;
@@ -467,11 +478,24 @@ template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, con
                 continue;
             }
         }
+        const pugi::xml_node firstChild = node.node.first_child();
+        const pugi::xml_node_type firstType = isNull(firstChild) ? pugi::node_null : firstChild.type();
+        const pugi::xml_node secondChild = isNull(firstChild) ? noNode : firstChild.next_sibling();
+        // An element of one text, as most are, is written at once: its text has no neighbours and
+        // no layout.
+        if (firstType == pugi::node_pcdata && isNull(secondChild)) {
+            const Name name = appendStartTag(out, node.node, true);
+            appendEscapedText(out, firstChild.value(), false);
+            appendEndTag(out, name);
+            continue;
+        }
         const size_t first = nodes.size();
-        for (pugi::xml_node child = node.node.first_child(); !isNull(child); child = child.next_sibling())
+        if (!isNull(firstChild))
+            nodes.push_back({firstChild, firstType});
+        for (pugi::xml_node child = secondChild; !isNull(child); child = child.next_sibling())
             nodes.push_back({child, child.type()});
         const bool hasChildren = nodes.size() > first;
-        const char* const name = appendStartTag(out, node.node, hasChildren);
+        const Name name = appendStartTag(out, node.node, hasChildren);
         if (!hasChildren)
             continue;
         const bool childrenLaidOut = laidOut && indent <= maxLaidOutIndent &&
@@ -510,8 +534,15 @@ bool isLaidOutInACopy(pugi::xml_node element, int indent)
 
 std::string_view lineBreakAndTabs(int tabs)
 {
-    static const std::string atHand = "\r\n" + std::string(size_t(maxLaidOutIndent + 1), '\t');
-    return std::string_view(atHand).substr(0, 2 + size_t(tabs));
+    // Made once at compile time: the walk asks for it at every line.
+    static constexpr auto atHand = [] {
+        std::array<char, 2 + maxLaidOutIndent + 1> text{};
+        text.fill('\t');
+        text[0] = '\r';
+        text[1] = '\n';
+        return text;
+    }();
+    return std::string_view(atHand.data(), 2 + size_t(tabs));
 }
 
 TextLines::Utf8Lines textLines(const pugi::xml_document& document, std::initializer_list<pugi::xml_node> leftOut,
