@@ -43,6 +43,16 @@ public:
         return *this;
     }
 
+    // A name as pugixml holds it, ended by NUL: copied byte by byte, as names are short and their
+    // length is not known. Gives it with its length.
+    std::string_view appendName(const char* name)
+    {
+        size_t size = 0;
+        for (; name[size]; ++size)
+            *this += name[size];
+        return {name, size};
+    }
+
     TextOut& operator+=(char c)
     {
         if (m_size == m_bytes.size())
@@ -251,39 +261,47 @@ void appendEscapedText(TextOut& out, std::string_view text, bool endsBeforeLineB
     out.append(data + plain, size_t(end - plain));
 }
 
-void appendEscapedAttribute(TextOut& out, std::string_view value)
+// The escaped form of a character in an attribute value, or null for one written as it is.
+const char* attributeEscapeOf(char c)
 {
-    size_t plain = 0;
-    for (size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        const char* escaped = nullptr;
-        switch (c) {
-        case '&':
-            escaped = "&amp;";
-            break;
-        case '<':
-            escaped = "&lt;";
-            break;
-        case '"':
-            escaped = "&quot;";
-            break;
-        case '\t':
-            escaped = "&#9;";
-            break;
-        case '\n':
-            escaped = "&#10;";
-            break;
-        case '\r':
-            escaped = "&#13;";
-            break;
-        default:
-            continue;
-        }
-        out += value.substr(plain, i - plain);
-        out += escaped;
-        plain = i + 1;
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '"':
+        return "&quot;";
+    case '\t':
+        return "&#9;";
+    case '\n':
+        return "&#10;";
+    case '\r':
+        return "&#13;";
+    default:
+        return nullptr;
     }
-    out += value.substr(plain);
+}
+
+// An attribute value as pugixml holds it, ended by NUL, escaped as it is read: the runs between
+// the characters escaped are copied whole. No character escaped, nor the NUL, is above '>', so
+// most characters take one comparison.
+void appendEscapedAttribute(TextOut& out, const char* value)
+{
+    const char* plain = value;
+    const char* at = value;
+    for (;; ++at) {
+        const char c = *at;
+        if (static_cast<unsigned char>(c) > '>')
+            continue;
+        if (c == 0)
+            break;
+        if (const char* escaped = attributeEscapeOf(c)) {
+            out.append(plain, size_t(at - plain));
+            out += escaped;
+            plain = at + 1;
+        }
+    }
+    out.append(plain, size_t(at - plain));
 }
 
 // pugixml's handles hold one pointer, as its header declares, and are copied as bytes; its own
@@ -311,13 +329,12 @@ using Name = std::string_view;
 // element's name, for its end tag.
 Name appendStartTag(TextOut& out, pugi::xml_node element, bool hasChildren)
 {
-    const Name name = element.name();
     out += '<';
-    out += name;
+    const Name name = out.appendName(element.name());
     for (pugi::xml_attribute attribute = element.first_attribute(); !isNull(attribute);
          attribute = attribute.next_attribute()) {
         out += ' ';
-        out += attribute.name();
+        out.appendName(attribute.name());
         out += "=\"";
         appendEscapedAttribute(out, attribute.value());
         out += '"';
@@ -551,16 +568,16 @@ TextLines::Utf8Lines textLines(const pugi::xml_document& document, std::initiali
 {
     TextOut text(sizeHint);
     text += "<?xml version=\"";
-    appendEscapedAttribute(text, version.isEmpty() ? std::string("1.0") : version.toStdString());
+    appendEscapedAttribute(text, version.isEmpty() ? "1.0" : version.toStdString().c_str());
     text += '"';
     if (!encoding.isEmpty()) {
         text += " encoding=\"";
-        appendEscapedAttribute(text, encoding.toLower().toStdString());
+        appendEscapedAttribute(text, encoding.toLower().toStdString().c_str());
         text += '"';
     }
     if (!standalone.isEmpty()) {
         text += " standalone=\"";
-        appendEscapedAttribute(text, standalone.toStdString());
+        appendEscapedAttribute(text, standalone.toStdString().c_str());
         text += '"';
     }
     text += "?>";
