@@ -17,6 +17,15 @@ namespace Xml {
 
 namespace {
 
+// A line break and the most tabs the layout puts after one, made at compile time.
+constexpr auto lineBreakAndMostTabs = [] {
+    std::array<char, 2 + maxLaidOutIndent + 1> text{};
+    text.fill('\t');
+    text[0] = '\r';
+    text[1] = '\n';
+    return text;
+}();
+
 // The text is built in UTF-8, as pugixml holds names and values, and stays so: every character XML
 // reserves is ASCII, so escaping works on bytes and copies the runs between them whole. The line
 // breaks it writes are CR LF, so that the text mostly is the saved file already.
@@ -67,6 +76,18 @@ public:
     {
         noteLineEndAt(m_size);
         *this += breakAndNext;
+    }
+
+    // A line break and `tabs` tabs (up to maxLaidOutIndent + 1), as the layout puts before each
+    // child and end tag: the longest such is copied whole, a copy of known size that needs no call
+    // into the C library, and the text then ends after the tabs wanted.
+    void appendLineBreakAndTabs(int tabs)
+    {
+        Q_ASSERT(tabs >= 0 && tabs <= maxLaidOutIndent + 1);
+        noteLineEndAt(m_size);
+        reserve(lineBreakAndMostTabs.size());
+        std::memcpy(m_data + m_size, lineBreakAndMostTabs.data(), lineBreakAndMostTabs.size());
+        m_size += 2 + tabs;
     }
 
     // Room for `size` more bytes, for the puts below, which do not look.
@@ -474,14 +495,14 @@ template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, con
             nodes.resize(closed.first);
             --indent;
             if (closed.laidOut)
-                out.appendLineBreak(lineBreakAndTabs(indent));
+                out.appendLineBreakAndTabs(indent);
             appendEndTag(out, closed.name);
             continue;
         }
         const size_t index = parent.next++;
         const WalkNode node = nodes[index];
         if (parent.laidOut)
-            out.appendLineBreak(lineBreakAndTabs(indent));
+            out.appendLineBreakAndTabs(indent);
         if (node.type != pugi::node_element) {
             Neighbours neighbours;
             if (node.type == pugi::node_pcdata)
@@ -551,15 +572,7 @@ bool isLaidOutInACopy(pugi::xml_node element, int indent)
 
 std::string_view lineBreakAndTabs(int tabs)
 {
-    // Made once at compile time: the walk asks for it at every line.
-    static constexpr auto atHand = [] {
-        std::array<char, 2 + maxLaidOutIndent + 1> text{};
-        text.fill('\t');
-        text[0] = '\r';
-        text[1] = '\n';
-        return text;
-    }();
-    return std::string_view(atHand.data(), 2 + size_t(tabs));
+    return std::string_view(lineBreakAndMostTabs.data(), 2 + size_t(tabs));
 }
 
 TextLines::Utf8Lines textLines(const pugi::xml_document& document, std::initializer_list<pugi::xml_node> leftOut,
