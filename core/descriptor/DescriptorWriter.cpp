@@ -159,8 +159,19 @@ private:
         m_writtenAsRead.insert(loaded.hashValue());
     }
 
-    // Where the form expects a text and the file has markup.
-    static bool holdsMarkup(XmlNode loaded) { return !loaded.joinedText(); }
+    // Where the form expects a text and the file has markup: an element or a processing
+    // instruction among the texts, character data and comments that XmlNode::joinedText() joins.
+    // Looked at without joining, as a long description would be copied and decoded at every save.
+    static bool holdsMarkup(XmlNode loaded)
+    {
+        if (!loaded.isElement())
+            return true;
+        for (XmlNode child = loaded.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (!child.isText() && !child.isComment())
+                return true;
+        }
+        return false;
+    }
 
     void appendText(XmlNode parent, XmlNode loadedParent, const char* name, EditField D::*member)
     {
@@ -372,8 +383,9 @@ private:
         if (leftAway(loadedStoreItem, F::Functions, {&D::functions}))
             return;
         const XmlNode loaded = loadedChild(loadedStoreItem, F::Functions);
-        // Unchanged, the file's functions go back whole, however many there are.
-        if (writesAsRead(loaded, !loaded.isNull() && holdsFunctionsAlone(loaded), {&D::functions})) {
+        // Unchanged, the file's functions go back whole, however many there are. Keeping, they do
+        // whatever they hold, and so are not walked to find out.
+        if (writesAsRead(loaded, !m_keep && !loaded.isNull() && holdsFunctionsAlone(loaded), {&D::functions})) {
             appendAsRead(storeItem, loaded);
             return;
         }

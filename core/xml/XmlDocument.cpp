@@ -355,9 +355,13 @@ XmlNodeList XmlNode::ChildNodes() const
 
 XmlNode XmlNode::childNamed(const char* name) const
 {
-    if (isNull())
-        return {};
-    return ChildNodes().FindNode(QString::fromLatin1(name));
+    // Compared as the document holds names, in UTF-8: no text is made for a look-up.
+    const std::string_view wanted(name);
+    for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element && wanted == child.name())
+            return XmlNode(child);
+    }
+    return {};
 }
 
 XmlNode XmlNode::parentNode() const

@@ -5,6 +5,7 @@
 #include "xml/XmlCharacters.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -15,6 +16,15 @@
 namespace Xml {
 
 namespace {
+
+// A line break and the most tabs the layout puts after one, made at compile time.
+constexpr auto lineBreakAndMostTabs = [] {
+    std::array<char, 2 + maxLaidOutIndent + 1> text{};
+    text.fill('\t');
+    text[0] = '\r';
+    text[1] = '\n';
+    return text;
+}();
 
 // The text is built in UTF-8, as pugixml holds names and values, and stays so: every character XML
 // reserves is ASCII, so escaping works on bytes and copies the runs between them whole. The line
@@ -41,12 +51,15 @@ public:
         append(text.data(), text.size());
         return *this;
     }
+
     // A name as pugixml holds it, ended by NUL: copied byte by byte, as names are short and their
-    // length is not known.
-    void appendName(const char* name)
+    // length is not known. Gives it with its length.
+    std::string_view appendName(const char* name)
     {
-        for (; *name; ++name)
-            *this += *name;
+        size_t size = 0;
+        for (; name[size]; ++size)
+            *this += name[size];
+        return {name, size};
     }
 
     TextOut& operator+=(char c)
@@ -63,6 +76,18 @@ public:
     {
         noteLineEndAt(m_size);
         *this += breakAndNext;
+    }
+
+    // A line break and `tabs` tabs (up to maxLaidOutIndent + 1), as the layout puts before each
+    // child and end tag: the longest such is copied whole, a copy of known size that needs no call
+    // into the C library, and the text then ends after the tabs wanted.
+    void appendLineBreakAndTabs(int tabs)
+    {
+        Q_ASSERT(tabs >= 0 && tabs <= maxLaidOutIndent + 1);
+        noteLineEndAt(m_size);
+        reserve(lineBreakAndMostTabs.size());
+        std::memcpy(m_data + m_size, lineBreakAndMostTabs.data(), lineBreakAndMostTabs.size());
+        m_size += 2 + tabs;
     }
 
     // Room for `size` more bytes, for the puts below, which do not look.
@@ -257,49 +282,78 @@ void appendEscapedText(TextOut& out, std::string_view text, bool endsBeforeLineB
     out.append(data + plain, size_t(end - plain));
 }
 
-void appendEscapedAttribute(TextOut& out, std::string_view value)
+// The escaped form of a character in an attribute value, or null for one written as it is.
+const char* attributeEscapeOf(char c)
 {
-    size_t plain = 0;
-    for (size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        const char* escaped = nullptr;
-        switch (c) {
-        case '&':
-            escaped = "&amp;";
-            break;
-        case '<':
-            escaped = "&lt;";
-            break;
-        case '"':
-            escaped = "&quot;";
-            break;
-        case '\t':
-            escaped = "&#9;";
-            break;
-        case '\n':
-            escaped = "&#10;";
-            break;
-        case '\r':
-            escaped = "&#13;";
-            break;
-        default:
-            continue;
-        }
-        out += value.substr(plain, i - plain);
-        out += escaped;
-        plain = i + 1;
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '"':
+        return "&quot;";
+    case '\t':
+        return "&#9;";
+    case '\n':
+        return "&#10;";
+    case '\r':
+        return "&#13;";
+    default:
+        return nullptr;
     }
-    out += value.substr(plain);
 }
+
+// An attribute value as pugixml holds it, ended by NUL, escaped as it is read: the runs between
+// the characters escaped are copied whole. No character escaped, nor the NUL, is above '>', so
+// most characters take one comparison.
+void appendEscapedAttribute(TextOut& out, const char* value)
+{
+    const char* plain = value;
+    const char* at = value;
+    for (;; ++at) {
+        const char c = *at;
+        if (static_cast<unsigned char>(c) > '>')
+            continue;
+        if (c == 0)
+            break;
+        if (const char* escaped = attributeEscapeOf(c)) {
+            out.append(plain, size_t(at - plain));
+            out += escaped;
+            plain = at + 1;
+        }
+    }
+    out.append(plain, size_t(at - plain));
+}
+
+// pugixml's handles hold one pointer, as its header declares, and are copied as bytes; its own
+// tests and comparisons of them, and even its constructor of a null handle, are calls into the
+// library, which the walk below would make for every node.
+static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
+static_assert(sizeof(pugi::xml_attribute) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_attribute>);
+
+bool isNull(pugi::xml_node node)
+{
+    return std::bit_cast<const void*>(node) == nullptr;
+}
+
+bool isNull(pugi::xml_attribute attribute)
+{
+    return std::bit_cast<const void*>(attribute) == nullptr;
+}
+
+const pugi::xml_node noNode = std::bit_cast<pugi::xml_node>(static_cast<const void*>(nullptr));
+
+// An element's name as pugixml holds it, measured once for both of its tags.
+using Name = std::string_view;
 
 // Writes the start tag, or the empty-element tag when the element has no children; gives the
 // element's name, for its end tag.
-const char* appendStartTag(TextOut& out, pugi::xml_node element, bool hasChildren)
+Name appendStartTag(TextOut& out, pugi::xml_node element, bool hasChildren)
 {
-    const char* const name = element.name();
     out += '<';
-    out.appendName(name);
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+    const Name name = out.appendName(element.name());
+    for (pugi::xml_attribute attribute = element.first_attribute(); !isNull(attribute);
+         attribute = attribute.next_attribute()) {
         out += ' ';
         out.appendName(attribute.name());
         out += "=\"";
@@ -308,6 +362,13 @@ const char* appendStartTag(TextOut& out, pugi::xml_node element, bool hasChildre
     }
     out += hasChildren ? ">" : "/>";
     return name;
+}
+
+void appendEndTag(TextOut& out, Name name)
+{
+    out += "</";
+    out += name;
+    out += '>';
 }
 
 // What a text node needs to know of the nodes beside it.
@@ -366,16 +427,6 @@ void appendOtherNode(TextOut& out, pugi::xml_node node, pugi::xml_node_type type
     }
 }
 
-// pugixml's handles hold one pointer, as its header declares, and are copied as bytes; its own
-// tests and comparisons of them are calls into the library, which the walk below makes for every
-// node.
-static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
-
-bool isNull(pugi::xml_node node)
-{
-    return std::bit_cast<const void*>(node) == nullptr;
-}
-
 // Whether the children from `first` on are all markup, no text.
 bool onlyMarkupFrom(pugi::xml_node first)
 {
@@ -401,7 +452,7 @@ bool isText(pugi::xml_node_type type)
 // An element whose children are being written: they stand in the walk's list from `first` to
 // `end`, and `next` is the one to write next.
 struct OpenElement {
-    const char* name;
+    Name name;
     size_t first;
     size_t next;
     size_t end;
@@ -416,7 +467,7 @@ bool startsWithLineBreak(WalkNode node)
 // The neighbours of the child at `index` of an open element, among its gathered children.
 Neighbours neighboursAmong(const std::vector<WalkNode>& nodes, const OpenElement& parent, size_t index)
 {
-    const WalkNode next = index + 1 < parent.end ? nodes[index + 1] : WalkNode{};
+    const WalkNode next = index + 1 < parent.end ? nodes[index + 1] : WalkNode{noNode, pugi::node_null};
     return {!isNull(next.node) || index > parent.first, startsWithLineBreak(next)};
 }
 
@@ -433,7 +484,7 @@ template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, con
 {
     // The children of each open element, the deepest last; `top` alone stands for the level above.
     std::vector<WalkNode> nodes{{top, top.type()}};
-    std::vector<OpenElement> open{{nullptr, 0, 0, 1, false}};
+    std::vector<OpenElement> open{{Name(), 0, 0, 1, false}};
     while (true) {
         OpenElement& parent = open.back();
         if (parent.next == parent.end) {
@@ -444,16 +495,14 @@ template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, con
             nodes.resize(closed.first);
             --indent;
             if (closed.laidOut)
-                out.appendLineBreak(lineBreakAndTabs(indent));
-            out += "</";
-            out.appendName(closed.name);
-            out += '>';
+                out.appendLineBreakAndTabs(indent);
+            appendEndTag(out, closed.name);
             continue;
         }
         const size_t index = parent.next++;
         const WalkNode node = nodes[index];
         if (parent.laidOut)
-            out.appendLineBreak(lineBreakAndTabs(indent));
+            out.appendLineBreakAndTabs(indent);
         if (node.type != pugi::node_element) {
             Neighbours neighbours;
             if (node.type == pugi::node_pcdata)
@@ -467,11 +516,24 @@ template <bool laidOut> void appendSubtree(TextOut& out, pugi::xml_node top, con
                 continue;
             }
         }
+        const pugi::xml_node firstChild = node.node.first_child();
+        const pugi::xml_node_type firstType = isNull(firstChild) ? pugi::node_null : firstChild.type();
+        const pugi::xml_node secondChild = isNull(firstChild) ? noNode : firstChild.next_sibling();
+        // An element of one text, as most are, is written at once: its text has no neighbours and
+        // no layout.
+        if (firstType == pugi::node_pcdata && isNull(secondChild)) {
+            const Name name = appendStartTag(out, node.node, true);
+            appendEscapedText(out, firstChild.value(), false);
+            appendEndTag(out, name);
+            continue;
+        }
         const size_t first = nodes.size();
-        for (pugi::xml_node child = node.node.first_child(); !isNull(child); child = child.next_sibling())
+        if (!isNull(firstChild))
+            nodes.push_back({firstChild, firstType});
+        for (pugi::xml_node child = secondChild; !isNull(child); child = child.next_sibling())
             nodes.push_back({child, child.type()});
         const bool hasChildren = nodes.size() > first;
-        const char* const name = appendStartTag(out, node.node, hasChildren);
+        const Name name = appendStartTag(out, node.node, hasChildren);
         if (!hasChildren)
             continue;
         const bool childrenLaidOut = laidOut && indent <= maxLaidOutIndent &&
@@ -510,8 +572,7 @@ bool isLaidOutInACopy(pugi::xml_node element, int indent)
 
 std::string_view lineBreakAndTabs(int tabs)
 {
-    static const std::string atHand = "\r\n" + std::string(size_t(maxLaidOutIndent + 1), '\t');
-    return std::string_view(atHand).substr(0, 2 + size_t(tabs));
+    return std::string_view(lineBreakAndMostTabs.data(), 2 + size_t(tabs));
 }
 
 TextLines::Utf8Lines textLines(const pugi::xml_document& document, std::initializer_list<pugi::xml_node> leftOut,
@@ -520,16 +581,16 @@ TextLines::Utf8Lines textLines(const pugi::xml_document& document, std::initiali
 {
     TextOut text(sizeHint);
     text += "<?xml version=\"";
-    appendEscapedAttribute(text, version.isEmpty() ? std::string("1.0") : version.toStdString());
+    appendEscapedAttribute(text, version.isEmpty() ? "1.0" : version.toStdString().c_str());
     text += '"';
     if (!encoding.isEmpty()) {
         text += " encoding=\"";
-        appendEscapedAttribute(text, encoding.toLower().toStdString());
+        appendEscapedAttribute(text, encoding.toLower().toStdString().c_str());
         text += '"';
     }
     if (!standalone.isEmpty()) {
         text += " standalone=\"";
-        appendEscapedAttribute(text, standalone.toStdString());
+        appendEscapedAttribute(text, standalone.toStdString().c_str());
         text += '"';
     }
     text += "?>";

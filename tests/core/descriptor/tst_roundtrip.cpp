@@ -477,6 +477,43 @@ private slots:
                  SameTree::canonicalTree(descriptor(saved)));
     }
 
+    // Saved without keeping and with nothing changed, a text field's element whose content the
+    // form shows otherwise (an element or a processing instruction among its children) is written
+    // as the file has it; one of texts, character data and comments is written from its field.
+    void withoutKeepingATextOfMarkupIsWrittenAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("saved");
+
+        QTest::newRow("an element") << QByteArray("<version><major>1</major></version>")
+                                    << QByteArray("<version><major>1</major></version>");
+        QTest::newRow("a processing instruction beside the text")
+            << QByteArray("<version>1<?build 7?></version>") << QByteArray("<version>1<?build 7?></version>");
+        QTest::newRow("a comment beside the text")
+            << QByteArray("<version>1<!-- beta --></version>") << QByteArray("<version>1</version>");
+        QTest::newRow("character data") << QByteArray("<version><![CDATA[1 & 2]]></version>")
+                                        << QByteArray("<version>1 &amp; 2</version>");
+    }
+
+    void withoutKeepingATextOfMarkupIsWrittenAsRead()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, saved);
+        const auto descriptor = [](const QByteArray& inside) {
+            return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<modDesc descVersion=\"23\"><author>A</author>" +
+                   inside + "</modDesc>\n";
+        };
+        QTemporaryDir folder;
+        const QString path = folder.filePath("modDesc.xml");
+        QVERIFY(writeFile(path, descriptor(version)));
+        Program program;
+        QCOMPARE(program.open(path), QString());
+
+        DocumentCommands::updateDescriptorLines(program.workspace, Extra::OtherElements::Remove);
+        QCOMPARE(SameTree::canonicalTree(DocumentCommands::savedFileBytes(program.workspace.descriptorLines)),
+                 SameTree::canonicalTree(descriptor(saved)));
+    }
+
     void newResetsTheFormButKeepsTheSwitches()
     {
         Program program;
