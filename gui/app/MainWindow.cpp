@@ -750,7 +750,7 @@ void TForm1::applyTexts(const QString& language)
     for (const TextCatalogue::Step& step : TextCatalogue::keyedSteps()) {
         const QString value = m_settings.ReadString(language, QString::fromLatin1(step.key), QString());
         const QString text = TextCatalogue::compose(step, value, language);
-        QObject* control = findChild<QObject*>(QString::fromLatin1(step.control));
+        QObject* control = namedControl(step.control);
         Q_ASSERT_X(control, "TForm1::applyTexts", step.control);
         if (step.property == TextCatalogue::Property::LabelCaption)
             qobject_cast<TAdvEdit*>(control)->setLabelCaption(text);
@@ -776,6 +776,21 @@ void TForm1::applyTexts(const QString& language)
         languages->showIn(m_preferences.language());
     addMnemonics();
     nameListsForScreenReaders();
+}
+
+// The control or menu item of the form named `name`, or null. The names are gathered in one pass
+// the first time one is asked for, once every control exists: applying a language and showing a
+// file's state each look up dozens of them, and a search of the whole window for each took longer
+// than the rest of those steps.
+QObject* TForm1::namedControl(const char* name)
+{
+    if (m_namedControls.isEmpty()) {
+        for (QObject* object : findChildren<QObject*>()) {
+            if (!object->objectName().isEmpty() && !m_namedControls.contains(object->objectName()))
+                m_namedControls.insert(object->objectName(), object);
+        }
+    }
+    return m_namedControls.value(QString::fromLatin1(name));
 }
 
 // The caption is the language as the settings file names it; only the two languages have a flag.

@@ -21,6 +21,7 @@
 #include "shell/AuxiliaryWindow.h"
 #include "shell/FileDialog.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
@@ -187,6 +188,7 @@ private:
     void showLanguageOnButton2();
     void setButton2ImageIndex(int index);
     void applyTexts(const QString& language);
+    QObject* namedControl(const char* name);
     void runWriter();
     void showDescriptorLines();
     bool saveForm();
@@ -215,6 +217,8 @@ private:
     // The image list's flags as icons, made once: the language menu's items and Button2 share them.
     QList<QIcon> m_flagIcons;
     bool m_placedWhenShown = false;
+    // The form's controls and menu items by their object names (namedControl()).
+    QHash<QString, QObject*> m_namedControls;
     // The controls showOpenedFileState() locked, so that it frees them again.
     QSet<QWidget*> m_lockedControls;
     // Set by Exit once it ends the program: the windows' closing asks nothing more.

@@ -58,7 +58,7 @@ void TForm1::showOpenedFileState()
     const bool english = m_preferences.inEnglish();
     for (const FieldTable::Field& field : FieldTable::fields()) {
         const bool kept = opened.isKept(field.member);
-        auto* control = findChild<QWidget*>(QString::fromLatin1(field.control));
+        auto* control = qobject_cast<QWidget*>(namedControl(field.control));
         if (control && (kept || m_lockedControls.contains(control)))
             lock(control, kept, keptFieldTip(english));
         if (control && kept)
