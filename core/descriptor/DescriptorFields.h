@@ -100,6 +100,8 @@ public:
     void clearSelection();
     QStringList selectedItems() const;
     QList<int> selectedIndices() const;
+    // Whether each item is selected, by position: shared, not copied, until the list changes.
+    const QList<bool>& selectionFlags() const { return m_selected; }
 
     // Gives the item at `index` another text, in one change of the items; the selection is kept.
     void renameItem(int index, const QString& text);

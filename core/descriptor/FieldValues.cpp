@@ -2,6 +2,8 @@
 
 #include "base/Overloaded.h"
 
+#include <algorithm>
+
 namespace {
 
 bool holdsText(const EditField& field, const XmlText& asRead)
@@ -16,6 +18,16 @@ bool holdsText(const EditField& field, const QString& text)
     if (const XmlText* held = field.heldXmlText())
         return held->toString() == text;
     return field.text() == text;
+}
+
+// Whether two lists' selection flags select the same positions: a list that has more items than
+// the other may have, once it has items added, selects none of those.
+bool sameSelection(const QList<bool>& one, const QList<bool>& other)
+{
+    const QList<bool>& shorter = one.size() <= other.size() ? one : other;
+    const QList<bool>& longer = one.size() <= other.size() ? other : one;
+    return std::equal(shorter.cbegin(), shorter.cend(), longer.cbegin()) &&
+           !std::any_of(longer.cbegin() + shorter.size(), longer.cend(), [](bool selected) { return selected; });
 }
 
 } // namespace
@@ -40,7 +52,7 @@ FieldValues::Value FieldValues::valueOf(const DescriptorFields& fields, const Fi
                           [&](ComboField DescriptorFields::*combo) -> Value { return (fields.*combo).text(); },
                           [&](SwitchField DescriptorFields::*toggle) -> Value { return (fields.*toggle).isChecked(); },
                           [&](RadioField DescriptorFields::*radio) -> Value { return (fields.*radio).isChecked(); },
-                          [&](ListField DescriptorFields::*list) -> Value { return (fields.*list).selectedIndices(); },
+                          [&](ListField DescriptorFields::*list) -> Value { return (fields.*list).selectionFlags(); },
                       },
                       member);
 }
@@ -52,6 +64,8 @@ bool FieldValues::holds(const DescriptorFields& fields, const FieldTable::Member
             return holdsText(fields.**edit, *asRead);
         return holdsText(fields.**edit, std::get<QString>(value));
     }
+    if (const auto* list = std::get_if<ListField DescriptorFields::*>(&member))
+        return sameSelection((fields.**list).selectionFlags(), std::get<QList<bool>>(value));
     return valueOf(fields, member) == value;
 }
 

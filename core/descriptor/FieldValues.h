@@ -33,9 +33,9 @@ public:
 
 private:
     // One value per field of FieldTable::fields(), in its order: an edit field's text as read or as
-    // set, a combo box's text, a switch's state, a list's selected positions (the items are only ever added to or
-    // renamed, never moved).
-    using Value = std::variant<XmlText, QString, bool, QList<int>>;
+    // set, a combo box's text, a switch's state, a list's selection flags by position (the items
+    // are only ever added to or renamed, never moved), which the list shares until it changes.
+    using Value = std::variant<XmlText, QString, bool, QList<bool>>;
     static Value valueOf(const DescriptorFields& fields, const FieldTable::Member& member);
     static bool holds(const DescriptorFields& fields, const FieldTable::Member& member, const Value& value);
 

@@ -71,6 +71,9 @@ public:
     QString rowName(const Row& row) const;
     // The text of the row in `language`; empty when it has none.
     QString text(const Row& row, const QString& language) const;
+    // The form's field that holds the row's text in `language`: German and English of the title,
+    // the description and the first store item's name; null for a text held here.
+    const EditField* field(const Row& row, const QString& language) const { return fieldOf(row, language); }
     // The further store items' names are shown only: the form edits the first store item alone.
     bool isEditable(const Row& row) const;
     // Sets the row's text in `language`; the empty text takes the language out of the row.

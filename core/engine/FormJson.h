@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/JsonText.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <functional>
 
 struct DescriptorFields;
+class ModTexts;
 
 // The form's fields as a JSON object, for scripts and tests, with the keys of the field table
 // (descriptor/FieldTable.cpp): an edit field or drop-down list is a string; a switch is true or
@@ -18,14 +20,15 @@ namespace FormJson {
 QJsonDocument parse(QByteArray json, QJsonParseError* error = nullptr);
 
 // Receives a JSON text a piece at a time, in order.
-using Writer = std::function<void(QByteArrayView)>;
+using Writer = JsonText::Writer;
 
 // Every field, in the table's order, as an indented JSON object; U+FEFF is written as \uFEFF.
 QByteArray toJson(const DescriptorFields& fields);
 
 // The same text as toJson, handed to `write` in pieces, so that a form with texts of many
-// megabytes goes out without the whole JSON text in memory. The keys of `more` follow the fields'.
-void writeJson(const DescriptorFields& fields, const Writer& write, const QJsonObject& more = {});
+// megabytes goes out without the whole JSON text in memory. With `texts`, the keys of the mod's
+// texts (TextsJson) follow the fields'.
+void writeJson(const DescriptorFields& fields, const Writer& write, const ModTexts* texts = nullptr);
 
 // Sets the fields that `form` names and leaves the others; the keys of the mod's texts
 // (TextsJson) are left to TextsJson::apply(). Throws Error saying which key is wrong for an unknown key, a value of the

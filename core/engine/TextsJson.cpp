@@ -2,9 +2,13 @@
 
 #include "base/Error.h"
 #include "base/MessageText.h"
+#include "descriptor/DescriptorFields.h"
 #include "descriptor/ModTexts.h"
+#include "engine/JsonText.h"
 
 #include <QJsonArray>
+#include <algorithm>
+#include <utility>
 
 namespace TextsJson {
 
@@ -13,14 +17,34 @@ namespace {
 const QString textsKey = QStringLiteral("texts");
 const QString l10nKey = QStringLiteral("l10n");
 
-QJsonObject rowObject(const ModTexts& texts, const ModTexts::Row& row)
+constexpr auto asUtf8 = JsonText::ByteOrderMark::AsUtf8;
+
+void appendKey(JsonText& json, const QString& key)
 {
-    QJsonObject languages;
-    for (const QString& language : texts.languages()) {
-        if (const QString text = texts.text(row, language); !text.isEmpty())
-            languages.insert(language, text);
+    json.appendString(key, asUtf8);
+    json.append(":");
+}
+
+// The row's texts by language, those without a text left out; `languages` in the order of keys.
+void appendRow(JsonText& json, const ModTexts& texts, const ModTexts::Row& row, const QStringList& languages)
+{
+    json.append("{");
+    bool first = true;
+    for (const QString& language : languages) {
+        const EditField* field = texts.field(row, language);
+        // A field's text is written from the field, so that a long one is not made a QString.
+        const QString text = field ? QString() : texts.text(row, language);
+        if (field ? field->isEmpty() : text.isEmpty())
+            continue;
+        if (!std::exchange(first, false))
+            json.append(",");
+        appendKey(json, language);
+        if (field)
+            json.appendString(*field, asUtf8);
+        else
+            json.appendString(text, asUtf8);
     }
-    return languages;
+    json.append("}");
 }
 
 QJsonObject objectAt(const QJsonObject& parent, const QString& key, const QString& where)
@@ -71,29 +95,43 @@ bool isTextsKey(const QString& key)
     return key == textsKey || key == l10nKey;
 }
 
-QJsonObject toJson(const ModTexts& texts)
+void appendMembers(JsonText& json, const ModTexts& texts, std::string_view separator)
 {
-    QJsonObject described;
-    QJsonArray storeItemNames;
-    QJsonObject l10n;
+    QStringList languages = texts.languages();
+    std::sort(languages.begin(), languages.end());
+    QList<ModTexts::Row> storeItems;
+    QList<std::pair<QString, ModTexts::Row>> l10n; // by key
     for (const ModTexts::Row& row : texts.rows()) {
-        switch (row.kind) {
-        case ModTexts::Kind::Title:
-            described.insert(QStringLiteral("title"), rowObject(texts, row));
-            break;
-        case ModTexts::Kind::Description:
-            described.insert(QStringLiteral("description"), rowObject(texts, row));
-            break;
-        case ModTexts::Kind::StoreItemName:
-            storeItemNames.append(rowObject(texts, row));
-            break;
-        case ModTexts::Kind::L10n:
-            l10n.insert(texts.rowName(row), rowObject(texts, row));
-            break;
-        }
+        if (row.kind == ModTexts::Kind::StoreItemName)
+            storeItems.append(row);
+        else if (row.kind == ModTexts::Kind::L10n)
+            l10n.append({texts.rowName(row), row});
     }
-    described.insert(QStringLiteral("storeItemName"), storeItemNames);
-    return {{textsKey, described}, {l10nKey, l10n}};
+    std::sort(l10n.begin(), l10n.end(), [](const auto& one, const auto& other) { return one.first < other.first; });
+
+    appendKey(json, l10nKey);
+    json.append("{");
+    for (qsizetype i = 0; i < l10n.size(); ++i) {
+        if (i > 0)
+            json.append(",");
+        appendKey(json, l10n.at(i).first);
+        appendRow(json, texts, l10n.at(i).second, languages);
+    }
+    json.append("}");
+    json.append(separator);
+
+    appendKey(json, textsKey);
+    json.append("{\"description\":");
+    appendRow(json, texts, {ModTexts::Kind::Description}, languages);
+    json.append(",\"storeItemName\":[");
+    for (qsizetype i = 0; i < storeItems.size(); ++i) {
+        if (i > 0)
+            json.append(",");
+        appendRow(json, texts, storeItems.at(i), languages);
+    }
+    json.append("],\"title\":");
+    appendRow(json, texts, {ModTexts::Kind::Title}, languages);
+    json.append("}");
 }
 
 void apply(const QJsonObject& form, ModTexts& texts)

@@ -550,7 +550,7 @@ int run(const Arguments& arguments)
     if (arguments.command == QLatin1String("languages"))
         return languages(workspace, arguments.json);
     if (arguments.command == QLatin1String("read"))
-        FormJson::writeJson(workspace.fields, print, TextsJson::toJson(workspace.texts));
+        FormJson::writeJson(workspace.fields, print, &workspace.texts);
     else
         roundtrip(workspace, arguments.keep);
     return Success;

@@ -1,12 +1,17 @@
 #include "descriptor/DescriptorFields.h"
+#include "descriptor/FieldValues.h"
 #include "tests/support/GameFillTypes.h"
 #include "tests/support/TextAsRead.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
 using Kind = EditField::Kind;
 Q_DECLARE_METATYPE(EditField::Kind)
+
+using ChangeList = void (*)(ListField& list);
+Q_DECLARE_METATYPE(ChangeList)
 
 class TstDescriptorfields : public QObject {
     Q_OBJECT
@@ -284,6 +289,56 @@ private slots:
         list.renameItem(0, "Baler2");
         QCOMPARE(list.itemUtf8(0)->toByteArray(), QByteArray("Baler2"));
         QCOMPARE(list.items(), (QStringList{"Baler2", "x", "baler"}));
+    }
+
+    // A list's value is which items are selected: items added since leave it as it was until one
+    // of them is selected.
+    void aListIsUnchangedWhileItsSelectionIs_data()
+    {
+        QTest::addColumn<ChangeList>("change");
+        QTest::addColumn<bool>("unchanged");
+        QTest::newRow("nothing done") << ChangeList([](ListField&) {}) << true;
+        QTest::newRow("items added, not selected") << ChangeList([](ListField& list) {
+            list.indexOfOrAdd(u"$l10n_function_new"_s);
+            list.addItems({u"$l10n_function_other"_s});
+        }) << true;
+        QTest::newRow("an added item selected")
+            << ChangeList([](ListField& list) { list.select(list.addItems({u"$l10n_function_new"_s})); }) << false;
+        QTest::newRow("an item unselected") << ChangeList([](ListField& list) { list.setSelected(2, false); }) << false;
+        QTest::newRow("an item unselected and selected again") << ChangeList([](ListField& list) {
+            list.setSelected(0, false);
+            list.select(0);
+        }) << true;
+        QTest::newRow("another item selected") << ChangeList([](ListField& list) { list.select(1); }) << false;
+        QTest::newRow("the same items again") << ChangeList([](ListField& list) {
+            list.setItems(list.items());
+            list.select(0);
+            list.select(2);
+        }) << true;
+        QTest::newRow("fewer items, the selected kept") << ChangeList([](ListField& list) {
+            list.setItems(list.items().mid(0, 3));
+            list.select(0);
+            list.select(2);
+        }) << true;
+        QTest::newRow("fewer items, a selected one gone") << ChangeList([](ListField& list) {
+            list.setItems(list.items().mid(0, 1));
+            list.select(0);
+        }) << false;
+    }
+
+    void aListIsUnchangedWhileItsSelectionIs()
+    {
+        QFETCH(ChangeList, change);
+        QFETCH(bool, unchanged);
+        DescriptorFields fields;
+        fields.functions.setItems({u"$l10n_function_baler"_s, u"$l10n_function_sprayer"_s,
+                                   u"$l10n_function_feederBale"_s, u"$l10n_function_mower"_s});
+        fields.functions.select(0);
+        fields.functions.select(2);
+        const FieldValues values = FieldValues::of(fields);
+        change(fields.functions);
+        QCOMPARE(values.unchanged(fields, &DescriptorFields::functions), unchanged);
+        QCOMPARE(values.allUnchanged(fields), unchanged);
     }
 
     void sortedListsSortWithoutRegardToCase()

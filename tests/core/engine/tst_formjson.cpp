@@ -1,5 +1,6 @@
 #include "base/Error.h"
 #include "descriptor/DescriptorFields.h"
+#include "descriptor/ModTexts.h"
 #include "engine/FormJson.h"
 #include "tests/support/TextAsRead.h"
 #include "xml/XmlCharacters.h"
@@ -33,7 +34,29 @@ QByteArray asQtWritesIt(const QString& text)
     return array.mid(1, array.size() - 2).replace("\xEF\xBB\xBF", "\\ufeff");
 }
 
+void setField(EditField& field, const QString& text, bool asRead)
+{
+    if (asRead)
+        field.setText(textAsRead(text));
+    else
+        field.setText(text);
+}
+
+// Fills the fields (as read from a file, or as set) and the other texts of a case.
+using FillTexts = void (*)(DescriptorFields& fields, ModTexts& texts, bool asRead);
+
+// The form as JSON with the mod's texts.
+QByteArray withTexts(const DescriptorFields& fields, const ModTexts& texts)
+{
+    QByteArray json;
+    FormJson::writeJson(
+        fields, [&json](QByteArrayView piece) { json.append(piece); }, &texts);
+    return json;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(FillTexts)
 
 class TstFormjson : public QObject {
     Q_OBJECT
@@ -119,7 +142,8 @@ private slots:
         fields.author.setText(u"Ann"_s);
         fields.multiplayerYes.setChecked(true);
         fields.fillTypes.select(fields.fillTypes.indexOf(u"grass"_s));
-        FormJson::apply(object(R"({"multiplayer": false, "fillTypes": ["wheat", "barley"], "version": "2"})"), fields);
+        FormJson::apply(object("{\"multiplayer\": false, \"fillTypes\": [\"wheat\", \"barley\"], \"version\": \"2\"}"),
+                        fields);
         QCOMPARE(fields.author.text(), u"Ann"_s);
         QCOMPARE(fields.version.text(), u"2"_s);
         QVERIFY(!fields.multiplayerYes.isChecked());
@@ -132,22 +156,22 @@ private slots:
         QTest::addColumn<QByteArray>("form");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("unknown key") << QByteArray(R"({"author": "A", "colour": "red"})")
+        QTest::newRow("unknown key") << QByteArray("{\"author\": \"A\", \"colour\": \"red\"}")
                                      << u"Unknown key \"colour\"."_s;
         QTest::newRow("number for a text")
-            << QByteArray(R"({"price": 100})") << u"The value of \"price\" must be a string."_s;
+            << QByteArray("{\"price\": 100}") << u"The value of \"price\" must be a string."_s;
         QTest::newRow("text for a switch")
-            << QByteArray(R"({"shop": "yes"})") << u"The value of \"shop\" must be true or false."_s;
+            << QByteArray("{\"shop\": \"yes\"}") << u"The value of \"shop\" must be true or false."_s;
         QTest::newRow("text for the radio pair")
-            << QByteArray(R"({"multiplayer": "Ja"})") << u"The value of \"multiplayer\" must be true or false."_s;
-        QTest::newRow("text for a list") << QByteArray(R"({"fillTypes": "wheat"})")
+            << QByteArray("{\"multiplayer\": \"Ja\"}") << u"The value of \"multiplayer\" must be true or false."_s;
+        QTest::newRow("text for a list") << QByteArray("{\"fillTypes\": \"wheat\"}")
                                          << u"The value of \"fillTypes\" must be an array of strings."_s;
         QTest::newRow("number in a list")
-            << QByteArray(R"({"functions": [1]})") << u"The value of \"functions\" must be a string."_s;
-        QTest::newRow("fill type the game does not know")
-            << QByteArray(R"({"fillTypes": ["wheat", "oats"]})") << u"\"oats\" in \"fillTypes\" is not in its list."_s;
+            << QByteArray("{\"functions\": [1]}") << u"The value of \"functions\" must be a string."_s;
+        QTest::newRow("fill type the game does not know") << QByteArray("{\"fillTypes\": [\"wheat\", \"oats\"]}")
+                                                          << u"\"oats\" in \"fillTypes\" is not in its list."_s;
         QTest::newRow("function not in the settings")
-            << QByteArray(R"({"functions": ["$l10n_function_mower"]})")
+            << QByteArray("{\"functions\": [\"$l10n_function_mower\"]}")
             << u"\"$l10n_function_mower\" in \"functions\" is not in its list."_s;
     }
 
@@ -291,6 +315,96 @@ private slots:
         read.descriptionEn.setText(textAsRead(text));
         QVERIFY(read.descriptionEn.heldXmlText());
         QVERIFY(FormJson::toJson(read) == FormJson::toJson(typed));
+    }
+
+    // The mod's texts follow the fields, each key on a line, as QJsonDocument writes an object in
+    // its compact form (keys by their UTF-16 units, U+FEFF in UTF-8), whether the fields hold
+    // their texts as read or as set.
+    void textsFollowTheFields_data()
+    {
+        QTest::addColumn<FillTexts>("fill");
+        QTest::addColumn<QByteArray>("fieldLine");
+        QTest::addColumn<QByteArray>("members");
+        const auto addRows = [](const char* name, FillTexts fill, const QByteArray& fieldLine,
+                                const QByteArray& members) {
+            for (const bool asRead : {true, false}) {
+                QTest::addRow("%s, fields %s", name, asRead ? "as read" : "as set")
+                    << fill << fieldLine << QByteArray("    \"l10n\":" + members + "\n}\n");
+            }
+        };
+        addRows(
+            "a new form", [](DescriptorFields&, ModTexts&, bool) {}, "\"titleDe\": \"\",",
+            "{},\n"
+            "    \"texts\":{\"description\":{},\"storeItemName\":[{}],\"title\":{}}");
+        addRows(
+            "keys and languages by their UTF-16 units",
+            [](DescriptorFields& fields, ModTexts& texts, bool asRead) {
+                setField(fields.titleDe, u"Mäher"_s, asRead);
+                for (const QString& language : {u"zz"_s, u"ZZ"_s, u"fr"_s, u"é"_s})
+                    texts.addRead({ModTexts::Kind::Title}, language, language + u'!');
+                for (const QString& key : {u"zeta"_s, u"Alpha"_s, u"alpha"_s, u"é"_s, u"\U0001F600"_s, u"\uFFFD"_s})
+                    texts.addReadL10n(key, u"en"_s, key + u'!', false);
+            },
+            "\"titleDe\": \"Mäher\",",
+            "{\"Alpha\":{\"en\":\"Alpha!\"},\"alpha\":{\"en\":\"alpha!\"},\"zeta\":{\"en\":\"zeta!\"},\"é\":{\"en\":"
+            "\"é!\"},\"😀\":{\"en\":\"😀!\"},\"�\":{\"en\":\"�!\"}},\n"
+            "    "
+            "\"texts\":{\"description\":{},\"storeItemName\":[{}],\"title\":{\"ZZ\":\"ZZ!\",\"de\":\"Mäher\",\"fr\":"
+            "\"fr!\",\"zz\":\"zz!\",\"é\":\"é!\"}}");
+        addRows(
+            "U+FEFF",
+            [](DescriptorFields& fields, ModTexts& texts, bool asRead) {
+                setField(fields.titleDe, u"\uFEFFMäher"_s, asRead);
+                texts.addRead({ModTexts::Kind::Title}, u"fr"_s, u"\uFEFFx"_s);
+                texts.addReadL10n(u"\uFEFFkey"_s, u"en"_s, u"\uFEFFv"_s, false);
+            },
+            "\"titleDe\": \"\\ufeffMäher\",",
+            "{\"\xEF\xBB\xBFkey\":{\"en\":\"\xEF\xBB\xBFv\"}},\n"
+            "    \"texts\":{\"description\":{},\"storeItemName\":[{}],"
+            "\"title\":{\"de\":\"\xEF\xBB\xBFMäher\",\"fr\":\"\xEF\xBB\xBFx\"}}");
+        addRows(
+            "escapes",
+            [](DescriptorFields& fields, ModTexts& texts, bool asRead) {
+                setField(fields.descriptionDe, u"a\"b\\c\n\t\x7F"_s, asRead);
+                texts.addRead({ModTexts::Kind::Description}, u"fr"_s, u"\x01 lone "_s + QChar(0xDC00));
+                texts.addReadL10n(u"q\"\\"_s, u"en"_s, u"\r\b\f"_s, false);
+            },
+            "\"descriptionDe\": \"a\\\"b\\\\c\\n\\t\x7F\",",
+            "{\"q\\\"\\\\\":{\"en\":\"\\r\\b\\f\"}},\n"
+            "    \"texts\":{\"description\":{\"de\":\"a\\\"b\\\\c\\n\\t"
+            "\x7F"
+            "\",\"fr\":\"\\u0001 lone \\udc00\"},\"storeItemName\":[{}],\"title\":{}}");
+        addRows(
+            "empty texts left out, store items in order",
+            [](DescriptorFields& fields, ModTexts& texts, bool asRead) {
+                setField(fields.shopNameDe, u"Eins"_s, asRead);
+                setField(fields.shopNameEn, QString(), asRead);
+                texts.addRead({ModTexts::Kind::StoreItemName, 0}, u"pl"_s, u"Jeden"_s);
+                texts.addRead({ModTexts::Kind::StoreItemName, 1}, u"fr"_s, u"Deux"_s);
+                texts.addRead({ModTexts::Kind::StoreItemName, 2}, u"cz"_s, u"Tři"_s);
+                texts.addRead({ModTexts::Kind::Title}, u"it"_s, QString());
+                texts.addReadL10n(u"none"_s, QString(), QString(), false);
+            },
+            "\"shopNameDe\": \"Eins\",",
+            "{\"none\":{}},\n"
+            "    "
+            "\"texts\":{\"description\":{},\"storeItemName\":[{\"de\":\"Eins\",\"pl\":\"Jeden\"},{\"fr\":\"Deux\"},{"
+            "\"cz\":\"Tři\"}],\"title\":{}}");
+    }
+
+    void textsFollowTheFields()
+    {
+        QFETCH(FillTexts, fill);
+        QFETCH(QByteArray, fieldLine);
+        QFETCH(QByteArray, members);
+        DescriptorFields fields;
+        ModTexts texts(fields);
+        fill(fields, texts, QByteArray(QTest::currentDataTag()).endsWith("as read"));
+        const QByteArray json = withTexts(fields, texts);
+        QVERIFY2(json.contains("\n    " + fieldLine + "\n"), json.constData());
+        QVERIFY2(json.contains("\"functions\": [],\n" + members), json.constData());
+        QCOMPARE(json.sliced(json.indexOf("    \"l10n\"")), members);
+        QVERIFY(FormJson::parse(json).isObject());
     }
 
     // Items of a list are escaped as texts are, U+FEFF included, and read back.
