@@ -96,6 +96,19 @@ QString fieldsText(const Program& program, bool asSaved = false)
     return QString::fromUtf8(QJsonDocument(fields).toJson());
 }
 
+// A UTF-8 descriptor of descVersion 23 holding `inside` in its document element.
+QByteArray descriptorAround(const QByteArray& inside)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<modDesc descVersion=\"23\">" + inside + "</modDesc>\n";
+}
+
+// The tree of what Save writes of the program's form, keeping or removing what it does not show.
+QString savedTree(Program& program, Extra::OtherElements others)
+{
+    DocumentCommands::updateDescriptorLines(program.workspace, others);
+    return SameTree::canonicalTree(DocumentCommands::savedFileBytes(program.workspace.descriptorLines));
+}
+
 } // namespace
 
 class TstRoundtrip : public QObject {
@@ -458,23 +471,15 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QByteArray, change);
         QFETCH(QByteArray, saved);
-        const auto descriptor = [](const QByteArray& inside) {
-            return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<modDesc descVersion=\"23\">" + inside + "</modDesc>\n";
-        };
         QTemporaryDir folder;
         const QString path = folder.filePath("modDesc.xml");
-        QVERIFY(writeFile(path, descriptor(content)));
+        QVERIFY(writeFile(path, descriptorAround(content)));
         Program program;
         QCOMPARE(program.open(path), QString());
-
-        DocumentCommands::updateDescriptorLines(program.workspace, Extra::OtherElements::Keep);
-        QCOMPARE(SameTree::canonicalTree(DocumentCommands::savedFileBytes(program.workspace.descriptorLines)),
-                 SameTree::canonicalTree(descriptor(content)));
+        QCOMPARE(savedTree(program, Extra::OtherElements::Keep), SameTree::canonicalTree(descriptorAround(content)));
 
         FormJson::apply(QJsonDocument::fromJson(change).object(), program.workspace.fields);
-        DocumentCommands::updateDescriptorLines(program.workspace, Extra::OtherElements::Keep);
-        QCOMPARE(SameTree::canonicalTree(DocumentCommands::savedFileBytes(program.workspace.descriptorLines)),
-                 SameTree::canonicalTree(descriptor(saved)));
+        QCOMPARE(savedTree(program, Extra::OtherElements::Keep), SameTree::canonicalTree(descriptorAround(saved)));
     }
 
     // Saved without keeping and with nothing changed, a text field's element whose content the
@@ -499,19 +504,13 @@ private slots:
     {
         QFETCH(QByteArray, version);
         QFETCH(QByteArray, saved);
-        const auto descriptor = [](const QByteArray& inside) {
-            return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<modDesc descVersion=\"23\"><author>A</author>" +
-                   inside + "</modDesc>\n";
-        };
         QTemporaryDir folder;
         const QString path = folder.filePath("modDesc.xml");
-        QVERIFY(writeFile(path, descriptor(version)));
+        QVERIFY(writeFile(path, descriptorAround("<author>A</author>" + version)));
         Program program;
         QCOMPARE(program.open(path), QString());
-
-        DocumentCommands::updateDescriptorLines(program.workspace, Extra::OtherElements::Remove);
-        QCOMPARE(SameTree::canonicalTree(DocumentCommands::savedFileBytes(program.workspace.descriptorLines)),
-                 SameTree::canonicalTree(descriptor(saved)));
+        QCOMPARE(savedTree(program, Extra::OtherElements::Remove),
+                 SameTree::canonicalTree(descriptorAround("<author>A</author>" + saved)));
     }
 
     void newResetsTheFormButKeepsTheSwitches()
