@@ -355,9 +355,12 @@ XmlNodeList XmlNode::ChildNodes() const
 
 XmlNode XmlNode::childNamed(const char* name) const
 {
-    if (isNull())
-        return {};
-    return ChildNodes().FindNode(QString::fromLatin1(name));
+    // A null node has no children: the loop ends at once.
+    for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element && std::strcmp(child.name(), name) == 0)
+            return XmlNode(child);
+    }
+    return {};
 }
 
 XmlNode XmlNode::parentNode() const
