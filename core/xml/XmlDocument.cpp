@@ -355,10 +355,9 @@ XmlNodeList XmlNode::ChildNodes() const
 
 XmlNode XmlNode::childNamed(const char* name) const
 {
-    // Compared as the document holds names, in UTF-8: no text is made for a look-up.
-    const std::string_view wanted(name);
+    // A null node has no children: the loop ends at once.
     for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element && wanted == child.name())
+        if (child.type() == pugi::node_element && std::strcmp(child.name(), name) == 0)
             return XmlNode(child);
     }
     return {};

@@ -37,9 +37,9 @@ public:
     std::string_view utf8Name() const { return m_node.name(); }
 
     XmlNodeList ChildNodes() const; // platform name, kept as the XML interface spells it
-    // The first child element named `name` (in UTF-8, as the names the program writes are ASCII),
-    // or a null node; also a null node for a null node, so that a path of names is followed
-    // without a test at each step.
+    // The first child element named `name` (in UTF-8, as the format's names are given), or a null
+    // node; also a null node for a null node, so that a path of names is followed without a test at
+    // each step.
     XmlNode childNamed(const char* name) const;
     XmlNode parentNode() const;
 

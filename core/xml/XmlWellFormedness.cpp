@@ -349,12 +349,14 @@ private:
         if (!isParsedName(name))
             return fail(QStringLiteral("\"%1\" ist kein gültiger Elementname").arg(excerpt(name)),
                         offsetOfNode(element));
-        // The attributes are taken once, by their links, for the checks of their names and then of
-        // their values: each step through pugixml is a call.
+        // Most elements have no attributes. The others' are taken once, by their links, for the
+        // checks of their names and then of their values: each step through pugixml is a call.
+        pugi::xml_attribute link = element.first_attribute();
+        if (!link)
+            return true;
         m_attributes.clear();
-        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-             attribute = attribute.next_attribute())
-            m_attributes.push_back({attribute.name(), attribute.value()});
+        for (; link; link = link.next_attribute())
+            m_attributes.push_back({link.name(), link.value()});
         if (!checkAttributeNames(name))
             return false;
         for (const Attribute& attribute : m_attributes) {
