@@ -281,17 +281,21 @@ void ModTexts::addReadL10n(const QString& key, const QString& language, const QS
     addReadL10nText(row, language, text);
 }
 
-ModTexts::Row ModTexts::addReadL10nKey(const QString& key, bool fromPrefixFile)
+ModTexts::Row ModTexts::addReadL10nKey(const QString& key, bool fromPrefixFile, qsizetype languages)
 {
-    auto found = m_keys.constFind(key);
-    if (found == m_keys.cend()) {
-        found = m_keys.insert(key, int(m_l10n.size()));
-        m_l10n.append(L10nText{key, {}, false, false});
+    // One look-up, which adds the key when it is new.
+    const qsizetype known = m_keys.size();
+    int& index = m_keys[key];
+    if (m_keys.size() != known) {
+        index = int(m_l10n.size());
+        L10nText& added = m_l10n.emplaceBack(L10nText{key, {}, false, false});
+        if (languages > 0)
+            added.texts.reserve(languages);
     }
-    L10nText& held = m_l10n[*found];
+    L10nText& held = m_l10n[index];
     held.read = true;
     (fromPrefixFile ? held.inPrefixFiles : held.inSection) = true;
-    return Row{Kind::L10n, *found};
+    return Row{Kind::L10n, index};
 }
 
 bool ModTexts::takesReadL10n(const Row& row, const QString& language) const

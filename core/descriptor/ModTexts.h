@@ -102,8 +102,9 @@ public:
     void addReadL10n(const QString& key, const QString& language, const QString& text, bool fromPrefixFile);
     // The same in steps, for a reader of many texts: the key once, which gives its row, then each
     // language of it. As with takesRead(), takesReadL10n() tells whether the row keeps a text of
-    // `language` (the first of each language is kept).
-    Row addReadL10nKey(const QString& key, bool fromPrefixFile);
+    // `language` (the first of each language is kept). `languages` is how many the reader may add
+    // to a new row, which makes room for them at once.
+    Row addReadL10nKey(const QString& key, bool fromPrefixFile, qsizetype languages = 0);
     bool takesReadL10n(const Row& row, const QString& language) const;
     void addReadL10nText(const Row& row, const QString& language, const QString& text);
     // Reading is done: whoever shows the table shows what was read.

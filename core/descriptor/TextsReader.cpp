@@ -22,24 +22,35 @@ XmlNode child(XmlNode parent, const char* name)
 // the same few languages again and again.
 class LanguageNames {
 public:
-    QString of(XmlNode language)
+    // Valid until the next call.
+    const QString& of(XmlNode language)
     {
         const std::string_view name = language.utf8Name();
         for (const auto& [utf8, text] : m_known) {
             if (utf8 == name)
                 return text;
         }
-        QString text = language.nodeName();
         // Only a hostile file names many languages; past these the names are made each time.
         constexpr size_t kept = 32;
-        if (m_known.size() < kept)
-            m_known.emplace_back(name, text);
-        return text;
+        if (m_known.size() == kept) {
+            m_other = language.nodeName();
+            return m_other;
+        }
+        return m_known.emplace_back(name, language.nodeName()).second;
     }
 
 private:
     std::vector<std::pair<std::string_view, QString>> m_known;
+    QString m_other;
 };
+
+qsizetype countElements(XmlNode parent)
+{
+    qsizetype count = 0;
+    for (XmlNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling())
+        count += node.isElement() ? 1 : 0;
+    return count;
+}
 
 // The row's texts are made only where it keeps them: German and English of the title and the
 // description are the form's fields, which the descriptor's reader filled, and the description
@@ -86,11 +97,11 @@ void readSection(XmlNode l10n, ModTexts& texts)
         const std::optional<QString> key = text.attribute(F::L10nName);
         if (!key || key->isEmpty())
             continue;
-        const ModTexts::Row row = texts.addReadL10nKey(*key, false);
+        const ModTexts::Row row = texts.addReadL10nKey(*key, false, countElements(text));
         for (XmlNode language = text.firstChild(); !language.isNull(); language = language.nextSibling()) {
             if (!language.isElement())
                 continue;
-            const QString code = languageNames.of(language);
+            const QString& code = languageNames.of(language);
             if (!texts.takesReadL10n(row, code))
                 continue;
             if (const std::optional<QString> value = language.joinedText())
