@@ -1,6 +1,7 @@
 #include "engine/DataFolder.h"
 
 #include "base/FileRead.h"
+#include "engine/FileStamp.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 struct DataFolder::Kept {
     std::mutex mutex;
     std::optional<QByteArray> templateBytes;
+    FileStamp templateStamp; // how the template looked when it was read
 };
 
 DataFolder DataFolder::besideExecutable()
@@ -23,9 +25,15 @@ DataFolder::DataFolder(QString folder) : m_folder(std::move(folder)), m_kept(std
 
 QByteArray DataFolder::templateBytes() const
 {
+    // A template changed since it was read (a user may edit it while the program runs) is read
+    // again, as New read it each time before.
+    const FileStamp now = FileStamp::ofStatus(templateDescriptor());
     const std::lock_guard lock(m_kept->mutex);
-    if (!m_kept->templateBytes)
+    if (!m_kept->templateBytes || now.isEmpty() || now != m_kept->templateStamp) {
+        m_kept->templateBytes.reset();
         m_kept->templateBytes = FileRead::readFile(templateDescriptor());
+        m_kept->templateStamp = now;
+    }
     return *m_kept->templateBytes;
 }
 

@@ -22,9 +22,10 @@ public:
 
     QString filePath(const QString& fileName) const;
 
-    // The template descriptor's bytes, read on the first call and kept for every later one (and
-    // for the copies of this data folder), as New loads the template each time it runs. Throws the
-    // Error of FileRead::readFile() while the file cannot be read; nothing is kept then.
+    // The template descriptor's bytes, read on the first call and kept for the later ones (and for
+    // the copies of this data folder) while the file's size, times and file number stay the same,
+    // as New loads the template each time it runs. Throws the Error of FileRead::readFile() while
+    // the file cannot be read; nothing is kept then.
     QByteArray templateBytes() const;
 
 private:

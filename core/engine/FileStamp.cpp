@@ -34,6 +34,14 @@ QByteArray contentHash(const QString& path)
 
 FileStamp FileStamp::of(const QString& path)
 {
+    FileStamp stamp = ofStatus(path);
+    if (!stamp.isEmpty() && stamp.m_size <= largestHashedFile)
+        stamp.m_contentHash = contentHash(path);
+    return stamp;
+}
+
+FileStamp FileStamp::ofStatus(const QString& path)
+{
     // Checked before opening: opening a FIFO would block.
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
@@ -46,7 +54,5 @@ FileStamp FileStamp::of(const QString& path)
     stamp.m_modifiedNs = nanoseconds(status.st_mtim);
     stamp.m_changedNs = nanoseconds(status.st_ctim);
     stamp.m_fileNumber = quint64(status.st_ino);
-    if (stamp.m_size <= largestHashedFile)
-        stamp.m_contentHash = contentHash(path);
     return stamp;
 }

@@ -13,6 +13,9 @@ public:
 
     // The stamp of the file at `path` now; an empty stamp when it is no readable regular file.
     static FileStamp of(const QString& path);
+    // The same of its size, times and file number alone, without reading it: for a file that is
+    // read again only when it changed.
+    static FileStamp ofStatus(const QString& path);
 
     bool isEmpty() const { return m_size < 0; }
 

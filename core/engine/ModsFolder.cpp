@@ -115,6 +115,11 @@ QList<ModCheck::ModReport> checkAll(const QStringList& mods, const ModCheck::Con
         std::vector<std::jthread> threads;
         for (qsizetype count = std::min<qsizetype>(QThread::idealThreadCount(), mods.size()); count > 0; --count)
             threads.emplace_back(checkNext);
+        // Left before the threads are joined, also when `progress` throws: they take no new mod.
+        const struct StopWhenLeft {
+            std::atomic<bool>& stopped;
+            ~StopWhenLeft() { stopped = true; }
+        } stopWhenLeft{stopped};
         for (std::optional<ModCheck::ModReport>& report : checked) {
             std::unique_lock lock(mutex);
             oneChecked.wait(lock, [&report] { return report.has_value(); });
@@ -123,7 +128,6 @@ QList<ModCheck::ModReport> checkAll(const QStringList& mods, const ModCheck::Con
             if (progress && !progress(reports.size()))
                 break;
         }
-        stopped = true;
     }
     ModCheck::findDuplicates(reports);
     return reports;

@@ -2,6 +2,7 @@
 // file changed on disk since it was opened or saved, what a save writes over another file, and the
 // saved file's size as the preview tells it.
 
+#include "base/Error.h"
 #include "engine/DataFolder.h"
 #include "engine/DocumentCommands.h"
 #include "engine/SettingsStore.h"
@@ -130,6 +131,26 @@ private slots:
         QCOMPARE(DocumentCommands::elementsSaveWouldRemove(opened.workspace), QStringList{"inputBindings"});
         DocumentCommands::takeDocumentOf(opened.workspace, opened.copy.path("missing.xml"));
         QCOMPARE(DocumentCommands::elementsSaveWouldRemove(opened.workspace), QStringList{"inputBindings"});
+    }
+
+    // New keeps the template's bytes while the file stays as it was, and reads a template changed
+    // or removed while the program runs again, as it did when it read the file each time.
+    void newFollowsTheTemplateOnDisk()
+    {
+        DataFolderCopy copy;
+        SettingsStore settings(copy.data().settingsFile());
+        Workspace workspace;
+        DocumentCommands::fillAtStart(workspace, settings, copy.data());
+        QCOMPARE(DocumentCommands::elementsSaveWouldRemove(workspace), QStringList());
+
+        writeContents(
+            copy.data().templateDescriptor(),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<modDesc descVersion=\"23\"><inputBindings/></modDesc>");
+        DocumentCommands::newDescriptor(workspace, settings, copy.data());
+        QCOMPARE(DocumentCommands::elementsSaveWouldRemove(workspace), QStringList{"inputBindings"});
+
+        QVERIFY(QFile::remove(copy.data().templateDescriptor()));
+        QVERIFY_THROWS_EXCEPTION(Error, DocumentCommands::newDescriptor(workspace, settings, copy.data()));
     }
 
     // The preview's size: the bytes Save writes, trailing blanks trimmed, CR LF after each line.
