@@ -103,6 +103,7 @@ EditField& TAdvEdit::field() const
 
 QLabel* TAdvEdit::label() const
 {
+    placeLabelWhenPending();
     return m_label;
 }
 
@@ -233,6 +234,12 @@ void TAdvEdit::changeEvent(QEvent* event)
     }
 }
 
+void TAdvEdit::showEvent(QShowEvent* event)
+{
+    QLineEdit::showEvent(event);
+    placeLabelWhenPending();
+}
+
 void TAdvEdit::moveEvent(QMoveEvent* event)
 {
     QLineEdit::moveEvent(event);
@@ -299,8 +306,27 @@ void TAdvEdit::updateTextMargins()
         setTextMargins(margins);
 }
 
+// Measuring the label lays its text out, and a hidden edit's font, caption, style and place change
+// several times before it is first shown (made, given the window font, the language's caption,
+// polished): it is placed once, when it is shown or its label is asked for.
 void TAdvEdit::placeLabel()
 {
+    if (!isVisible()) {
+        m_labelPlacementPending = true;
+        return;
+    }
+    placeLabelNow();
+}
+
+void TAdvEdit::placeLabelWhenPending() const
+{
+    if (m_labelPlacementPending)
+        placeLabelNow();
+}
+
+void TAdvEdit::placeLabelNow() const
+{
+    m_labelPlacementPending = false;
     if (!m_label)
         return;
     m_label->adjustSize();

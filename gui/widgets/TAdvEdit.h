@@ -27,6 +27,7 @@ public:
     QString LabelCaption() const; // platform name, kept as the edit component spells it
     // Sets the label's text and resizes the label to it; its right edge stays where it was.
     void setLabelCaption(const QString& caption);
+    // The label, placed (a hidden edit places it only when shown or asked for).
     QLabel* label() const;
 
     // The suffix drawn after the value (the power field's unit changes with the language). It is
@@ -51,6 +52,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -62,6 +64,8 @@ private:
     bool typesRefusedCharacter(const QString& typed) const;
     void updateTextMargins();
     void placeLabel();
+    void placeLabelWhenPending() const;
+    void placeLabelNow() const;
 
     QPointer<EditField> m_field;
     QPointer<QLabel> m_label;
@@ -73,6 +77,8 @@ private:
     bool m_passingEditOn = false;
     // Set while a key other than paste is handled: its characters were checked one by one.
     bool m_typing = false;
+    // Set while the label waits to be placed until the edit is shown (placeLabel()).
+    mutable bool m_labelPlacementPending = false;
 };
 
 // The name a screen reader gives a field labelled `caption`: the label's text without the colon

@@ -21,7 +21,10 @@ using Kind = EditField::Kind;
 // A window with one labelled edit in a group box, as the form has them, and a plain edit to move
 // the focus to.
 struct EditForm {
-    EditForm(Kind kind, const QString& prefix = {}, const QString& suffix = {}) : field(kind, prefix, suffix)
+    enum class Shown { Now, Later };
+
+    EditForm(Kind kind, const QString& prefix = {}, const QString& suffix = {}, Shown shown = Shown::Now)
+        : field(kind, prefix, suffix)
     {
         window.resize(320, 160);
         box = new QGroupBox(QStringLiteral("Daten"), &window);
@@ -29,6 +32,12 @@ struct EditForm {
         edit = new TAdvEdit(field, QStringLiteral("Preis:"), QRect(96, 24, 65, 21), box);
         next = new QLineEdit(&window);
         next->setGeometry(8, 120, 100, 21);
+        if (shown == Shown::Now)
+            show();
+    }
+
+    void show()
+    {
         window.show();
         window.activateWindow();
     }
@@ -47,6 +56,28 @@ struct EditForm {
     TAdvEdit* edit;
     QLineEdit* next;
 };
+
+// What is wrong with the place of `edit`'s label, which stands just left of the edit, centred on it
+// and wide enough for its caption; empty when nothing is.
+QString labelMisplacement(const TAdvEdit& edit)
+{
+    const QLabel* label = edit.label();
+    const QRect place = label->geometry();
+    const QRect at = edit.geometry();
+    if (place.right() < at.left() && place.right() >= at.left() - 8 &&
+        qAbs(place.center().y() - at.center().y()) <= 1 &&
+        place.width() >= label->fontMetrics().horizontalAdvance(label->text()))
+        return {};
+    return QStringLiteral("label at %1,%2 %3×%4, edit at %5,%6 %7×%8")
+        .arg(place.x())
+        .arg(place.y())
+        .arg(place.width())
+        .arg(place.height())
+        .arg(at.x())
+        .arg(at.y())
+        .arg(at.width())
+        .arg(at.height());
+}
 
 // The program's own style sheet, which changes the edits' frames and padding.
 QString skyStyleSheet()
@@ -108,6 +139,8 @@ private slots:
     void prefixAndSuffixAreDrawnAroundTheValue();
     void suffixChangeKeepsTheValue();
     void labelStandsLeftOfTheEditCentred();
+    void labelIsPlacedAfterChangesWhileHidden_data();
+    void labelIsPlacedAfterChangesWhileHidden();
     void labelFollowsTheEditsStateAndVisibility();
 };
 
@@ -379,21 +412,8 @@ void TstTadvedit::labelStandsLeftOfTheEditCentred()
     QCOMPARE(form.edit->LabelCaption(), QStringLiteral("Preis:"));
 
     const auto checkPlace = [&](const char* when) {
-        const QRect edit = form.edit->geometry();
-        const QRect place = label->geometry();
-        const QString message = QStringLiteral("%1: label at %2,%3 %4×%5, edit at %6,%7 %8×%9")
-                                    .arg(QLatin1String(when))
-                                    .arg(place.x())
-                                    .arg(place.y())
-                                    .arg(place.width())
-                                    .arg(place.height())
-                                    .arg(edit.x())
-                                    .arg(edit.y())
-                                    .arg(edit.width())
-                                    .arg(edit.height());
-        QVERIFY2(place.right() < edit.left() && place.right() >= edit.left() - 8, qPrintable(message));
-        QVERIFY2(qAbs(place.center().y() - edit.center().y()) <= 1, qPrintable(message));
-        QVERIFY2(place.width() >= label->fontMetrics().horizontalAdvance(label->text()), qPrintable(message));
+        const QString wrong = labelMisplacement(*form.edit);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1String(when) + QStringLiteral(": ") + wrong));
     };
     checkPlace("at start");
 
@@ -405,6 +425,50 @@ void TstTadvedit::labelStandsLeftOfTheEditCentred()
 
     form.edit->setGeometry(96, 60, 65, 25);
     checkPlace("moved and taller");
+}
+
+// A hidden edit places its label once it is shown, or as soon as the label is asked for, however
+// often its caption and place changed meanwhile.
+void TstTadvedit::labelIsPlacedAfterChangesWhileHidden_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("hiddenInAShownWindow");
+    QTest::addColumn<bool>("lookedAtBeforeShowing");
+
+    for (const char* change : {"caption", "place", "caption and place"}) {
+        QTest::addRow("%s, window not shown yet, looked at once shown", change) << change << false << false;
+        QTest::addRow("%s, window not shown yet, looked at before", change) << change << false << true;
+        QTest::addRow("%s, edit hidden in a shown window", change) << change << true << false;
+    }
+}
+
+void TstTadvedit::labelIsPlacedAfterChangesWhileHidden()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, hiddenInAShownWindow);
+    QFETCH(bool, lookedAtBeforeShowing);
+
+    EditForm form(Kind::WholeNumber, {}, {}, hiddenInAShownWindow ? EditForm::Shown::Now : EditForm::Shown::Later);
+    if (hiddenInAShownWindow)
+        form.edit->hide();
+    const QString caption = QStringLiteral("Kapazität (Liter):");
+    if (change.contains(QLatin1String("caption")))
+        form.edit->setLabelCaption(caption);
+    if (change.contains(QLatin1String("place")))
+        form.edit->setGeometry(150, 50, 65, 25);
+    if (lookedAtBeforeShowing) {
+        const QString wrong = labelMisplacement(*form.edit);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+    if (hiddenInAShownWindow)
+        form.edit->show();
+    else
+        form.show();
+
+    QVERIFY(form.edit->label()->isVisible());
+    QCOMPARE(form.edit->LabelCaption(), change.contains(QLatin1String("caption")) ? caption : QStringLiteral("Preis:"));
+    const QString wrong = labelMisplacement(*form.edit);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TstTadvedit::labelFollowsTheEditsStateAndVisibility()
