@@ -122,12 +122,19 @@ template <typename Given> void TAdvMemo::setOrKeepLines(const Given& lines)
 
 void TAdvMemo::setLines(const QStringList& lines)
 {
+    m_givenUtf8Lines.reset();
     setOrKeepLines(lines);
 }
 
 void TAdvMemo::setLines(const TextLines::Utf8Lines& lines)
 {
+    m_givenUtf8Lines = lines;
     setOrKeepLines(lines);
+}
+
+const TextLines::Utf8Lines* TAdvMemo::givenUtf8Lines() const
+{
+    return m_givenUtf8Lines ? &*m_givenUtf8Lines : nullptr;
 }
 
 void TAdvMemo::setFilledWhenShown(bool filledWhenShown)

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStringList>
+#include <optional>
 #include <variant>
 
 class XmlHighlighter;
@@ -27,6 +28,9 @@ public:
     // The same for lines held as one UTF-8 text, such as the writer's: while they wait for the
     // editor to be shown, they are kept so, unconverted.
     void setLines(const TextLines::Utf8Lines& lines);
+    // The lines as the last setLines() gave them when that was one UTF-8 text (sharing its bytes),
+    // else null.
+    const TextLines::Utf8Lines* givenUtf8Lines() const;
 
     // While on, lines given to a hidden editor are kept as they are and put into its document only
     // when it is shown: a text that nobody sees costs no layout and no colours. Lines() gives them
@@ -70,4 +74,5 @@ private:
     // The lines waiting for the editor to be shown, when m_waiting, in the form they were given.
     std::variant<QStringList, TextLines::Utf8Lines> m_waitingLines;
     bool m_waiting = false;
+    std::optional<TextLines::Utf8Lines> m_givenUtf8Lines;
 };

@@ -75,8 +75,17 @@ void TForm3::FormShow()
     locationPanel->setText(location);
     // A long path is cut off by the panel; the tip shows it whole.
     locationPanel->setToolTip(location);
-    sizePanel->setText(SizePrefix + QString::number(DocumentCommands::savedFileSize(AdvMemo1->Lines())) +
-                       QStringLiteral(" byte"));
+    sizePanel->setText(SizePrefix + QString::number(savedSize()) + QStringLiteral(" byte"));
+}
+
+// Lines the writer marked as already in the saved form are the saved file's bytes themselves, so
+// their size is known without decoding every line of the editor and counting it again.
+qsizetype TForm3::savedSize() const
+{
+    const TextLines::Utf8Lines* given = AdvMemo1->givenUtf8Lines();
+    if (given && given->form() == TextLines::Utf8Lines::Form::TrimmedCrLf)
+        return given->utf8().size();
+    return DocumentCommands::savedFileSize(AdvMemo1->Lines());
 }
 
 void TForm3::StatusBar1Resize()

@@ -47,6 +47,7 @@ protected:
 private:
     void createControls();
     void placeControls();
+    qsizetype savedSize() const;
 
     std::function<QString()> m_currentFileName;
 };

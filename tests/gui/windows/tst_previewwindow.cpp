@@ -1,4 +1,5 @@
 #include "base/Error.h"
+#include "engine/DocumentCommands.h"
 #include "tests/support/FakeDialogs.h"
 #include "widgets/TAdvMemo.h"
 #include "widgets/XmlHighlighter.h"
@@ -8,6 +9,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(TextLines::Utf8Lines::Form)
 
 namespace {
 
@@ -125,6 +128,53 @@ private slots:
         const QLabel* sizePanel = preview.form.sizePanel;
         QVERIFY2(sizePanel->sizeHint().width() <= sizePanel->width(),
                  qPrintable(QString::number(sizePanel->sizeHint().width())));
+    }
+
+    // Lines given as the writer gives them, one UTF-8 text: the size is that of the bytes Save
+    // writes from them, also where the editor breaks a line that Save keeps whole.
+    void sizeOfLinesGivenAsUtf8_data()
+    {
+        using Form = TextLines::Utf8Lines::Form;
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::addColumn<Form>("form");
+        QTest::addColumn<int>("shownLines");
+        QTest::addColumn<QString>("size");
+
+        QTest::newRow("in the saved form: its own bytes")
+            << QByteArray("<a>J\xc3\xb6rg</a>\r\n<b/>\r\n") << Form::TrimmedCrLf << 2 << "Dateigröße: 20 byte";
+        QTest::newRow("a paragraph separator breaks the line in the editor, not in the file")
+            << QByteArray("a\xe2\x80\xa9"
+                          "b\r\n")
+            << Form::TrimmedCrLf << 2 << "Dateigröße: 7 byte";
+        QTest::newRow("not known to be trimmed: counted as Save trims and ends its lines")
+            << QByteArray("<a/>  \t\n\xe2\x82\xac ") << Form::Unknown << 2 << "Dateigröße: 11 byte";
+        QTest::newRow("not known to be trimmed, ended by CR alone")
+            << QByteArray("x\ry\r") << Form::Unknown << 2 << "Dateigröße: 6 byte";
+    }
+
+    void sizeOfLinesGivenAsUtf8()
+    {
+        QFETCH(QByteArray, utf8);
+        QFETCH(TextLines::Utf8Lines::Form, form);
+        QFETCH(int, shownLines);
+        QFETCH(QString, size);
+
+        Preview preview;
+        preview.setGerman();
+        const TextLines::Utf8Lines lines(utf8, form);
+        preview.form.AdvMemo1->setLines(lines);
+        preview.open();
+
+        QCOMPARE(preview.form.AdvMemo1->Lines().size(), shownLines);
+        QCOMPARE(preview.form.sizePanel->text(), size);
+        QCOMPARE(preview.form.sizePanel->text(),
+                 QStringLiteral("Dateigröße: %1 byte").arg(DocumentCommands::savedFileBytes(lines).size()));
+
+        // Lines given one by one afterwards are counted as they are, not as the UTF-8 text was.
+        preview.form.Button1Click();
+        preview.form.AdvMemo1->setLines(linesOf({1}));
+        preview.open();
+        QCOMPARE(preview.form.sizePanel->text(), QStringLiteral("Dateigröße: 3 byte"));
     }
 
     void eachShowRecomputesTheStatusAndClosingKeepsTheTexts()
