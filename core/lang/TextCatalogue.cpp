@@ -1,5 +1,7 @@
 #include "lang/TextCatalogue.h"
 
+#include <QLocale>
+
 namespace TextCatalogue {
 
 namespace {
@@ -115,6 +117,18 @@ QString keepOtherElementsCaption(const QString& language)
 {
     return language == English ? QStringLiteral("Keep elements the form does not show")
                                : QStringLiteral("Elemente behalten, die das Formular nicht zeigt");
+}
+
+QString tooLongToEditNote(const QString& language, int limit)
+{
+    if (language == English)
+        return QStringLiteral("This text is longer than %1 characters, more than this field holds. It is kept whole "
+                              "and saved unchanged; it can be edited in the languages window (View menu).")
+            .arg(QLocale(QLocale::English).toString(limit));
+    return QStringLiteral("Dieser Text ist länger als %1 Zeichen, mehr als dieses Feld fasst. Er bleibt ganz "
+                          "erhalten und wird unverändert gespeichert; bearbeiten lässt er sich im Fenster "
+                          "„Sprachen“ (Menü Ansicht).")
+        .arg(QLocale(QLocale::German).toString(limit));
 }
 
 } // namespace TextCatalogue

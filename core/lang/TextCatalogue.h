@@ -71,4 +71,8 @@ QString powerSuffix(const QString& language);
 // English, German otherwise.
 QString keepOtherElementsCaption(const QString& language);
 
+// The tool tip of a form field whose text is longer than the field can hold (`limit` characters):
+// the field shows its start and takes no edit, and the text is kept whole.
+QString tooLongToEditNote(const QString& language, int limit);
+
 } // namespace TextCatalogue

@@ -768,6 +768,8 @@ void TForm1::applyTexts(const QString& language)
             item->setText(text);
     }
     m_workspace.fields.power.setSuffix(TextCatalogue::powerSuffix(language));
+    for (TAdvEdit* edit : findChildren<TAdvEdit*>())
+        edit->setTooLongNote(TextCatalogue::tooLongToEditNote(language, edit->maxLength()));
     keepOtherElementsAction->setText(TextCatalogue::keepOtherElementsCaption(language));
     checkAction->setText(TextCatalogue::checkCaption(language));
     modsFolderAction->setText(TextCatalogue::modsFolderCaption(language));

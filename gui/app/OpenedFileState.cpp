@@ -8,6 +8,7 @@
 #include "engine/DescriptorCheck.h"
 #include "lang/TextCatalogue.h"
 #include "shell/UserDialogs.h"
+#include "widgets/TAdvEdit.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -38,6 +39,10 @@ QString keptStoreItemTip(bool english)
 // copied; any other control is disabled.
 void lock(QWidget* control, bool locked, const QString& tip)
 {
+    if (auto* edit = qobject_cast<TAdvEdit*>(control)) {
+        edit->setLocked(locked, tip);
+        return;
+    }
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->setReadOnly(locked);
     else

@@ -260,12 +260,46 @@ void TAdvEdit::showFieldValue()
         return;
     updateTextMargins();
     update();
-    if (m_passingEditOn || text() == m_field->text())
+    if (m_passingEditOn)
+        return;
+    const QString value = m_field->text();
+    showWhetherValueFits(value.size() <= maxLength());
+    if (text() == value)
         return;
     const QScopedValueRollback showing(m_showingField, true);
-    setText(m_field->text());
+    setText(value);
     // A text the program set (Open, New, a picker) shows from its start, as the user reads it.
     setCursorPosition(0);
+}
+
+// QLineEdit keeps no more than maxLength() characters of what it is given. A longer value (a
+// description of a mod may be long) is shown as far as it goes and kept whole in the field, so the
+// edit takes no keys: each edit passes the edit's whole text on, which would cut the value.
+void TAdvEdit::showWhetherValueFits(bool fits)
+{
+    if (m_valueTooLong == !fits)
+        return;
+    m_valueTooLong = !fits;
+    showReadOnlyState();
+}
+
+void TAdvEdit::setLocked(bool locked, const QString& tip)
+{
+    m_locked = locked;
+    m_lockedTip = tip;
+    showReadOnlyState();
+}
+
+void TAdvEdit::setTooLongNote(const QString& note)
+{
+    m_tooLongNote = note;
+    showReadOnlyState();
+}
+
+void TAdvEdit::showReadOnlyState()
+{
+    setReadOnly(m_locked || m_valueTooLong);
+    setToolTip(m_locked ? m_lockedTip : m_valueTooLong ? m_tooLongNote : QString());
 }
 
 void TAdvEdit::passEditOn(const QString& text)

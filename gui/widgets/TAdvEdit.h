@@ -43,6 +43,15 @@ public:
     // The label shows and hides with the edit.
     void setVisible(bool visible) override;
 
+    // Locks the edit or frees it: locked, it is read-only, so that its text can still be read and
+    // copied, and `tip` is its tool tip.
+    void setLocked(bool locked, const QString& tip);
+    // What the edit tells the user, as its tool tip, while it shows a value longer than it can
+    // hold (maxLength()): it then shows the value's start and takes no edit, since an edit would
+    // hand the field the shortened text.
+    void setTooLongNote(const QString& note);
+    bool holdsWholeValue() const { return !m_valueTooLong; }
+
     // The gap between the label's right edge and the edit.
     static constexpr int labelGap = 4;
 
@@ -58,6 +67,8 @@ protected:
 
 private:
     void showFieldValue();
+    void showWhetherValueFits(bool fits);
+    void showReadOnlyState();
     void passEditOn(const QString& text);
     void finishEditing();
     bool acceptsResultingText(const QString& text) const;
@@ -77,6 +88,11 @@ private:
     bool m_passingEditOn = false;
     // Set while a key other than paste is handled: its characters were checked one by one.
     bool m_typing = false;
+    // Set while the field's value is longer than the edit holds.
+    bool m_valueTooLong = false;
+    QString m_tooLongNote;
+    bool m_locked = false;
+    QString m_lockedTip;
     // Set while the label waits to be placed until the edit is shown (placeLabel()).
     mutable bool m_labelPlacementPending = false;
 };

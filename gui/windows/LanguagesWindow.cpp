@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -94,8 +95,14 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (!isDescription(index))
-            return QStyledItemDelegate::createEditor(parent, option, index);
+        if (!isDescription(index)) {
+            QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+            // A line edit keeps 32,767 characters by default, and committing would cut a longer
+            // text: a cell's text is edited whole.
+            if (auto* line = qobject_cast<QLineEdit*>(editor))
+                line->setMaxLength(std::numeric_limits<int>::max());
+            return editor;
+        }
         auto* editor = new QPlainTextEdit(parent);
         editor->setObjectName(QStringLiteral("descriptionEditor"));
         return editor;

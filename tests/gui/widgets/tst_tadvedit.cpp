@@ -142,6 +142,9 @@ private slots:
     void labelIsPlacedAfterChangesWhileHidden_data();
     void labelIsPlacedAfterChangesWhileHidden();
     void labelFollowsTheEditsStateAndVisibility();
+    void valueLongerThanTheEditHolds_data();
+    void valueLongerThanTheEditHolds();
+    void lockedEditStaysLockedWhenItsValueFitsAgain();
 };
 
 void TstTadvedit::typingTakesOnlyTheFieldsCharacters_data()
@@ -492,6 +495,58 @@ void TstTadvedit::labelFollowsTheEditsStateAndVisibility()
     QVERIFY(form.edit->label()->isHidden());
     form.edit->show();
     QVERIFY(form.edit->label()->isVisible());
+}
+
+// QLineEdit keeps only maxLength() characters of a text. A longer value is shown as far as it
+// goes, and the edit takes no key, which would pass the shortened text on to the field; the
+// value stays whole. Once the value fits again, the edit takes keys again.
+void TstTadvedit::valueLongerThanTheEditHolds_data()
+{
+    QTest::addColumn<int>("beyondLimit");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("as long as the edit holds") << 0 << true;
+    QTest::newRow("one character longer") << 1 << false;
+    QTest::newRow("far longer") << 100000 << false;
+}
+
+void TstTadvedit::valueLongerThanTheEditHolds()
+{
+    QFETCH(int, beyondLimit);
+    QFETCH(bool, editable);
+    EditForm form(Kind::Text);
+    form.edit->setTooLongNote(QStringLiteral("zu lang"));
+    const QString value = QString(form.edit->maxLength() + beyondLimit - 3, u'a') + QStringLiteral("END");
+    form.field.setText(value);
+    QCOMPARE(form.edit->isReadOnly(), !editable);
+    QCOMPARE(form.edit->holdsWholeValue(), editable);
+    QCOMPARE(form.edit->toolTip(), editable ? QString() : QStringLiteral("zu lang"));
+
+    QVERIFY(form.focusEdit());
+    form.edit->end(false);
+    QTest::keyClick(form.edit, Qt::Key_Backspace);
+    QTest::keyClicks(form.edit, QStringLiteral("!"));
+    QCOMPARE(form.field.text(), editable ? value.chopped(1) + u'!' : value);
+
+    form.field.setText(QStringLiteral("kurz"));
+    QVERIFY(!form.edit->isReadOnly());
+    QCOMPARE(form.edit->toolTip(), QString());
+    QTest::keyClicks(form.edit, QStringLiteral("!"));
+    QVERIFY(form.field.text().contains(u'!'));
+}
+
+void TstTadvedit::lockedEditStaysLockedWhenItsValueFitsAgain()
+{
+    EditForm form(Kind::Text);
+    form.edit->setTooLongNote(QStringLiteral("zu lang"));
+    form.edit->setLocked(true, QStringLiteral("gesperrt"));
+    form.field.setText(QString(form.edit->maxLength() + 1, u'a'));
+    QVERIFY(form.edit->isReadOnly());
+    QCOMPARE(form.edit->toolTip(), QStringLiteral("gesperrt"));
+    form.field.setText(QStringLiteral("kurz"));
+    QVERIFY(form.edit->isReadOnly());
+    QCOMPARE(form.edit->toolTip(), QStringLiteral("gesperrt"));
+    form.edit->setLocked(false, QString());
+    QVERIFY(!form.edit->isReadOnly());
 }
 
 QTEST_MAIN(TstTadvedit)

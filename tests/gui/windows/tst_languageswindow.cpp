@@ -128,6 +128,24 @@ private slots:
         QVERIFY(table.viewport()->findChild<QLineEdit*>());
     }
 
+    // A cell's editor takes a text longer than a line edit keeps by default, and committing it
+    // leaves the text whole.
+    void aLongTextIsEditedWhole()
+    {
+        OpenedMod mod;
+        mod.window.show();
+        LanguagesTable& model = mod.window.model();
+        const QString longTitle = QString(40000, u'x') + QStringLiteral("END");
+        QVERIFY(model.setData(mod.cell(titleRow, "fr"), longTitle, Qt::EditRole));
+        QTableView& table = *mod.window.table;
+        table.openPersistentEditor(mod.cell(titleRow, "fr"));
+        auto* editor = table.viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), longTitle);
+        table.itemDelegate()->setModelData(editor, &model, mod.cell(titleRow, "fr"));
+        QCOMPARE(model.data(mod.cell(titleRow, "fr"), Qt::EditRole).toString(), longTitle);
+    }
+
     // In both interface languages (and at the scales the tests run at) every caption fits its
     // control and every control lies inside the window.
     void textsFitTheirPlaces_data()
