@@ -64,7 +64,9 @@ private:
 // each l10n text. German and English of the title, the description and the first store item's name
 // are the form's fields, so a change in either shows in the other; every other language is held
 // here. The reader fills it, the writer and the prefix files' save read it, the languages window
-// and the command-line tool show and change it.
+// and the command-line tool show and change it. A mod may have many thousand l10n texts: as read,
+// each stays the UTF-8 of the file it came from, whose bytes the table keeps, and becomes a QString
+// only when asked for; their keys are found by an index of their bytes.
 class ModTexts : public QObject {
     Q_OBJECT
 public:
