@@ -83,7 +83,7 @@ void saveFloor(benchmark::State& state, const BenchInput& input)
 void registerBenchmarks()
 {
     using Run = void (*)(benchmark::State&, const BenchInput&);
-    for (const BenchInput& input : benchInputs({"functions", "distinct", "unknown", "multiline", "oneline"})) {
+    for (const BenchInput& input : benchInputs({"functions", "distinct", "unknown", "keys", "multiline", "oneline"})) {
         for (const auto& [name, run] : {std::pair<const char*, Run>{"Open", open},
                                         {"OpenFloor", openFloor},
                                         {"Save", save},

@@ -2,7 +2,8 @@
 //
 //   functions   a store item with many function elements (the names of the shipped list)
 //   distinct    a store item with many function elements, each naming a function of its own
-//   unknown     many elements the program does not know: l10n texts
+//   unknown     many elements the program does not know: l10n texts of 100 keys over and over
+//   keys        many l10n texts, each of a key of its own
 //   multiline   one long English description of many lines
 //   oneline     one long English description on a single line
 //
@@ -126,16 +127,27 @@ std::vector<std::string> functionUnits()
     return units;
 }
 
+// An l10n text of the key, in English and German.
+std::string l10nText(const std::string& name)
+{
+    return "\t\t<text name=\"" + name + "\">" + lineEnd + "\t\t\t<en>Some words for " + name + "</en>" + lineEnd +
+           "\t\t\t<de>Ein paar Wörter für " + name + "</de>" + lineEnd + "\t\t</text>" + lineEnd;
+}
+
 std::vector<std::string> l10nUnits()
 {
     std::vector<std::string> units;
-    for (int i = 0; i < 100; ++i) {
-        const std::string name = "bench_text_" + std::to_string(i);
-        units.push_back("\t\t<text name=\"" + name + "\">" + lineEnd + "\t\t\t<en>Some words for " + name + "</en>" +
-                        lineEnd + "\t\t\t<de>Ein paar Wörter für " + name + "</de>" + lineEnd + "\t\t</text>" +
-                        lineEnd);
-    }
+    for (int i = 0; i < 100; ++i)
+        units.push_back(l10nText("bench_text_" + std::to_string(i)));
     return units;
+}
+
+// L10n texts of keys each another: "bench_key_000001" and so on, six digits, as distinctFunction().
+std::string distinctL10nText(std::size_t i)
+{
+    std::string number = std::to_string(i + 1);
+    number.insert(0, 6 - std::min<std::size_t>(6, number.size()), '0');
+    return l10nText("bench_key_" + number);
 }
 
 std::string descriptor(const std::string& kind, std::size_t size)
@@ -153,10 +165,10 @@ std::string descriptor(const std::string& kind, std::size_t size)
     if (kind == "distinct")
         return head() + "Baler" + middle() + filled(size - frame - 5, distinctFunction) + tail() + end;
     const std::string oneFunction = functionUnits().front();
-    if (kind == "unknown") {
+    if (kind == "unknown" || kind == "keys") {
         const std::size_t fill = size - frame - 5 - oneFunction.size() - l10nOpen.size() - l10nClose.size();
-        return head() + "Baler" + middle() + oneFunction + tail() + l10nOpen + repeated(fill, l10nUnits()) + l10nClose +
-               end;
+        const std::string texts = kind == "unknown" ? repeated(fill, l10nUnits()) : filled(fill, distinctL10nText);
+        return head() + "Baler" + middle() + oneFunction + tail() + l10nOpen + texts + l10nClose + end;
     }
     const std::size_t textSize = size - frame - oneFunction.size();
     if (kind == "multiline")
@@ -194,7 +206,7 @@ int main(int argc, char* argv[])
     std::filesystem::create_directories(folder);
     for (int i = 2; i < argc; ++i) {
         const std::size_t size = parseSize(argv[i]);
-        for (const char* kind : {"functions", "distinct", "unknown", "multiline", "oneline"}) {
+        for (const char* kind : {"functions", "distinct", "unknown", "keys", "multiline", "oneline"}) {
             const std::string text = descriptor(kind, size);
             if (text.size() != size) {
                 std::cerr << kind << ": made " << text.size() << " bytes instead of " << size << "\n";

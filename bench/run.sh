@@ -23,9 +23,9 @@ skip="${FURROWQUILL_BENCH_SKIP:-}"
 mods_count="${FURROWQUILL_BENCH_MODS_COUNT:-300}"
 mods_mib="${FURROWQUILL_BENCH_MODS_MIB:-3072}"
 sizes=(100K 1M 4M 15M)
-kinds=(functions distinct unknown multiline oneline)
+kinds=(functions distinct unknown keys multiline oneline)
 # Open's budget over its floor: kinds of many elements, and kinds of long texts.
-declare -A open_budget=([functions]=2.5 [distinct]=2.5 [unknown]=2.5 [multiline]=1.5 [oneline]=1.5)
+declare -A open_budget=([functions]=2.5 [distinct]=2.5 [unknown]=2.5 [keys]=2.5 [multiline]=1.5 [oneline]=1.5)
 # Besides its ratio, Open of the smallest size may take this many milliseconds more: a fixed cost
 # of every Open (New, the template, the system calls) that the floor does not have.
 small_open_extra=0.015

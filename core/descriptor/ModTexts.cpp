@@ -2,8 +2,11 @@
 
 #include "descriptor/DescriptorFields.h"
 #include "descriptor/DescriptorFormat.h"
+#include "xml/XmlCharacters.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 namespace GameLanguages {
 
@@ -36,11 +39,75 @@ bool allUnchanged(const QList<LanguageText>& texts)
     return std::all_of(texts.cbegin(), texts.cend(), [](const LanguageText& text) { return text.unchanged(); });
 }
 
+// A key as the index holds it: its UTF-8, as a key read from a file always is. A key given that is
+// not valid UTF-16 has no UTF-8: it is held as 0xFF, which no UTF-8 holds, and its code units, so
+// that no two keys share their bytes.
+constexpr char notUtf8 = '\xFF';
+
+QByteArray keyBytes(const QString& key)
+{
+    if (QStringView(key).isValidUtf16())
+        return key.toUtf8();
+    QByteArray bytes(1 + key.size() * qsizetype(sizeof(char16_t)), Qt::Uninitialized);
+    bytes[0] = notUtf8;
+    std::memcpy(bytes.data() + 1, key.utf16(), size_t(key.size()) * sizeof(char16_t));
+    return bytes;
+}
+
+QString keyText(QByteArrayView bytes)
+{
+    if (bytes.isEmpty() || bytes.front() != notUtf8)
+        return Xml::fromUtf8(bytes.data(), bytes.size());
+    QString key((bytes.size() - 1) / qsizetype(sizeof(char16_t)), Qt::Uninitialized);
+    std::memcpy(key.data(), bytes.data() + 1, size_t(key.size()) * sizeof(char16_t));
+    return key;
+}
+
+bool sameBytes(QByteArrayView one, QByteArrayView other)
+{
+    return one.size() == other.size() && std::memcmp(one.data(), other.data(), size_t(one.size())) == 0;
+}
+
+quint32 hashOf(QByteArrayView key)
+{
+    return quint32(qHash(key, QHashSeed::globalSeed()));
+}
+
 } // namespace
+
+QString L10nText::key() const
+{
+    return keyText(m_table->keyOf(m_table->rowAt(*this)));
+}
+
+QList<LanguageText> L10nText::texts() const
+{
+    return m_table->textsOf(m_table->rowAt(*this));
+}
+
+std::optional<LanguageText> L10nText::text(const QString& language) const
+{
+    return m_table->textOf(m_table->rowAt(*this), language);
+}
+
+bool L10nText::inSection() const
+{
+    return m_table->rowAt(*this).inSection;
+}
+
+bool L10nText::inPrefixFiles() const
+{
+    return m_table->rowAt(*this).inPrefixFiles;
+}
+
+bool L10nText::read() const
+{
+    return m_table->rowAt(*this).read;
+}
 
 bool L10nText::unchanged() const
 {
-    return read && allUnchanged(texts);
+    return m_table->unchanged(m_table->rowAt(*this));
 }
 
 ModTexts::ModTexts(DescriptorFields& fields) : m_fields(fields) {}
@@ -50,9 +117,16 @@ void ModTexts::clear()
     m_title.clear();
     m_description.clear();
     m_storeItemNames.clear();
-    m_l10n.clear();
-    m_keys.clear();
-    m_removed.clear();
+    // Swapped out, so that the memory of a large table goes with it.
+    std::vector<L10nRow>().swap(m_l10n);
+    std::vector<L10nRow>().swap(m_removed);
+    std::vector<ReadText>().swap(m_readTexts);
+    std::vector<KeySlot>().swap(m_keySlots);
+    m_editedTexts.clear();
+    m_heldBytes.clear();
+    m_copiedBytes.clear();
+    m_languageNames.clear();
+    m_languageIds.clear();
     m_addedLanguages.clear();
     m_hasSection = false;
     m_prefix.clear();
@@ -67,7 +141,7 @@ QList<ModTexts::Row> ModTexts::rows() const
     const qsizetype storeItems = std::max(m_storeItemNames.size(), qsizetype(m_fields.shopEnabled.isChecked() ? 1 : 0));
     for (int item = 0; item < storeItems; ++item)
         rows.append({Kind::StoreItemName, item});
-    for (int index = 0; index < m_l10n.size(); ++index)
+    for (int index = 0; index < int(m_l10n.size()); ++index)
         rows.append({Kind::L10n, index});
     return rows;
 }
@@ -83,7 +157,9 @@ QString ModTexts::rowName(const Row& row) const
         return row.index == 0 ? QStringLiteral("storeItemName")
                               : QStringLiteral("storeItemName[%1]").arg(row.index + 1);
     case Kind::L10n:
-        return m_l10n.value(row.index).key;
+        if (const L10nRow* held = l10nRowOf(row))
+            return keyText(keyOf(*held));
+        return {};
     }
     return {};
 }
@@ -123,15 +199,79 @@ const QList<LanguageText>* ModTexts::languagesOf(const Row& row) const
     case Kind::StoreItemName:
         return row.index < m_storeItemNames.size() ? &m_storeItemNames.at(row.index) : nullptr;
     case Kind::L10n:
-        return row.index < m_l10n.size() ? &m_l10n.at(row.index).texts : nullptr;
+        return nullptr;
     }
     return nullptr;
+}
+
+const ModTexts::L10nRow& ModTexts::rowAt(const L10nText& text) const
+{
+    return (text.m_removed ? m_removed : m_l10n)[size_t(text.m_index)];
+}
+
+QString ModTexts::textOf(const ReadText& text) const
+{
+    return Xml::fromUtf8(text.text);
+}
+
+const ModTexts::ReadText* ModTexts::readTextOf(const L10nRow& row, LanguageId language) const
+{
+    for (qint32 at = row.firstRead; at >= 0; at = m_readTexts[size_t(at)].next) {
+        if (m_readTexts[size_t(at)].language == language)
+            return &m_readTexts[size_t(at)];
+    }
+    return nullptr;
+}
+
+QList<LanguageText> ModTexts::textsOf(const L10nRow& row) const
+{
+    if (row.edited >= 0)
+        return m_editedTexts.at(row.edited);
+    QList<LanguageText> texts;
+    for (qint32 at = row.firstRead; at >= 0; at = m_readTexts[size_t(at)].next) {
+        const ReadText& read = m_readTexts[size_t(at)];
+        const QString text = textOf(read);
+        texts.append(LanguageText{m_languageNames.at(qsizetype(read.language)), text, text});
+    }
+    return texts;
+}
+
+std::optional<LanguageText> ModTexts::textOf(const L10nRow& row, const QString& language) const
+{
+    if (row.edited >= 0) {
+        const LanguageText* found = find(m_editedTexts.at(row.edited), language);
+        return found ? std::optional<LanguageText>(*found) : std::nullopt;
+    }
+    const auto id = m_languageIds.constFind(language);
+    const ReadText* read = id == m_languageIds.cend() ? nullptr : readTextOf(row, *id);
+    if (!read)
+        return std::nullopt;
+    const QString text = textOf(*read);
+    return LanguageText{language, text, text};
+}
+
+bool ModTexts::unchanged(const L10nRow& row) const
+{
+    return row.read && (row.edited < 0 || allUnchanged(m_editedTexts.at(row.edited)));
+}
+
+QList<LanguageText>& ModTexts::editedTextsOf(L10nRow& row)
+{
+    if (row.edited < 0) {
+        m_editedTexts.append(textsOf(row));
+        row.edited = int(m_editedTexts.size() - 1);
+    }
+    return m_editedTexts[row.edited];
 }
 
 QString ModTexts::text(const Row& row, const QString& language) const
 {
     if (const EditField* field = fieldOf(row, language))
         return field->text();
+    if (const L10nRow* held = l10nRowOf(row)) {
+        const std::optional<LanguageText> found = textOf(*held, language);
+        return found ? found->text : QString();
+    }
     const QList<LanguageText>* texts = languagesOf(row);
     const LanguageText* found = texts ? find(*texts, language) : nullptr;
     return found ? found->text : QString();
@@ -174,7 +314,7 @@ void ModTexts::setText(const Row& row, const QString& language, const QString& t
     }
     if (row.kind == Kind::StoreItemName && m_storeItemNames.isEmpty())
         m_storeItemNames.append(QList<LanguageText>());
-    QList<LanguageText>* texts = languagesOf(row);
+    QList<LanguageText>* texts = l10nRowOf(row) ? &editedTextsOf(m_l10n[size_t(row.index)]) : languagesOf(row);
     if (!texts)
         return;
     const bool newLanguage = !languages().contains(language);
@@ -193,14 +333,32 @@ QStringList ModTexts::languages() const
                 found << text.language;
         }
     };
+    // The texts as read name their languages by their place in m_languageNames.
+    std::vector<bool> seen(size_t(m_languageNames.size()), false);
+    const auto addRead = [&](const L10nRow& held) {
+        for (qint32 at = held.firstRead; at >= 0; at = m_readTexts[size_t(at)].next) {
+            const ReadText& read = m_readTexts[size_t(at)];
+            if (*read.text == 0 || seen[size_t(read.language)])
+                continue;
+            seen[size_t(read.language)] = true;
+            if (const QString& language = m_languageNames.at(qsizetype(read.language)); !found.contains(language))
+                found << language;
+        }
+    };
     for (const Row& row : rows()) {
         for (const char* language : {DescriptorFormat::German, DescriptorFormat::English}) {
             const QString code = QString::fromLatin1(language);
             if (const EditField* field = fieldOf(row, code); field && !field->isEmpty() && !found.contains(code))
                 found << code;
         }
-        if (const QList<LanguageText>* texts = languagesOf(row))
+        if (const L10nRow* held = l10nRowOf(row)) {
+            if (held->edited >= 0)
+                add(m_editedTexts.at(held->edited));
+            else
+                addRead(*held);
+        } else if (const QList<LanguageText>* texts = languagesOf(row)) {
             add(*texts);
+        }
     }
     std::stable_sort(found.begin(), found.end(), [](const QString& one, const QString& other) {
         return GameLanguages::rank(one) < GameLanguages::rank(other);
@@ -218,16 +376,12 @@ void ModTexts::addLanguage(const QString& language)
 
 bool ModTexts::addKey(const QString& key)
 {
-    if (key.isEmpty() || m_keys.contains(key))
+    if (key.isEmpty() || rowOfKey(key))
         return false;
-    L10nText added{key, {}, false, false};
+    L10nRow& added = m_l10n[size_t(rowOfOrAdd(keyBytes(key)))];
     // Where the mod keeps its texts: its section when it has one, else its prefix files.
-    if (m_hasSection || m_prefix.isEmpty())
-        added.inSection = true;
-    else
-        added.inPrefixFiles = true;
-    m_keys.insert(key, int(m_l10n.size()));
-    m_l10n.append(added);
+    added.inSection = m_hasSection || m_prefix.isEmpty();
+    added.inPrefixFiles = !added.inSection;
     changed();
     emit tableChanged();
     return true;
@@ -235,25 +389,23 @@ bool ModTexts::addKey(const QString& key)
 
 void ModTexts::removeKey(const QString& key)
 {
-    const auto found = m_keys.constFind(key);
-    if (found == m_keys.cend())
+    const qsizetype index = rowOfKeyBytes(keyBytes(key));
+    if (index < 0)
         return;
-    const L10nText removed = m_l10n.takeAt(*found);
-    if (removed.read)
-        m_removed.append(removed);
-    m_keys.clear();
-    for (int index = 0; index < m_l10n.size(); ++index)
-        m_keys.insert(m_l10n.at(index).key, index);
+    if (m_l10n[size_t(index)].read)
+        m_removed.push_back(m_l10n[size_t(index)]);
+    m_l10n.erase(m_l10n.begin() + index);
+    placeKeys(m_keySlots.size(), qint32(index));
     changed();
     emit tableChanged();
 }
 
 std::optional<ModTexts::Row> ModTexts::rowOfKey(const QString& key) const
 {
-    const auto found = m_keys.constFind(key);
-    if (found == m_keys.cend())
+    const qsizetype index = rowOfKeyBytes(keyBytes(key));
+    if (index < 0)
         return std::nullopt;
-    return Row{Kind::L10n, *found};
+    return Row{Kind::L10n, int(index)};
 }
 
 void ModTexts::addRead(const Row& row, const QString& language, const QString& text)
@@ -277,38 +429,127 @@ bool ModTexts::takesRead(const Row& row, const QString& language) const
 
 void ModTexts::addReadL10n(const QString& key, const QString& language, const QString& text, bool fromPrefixFile)
 {
-    const Row row = addReadL10nKey(key, fromPrefixFile);
-    addReadL10nText(row, language, text);
+    const Row row = addReadL10nKey(keyBytes(key), fromPrefixFile);
+    if (!language.isEmpty())
+        addReadL10nText(row, languageId(language), text.toUtf8());
 }
 
-ModTexts::Row ModTexts::addReadL10nKey(const QString& key, bool fromPrefixFile, qsizetype languages)
+ModTexts::LanguageId ModTexts::languageId(const QString& language)
 {
-    // One look-up, which adds the key when it is new.
-    const qsizetype known = m_keys.size();
-    int& index = m_keys[key];
-    if (m_keys.size() != known) {
-        index = int(m_l10n.size());
-        L10nText& added = m_l10n.emplaceBack(L10nText{key, {}, false, false});
-        if (languages > 0)
-            added.texts.reserve(languages);
+    const auto known = m_languageIds.constFind(language);
+    if (known != m_languageIds.cend())
+        return *known;
+    const auto id = LanguageId(m_languageNames.size());
+    m_languageNames.append(language);
+    m_languageIds.insert(language, id);
+    return id;
+}
+
+const char* ModTexts::kept(QByteArrayView bytes)
+{
+    if (!m_heldBytes.isEmpty()) {
+        const QByteArray& last = m_heldBytes.constLast();
+        const std::less_equal<const char*> notAfter;
+        const char* end = bytes.data() + bytes.size();
+        if (notAfter(last.constData(), bytes.data()) && notAfter(end, last.constData() + last.size()) && *end == 0)
+            return bytes.data();
     }
-    L10nText& held = m_l10n[index];
+    return m_copiedBytes.emplaceBack(bytes.toByteArray()).constData();
+}
+
+qint32 ModTexts::rowOfOrAdd(QByteArrayView key)
+{
+    // One look-up, which finds the place of a new key too.
+    if (m_keySlots.empty())
+        m_keySlots.resize(16);
+    const quint32 hash = hashOf(key);
+    size_t slot = slotOf(key, hash);
+    if (m_keySlots[slot].row < 0) {
+        if (2 * (m_l10n.size() + 1) > m_keySlots.size()) {
+            placeKeys(2 * m_keySlots.size());
+            slot = slotOf(key, hash);
+        }
+        L10nRow& added = m_l10n.emplace_back();
+        added.key = kept(key);
+        added.keySize = qint32(key.size());
+        m_keySlots[slot] = {hash, qint32(m_l10n.size() - 1)};
+    }
+    return m_keySlots[slot].row;
+}
+
+ModTexts::Row ModTexts::addReadL10nKey(QByteArrayView key, bool fromPrefixFile)
+{
+    const qint32 index = rowOfOrAdd(key);
+    L10nRow& held = m_l10n[size_t(index)];
     held.read = true;
     (fromPrefixFile ? held.inPrefixFiles : held.inSection) = true;
     return Row{Kind::L10n, index};
 }
 
-bool ModTexts::takesReadL10n(const Row& row, const QString& language) const
+bool ModTexts::takesReadL10n(const Row& row, LanguageId language) const
 {
-    // The section's text is shown where both places hold one. A text without a language keeps its key.
-    return row.kind == Kind::L10n && row.index < m_l10n.size() && !language.isEmpty() &&
-           !find(m_l10n.at(row.index).texts, language);
+    // The section's text is shown where both places hold one.
+    const L10nRow* held = l10nRowOf(row);
+    if (!held)
+        return false;
+    if (held->edited >= 0)
+        return !find(m_editedTexts.at(held->edited), m_languageNames.at(qsizetype(language)));
+    const auto id = quint32(language);
+    if (id < 32)
+        return (held->readLanguages & (1u << id)) == 0;
+    return !readTextOf(*held, language);
 }
 
-void ModTexts::addReadL10nText(const Row& row, const QString& language, const QString& text)
+void ModTexts::addReadL10nText(const Row& row, LanguageId language, QByteArrayView text)
 {
-    if (takesReadL10n(row, language))
-        m_l10n[row.index].texts.append(LanguageText{language, text, text});
+    if (!takesReadL10n(row, language))
+        return;
+    L10nRow& held = m_l10n[size_t(row.index)];
+    if (held.edited >= 0) {
+        const QString read = Xml::fromUtf8(text.data(), text.size());
+        m_editedTexts[held.edited].append(LanguageText{m_languageNames.at(qsizetype(language)), read, read});
+        return;
+    }
+    ReadText& added = m_readTexts.emplace_back();
+    added.text = kept(text);
+    added.language = language;
+    const auto at = qint32(m_readTexts.size() - 1);
+    (held.lastRead >= 0 ? m_readTexts[size_t(held.lastRead)].next : held.firstRead) = at;
+    held.lastRead = at;
+    if (const auto id = quint32(language); id < 32)
+        held.readLanguages |= 1u << id;
+}
+
+size_t ModTexts::slotOf(QByteArrayView key, quint32 hash) const
+{
+    const size_t mask = m_keySlots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const KeySlot& slot = m_keySlots[at];
+        if (slot.row < 0 || (slot.hash == hash && sameBytes(keyOf(m_l10n[size_t(slot.row)]), key)))
+            return at;
+    }
+}
+
+qsizetype ModTexts::rowOfKeyBytes(QByteArrayView key) const
+{
+    return m_keySlots.empty() ? -1 : m_keySlots[slotOf(key, hashOf(key))].row;
+}
+
+// The keys differ, so each goes to the first free place from its hash on; the hashes are those the
+// index holds, so that no key is hashed again.
+void ModTexts::placeKeys(size_t places, qint32 removed)
+{
+    std::vector<KeySlot> held(places);
+    held.swap(m_keySlots);
+    const size_t mask = places - 1;
+    for (const KeySlot& slot : held) {
+        if (slot.row < 0 || slot.row == removed)
+            continue;
+        size_t at = slot.hash & mask;
+        while (m_keySlots[at].row >= 0)
+            at = (at + 1) & mask;
+        m_keySlots[at] = {slot.hash, removed >= 0 && slot.row > removed ? slot.row - 1 : slot.row};
+    }
 }
 
 const QList<LanguageText>* ModTexts::otherLanguages(const Row& row) const
@@ -332,24 +573,31 @@ bool ModTexts::knowsLanguage(const Row& row, const QString& language) const
     return texts && find(*texts, language);
 }
 
-const L10nText* ModTexts::l10nText(const QString& key) const
+std::optional<L10nText> ModTexts::l10nText(const QString& key) const
 {
-    const auto found = m_keys.constFind(key);
-    return found == m_keys.cend() ? nullptr : &m_l10n.at(*found);
+    const qsizetype index = rowOfKeyBytes(keyBytes(key));
+    return index < 0 ? std::nullopt : std::optional<L10nText>(l10nTextAt(index));
+}
+
+QList<L10nText> ModTexts::removedL10nTexts() const
+{
+    QList<L10nText> removed;
+    for (size_t index = 0; index < m_removed.size(); ++index)
+        removed.append(L10nText(*this, qsizetype(index), true));
+    return removed;
 }
 
 bool ModTexts::sectionUnchanged() const
 {
     const bool removedAny =
-        std::any_of(m_removed.cbegin(), m_removed.cend(), [](const L10nText& text) { return text.inSection; });
+        std::any_of(m_removed.cbegin(), m_removed.cend(), [](const L10nRow& row) { return row.inSection; });
     return !removedAny && std::all_of(m_l10n.cbegin(), m_l10n.cend(),
-                                      [](const L10nText& text) { return !text.inSection || text.unchanged(); });
+                                      [&](const L10nRow& row) { return !row.inSection || unchanged(row); });
 }
 
 bool ModTexts::hasNewSectionTexts() const
 {
-    return std::any_of(m_l10n.cbegin(), m_l10n.cend(),
-                       [](const L10nText& text) { return text.inSection && !text.read; });
+    return std::any_of(m_l10n.cbegin(), m_l10n.cend(), [](const L10nRow& row) { return row.inSection && !row.read; });
 }
 
 void ModTexts::changed()

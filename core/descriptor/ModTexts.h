@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 struct DescriptorFields;
 class EditField;
@@ -30,23 +33,40 @@ struct LanguageText {
     bool unchanged() const { return asRead && *asRead == text; }
 };
 
-// A text of the descriptor's l10n section or of its prefix files, by key, in every language it has.
-struct L10nText {
-    QString key;
-    QList<LanguageText> texts;  // the section's languages in its order, then those of the prefix files
-    bool inSection = false;     // the descriptor's own l10n section holds it
-    bool inPrefixFiles = false; // the files <prefix>_<language>.xml hold it
-    bool read = false;          // the opened mod had it
+class ModTexts;
 
+// An l10n text of the table, as the writers of the section and of the prefix files read it: a
+// handle that is valid while the table is unchanged. Its texts are made when asked for.
+class L10nText {
+public:
+    QString key() const;
+    // The section's languages in its order, then those of the prefix files.
+    QList<LanguageText> texts() const;
+    std::optional<LanguageText> text(const QString& language) const;
+    bool inSection() const;     // the descriptor's own l10n section holds it
+    bool inPrefixFiles() const; // the files <prefix>_<language>.xml hold it
+    bool read() const;          // the opened mod had it
     // Read, and every language as read.
     bool unchanged() const;
+
+private:
+    friend class ModTexts;
+    L10nText(const ModTexts& table, qsizetype index, bool removed) : m_table(&table), m_index(index), m_removed(removed)
+    {
+    }
+
+    const ModTexts* m_table;
+    qsizetype m_index;
+    bool m_removed;
 };
 
 // Every text of a mod in every language: the title, the description, each store item's name and
 // each l10n text. German and English of the title, the description and the first store item's name
 // are the form's fields, so a change in either shows in the other; every other language is held
 // here. The reader fills it, the writer and the prefix files' save read it, the languages window
-// and the command-line tool show and change it.
+// and the command-line tool show and change it. A mod may have many thousand l10n texts: as read,
+// each stays the UTF-8 of the file it came from, whose bytes the table keeps, and becomes a QString
+// only when asked for; their keys are found by an index of their bytes.
 class ModTexts : public QObject {
     Q_OBJECT
 public:
@@ -98,15 +118,21 @@ public:
     // the first. A reader asks before it makes the text.
     bool takesRead(const Row& row, const QString& language) const;
     // An l10n text read from the section or, with `fromPrefixFile`, from the prefix file of
-    // `language`; an empty `language` records the key alone, for a text that has none.
+    // `language`; an empty `language` records the key alone, for a text that has none. The key and
+    // the text are as a file holds them, valid UTF-16.
     void addReadL10n(const QString& key, const QString& language, const QString& text, bool fromPrefixFile);
-    // The same in steps, for a reader of many texts: the key once, which gives its row, then each
-    // language of it. As with takesRead(), takesReadL10n() tells whether the row keeps a text of
-    // `language` (the first of each language is kept). `languages` is how many the reader may add
-    // to a new row, which makes room for them at once.
-    Row addReadL10nKey(const QString& key, bool fromPrefixFile, qsizetype languages = 0);
-    bool takesReadL10n(const Row& row, const QString& language) const;
-    void addReadL10nText(const Row& row, const QString& language, const QString& text);
+    // The same in steps, for a reader of many texts, in UTF-8 as a loaded file holds them: the key
+    // once, which gives its row, then each language of it, named by languageId(). As with
+    // takesRead(), takesReadL10n() tells whether the row keeps a text of `language` (the first of
+    // each language is kept). A text that lies in the bytes last given to holdBytes(), ended by a
+    // NUL as the loaded tree's texts are, is kept where it lies and converted only when asked for;
+    // any other is copied.
+    enum class LanguageId : qint32 {};
+    LanguageId languageId(const QString& language);
+    void holdBytes(const QByteArray& bytes) { m_heldBytes.append(bytes); }
+    Row addReadL10nKey(QByteArrayView key, bool fromPrefixFile);
+    bool takesReadL10n(const Row& row, LanguageId language) const;
+    void addReadL10nText(const Row& row, LanguageId language, QByteArrayView text);
     // Reading is done: whoever shows the table shows what was read.
     void finishReading() { emit tableChanged(); }
     // The descriptor has an l10n section (also an empty one); its prefix files are named `prefix`.
@@ -128,10 +154,12 @@ public:
     // Whether the row has a text in `language` beside German and English, as read or set.
     bool knowsLanguage(const Row& row, const QString& language) const;
 
-    const QList<L10nText>& l10nTexts() const { return m_l10n; }
-    const L10nText* l10nText(const QString& key) const;
+    // The l10n texts in the order of their rows.
+    qsizetype l10nCount() const { return qsizetype(m_l10n.size()); }
+    L10nText l10nTextAt(qsizetype index) const { return L10nText(*this, index, false); }
+    std::optional<L10nText> l10nText(const QString& key) const;
     // The l10n texts read that were taken out, each with the places that held it.
-    const QList<L10nText>& removedL10nTexts() const { return m_removed; }
+    QList<L10nText> removedL10nTexts() const;
     // Whether the descriptor's l10n section is as read: no text of it changed, added or taken out.
     bool sectionUnchanged() const;
     // Whether texts were added to the section.
@@ -147,20 +175,85 @@ signals:
     void tableChanged();
 
 private:
+    friend class L10nText;
+
+    // A text of an l10n row as read: its UTF-8 up to a NUL, in bytes the table holds, and the next
+    // text of the row.
+    struct ReadText {
+        const char* text = nullptr;
+        LanguageId language{};
+        qint32 next = -1;
+    };
+    // An l10n text. Its texts are those read, in m_readTexts, until one of them is set: from then
+    // on they are all in m_editedTexts.
+    struct L10nRow {
+        const char* key = nullptr; // keyBytes(), in bytes the table holds
+        qint32 keySize = 0;
+        qint32 firstRead = -1;
+        qint32 lastRead = -1;
+        qint32 edited = -1;
+        // Of the languages with the first ids, those it has as read, one bit each, so that a reader
+        // sees without a walk over its texts that one is new.
+        quint32 readLanguages = 0;
+        bool inSection = false;
+        bool inPrefixFiles = false;
+        bool read = false;
+    };
+    // A place of the index of the keys: a row, and the hash of its key; -1 for a free place.
+    struct KeySlot {
+        quint32 hash = 0;
+        qint32 row = -1;
+    };
+
     EditField* fieldOf(const Row& row, const QString& language) const;
+    // The texts of a title, description or store item name row; null for an l10n row.
     QList<LanguageText>* languagesOf(const Row& row);
     const QList<LanguageText>* languagesOf(const Row& row) const;
     static void setIn(QList<LanguageText>& texts, const QString& language, const QString& text);
     void changed();
+
+    const L10nRow* l10nRowOf(const Row& row) const
+    {
+        const bool held = row.kind == Kind::L10n && row.index >= 0 && size_t(row.index) < m_l10n.size();
+        return held ? &m_l10n[size_t(row.index)] : nullptr;
+    }
+    const L10nRow& rowAt(const L10nText& text) const;
+    static QByteArrayView keyOf(const L10nRow& row) { return QByteArrayView(row.key, row.keySize); }
+    QString textOf(const ReadText& text) const;
+    const ReadText* readTextOf(const L10nRow& row, LanguageId language) const;
+    QList<LanguageText> textsOf(const L10nRow& row) const;
+    std::optional<LanguageText> textOf(const L10nRow& row, const QString& language) const;
+    bool unchanged(const L10nRow& row) const;
+    // The row's texts as a list that setText() changes, made from those read the first time.
+    QList<LanguageText>& editedTextsOf(L10nRow& row);
+    // The bytes as the table holds them, up to a NUL: where they lie when they lie in the bytes
+    // last held and end there with a NUL, else a copy of them.
+    const char* kept(QByteArrayView bytes);
+
+    // The index of the keys: open addressing over their hashes, at most half full.
+    qsizetype rowOfKeyBytes(QByteArrayView key) const;
+    // The row of the key, a new one with nothing set when the key is new.
+    qint32 rowOfOrAdd(QByteArrayView key);
+    size_t slotOf(QByteArrayView key, quint32 hash) const;
+    // Places the keys again in `places` places, leaving out the row `removed`, whose followers move
+    // up by one.
+    void placeKeys(size_t places, qint32 removed = -1);
 
     DescriptorFields& m_fields;
     QList<LanguageText> m_title;       // beside German and English
     QList<LanguageText> m_description; // beside German and English
     // The first store item's beside German and English, every language of the others.
     QList<QList<LanguageText>> m_storeItemNames;
-    QList<L10nText> m_l10n;
-    QHash<QString, int> m_keys;
-    QList<L10nText> m_removed;
+    std::vector<L10nRow> m_l10n;
+    std::vector<L10nRow> m_removed;
+    std::vector<ReadText> m_readTexts;
+    QList<QList<LanguageText>> m_editedTexts;
+    // What the keys and the texts read lie in: the loaded files' bytes, and copies of others.
+    QList<QByteArray> m_heldBytes;
+    QList<QByteArray> m_copiedBytes;
+    std::vector<KeySlot> m_keySlots;
+    QStringList m_languageNames; // by LanguageId
+    QHash<QString, LanguageId> m_languageIds;
     QStringList m_addedLanguages;
     bool m_hasSection = false;
     QString m_prefix;

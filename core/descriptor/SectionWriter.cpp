@@ -19,13 +19,6 @@ std::optional<QString> keyOf(XmlNode node)
     return node.attribute(QString::fromLatin1(F::L10nName));
 }
 
-const LanguageText* find(const L10nText& text, const QString& language)
-{
-    const auto found = std::find_if(text.texts.cbegin(), text.texts.cend(),
-                                    [&](const LanguageText& held) { return held.language == language; });
-    return found == text.texts.cend() ? nullptr : &*found;
-}
-
 void appendLanguage(XmlNode element, const LanguageText& text)
 {
     element.AddChild(text.language).setText(text.text);
@@ -47,24 +40,24 @@ void appendChangedText(XmlDocument& document, XmlNode section, XmlNode loaded, c
     QSet<QString> seen;
     for (XmlNode child = loaded.firstChild(); !child.isNull(); child = child.nextSibling()) {
         const QString language = child.isElement() && child.joinedText() ? child.nodeName() : QString();
-        const LanguageText* held = language.isEmpty() || seen.contains(language) ? nullptr : find(text, language);
+        const std::optional<LanguageText> held =
+            language.isEmpty() || seen.contains(language) ? std::nullopt : text.text(language);
         seen.insert(language);
         if (!held || held->unchanged())
             document.appendKept(element, child);
         else if (!held->text.isEmpty())
             appendLanguage(element, *held);
     }
-    for (const LanguageText& held : text.texts) {
+    for (const LanguageText& held : text.texts()) {
         if (!seen.contains(held.language) && !held.unchanged() && !held.text.isEmpty())
             appendLanguage(element, held);
     }
 }
 
-bool wasTakenOut(const ModTexts& texts, const QString& key)
+bool wasTakenOut(const QList<L10nText>& removed, const QString& key)
 {
-    const QList<L10nText>& removed = texts.removedL10nTexts();
     return std::any_of(removed.cbegin(), removed.cend(),
-                       [&](const L10nText& text) { return text.inSection && text.key == key; });
+                       [&](const L10nText& text) { return text.inSection() && text.key() == key; });
 }
 
 } // namespace
@@ -78,16 +71,17 @@ void appendSection(XmlDocument& document, XmlNode parent, XmlNode loaded, const 
     XmlNode section = parent.AddChild(QString::fromLatin1(F::L10n));
     QSet<QString> written;
     if (!loaded.isNull()) {
+        const QList<L10nText> removed = texts.removedL10nTexts();
         for (const auto& [name, value] : loaded.attributes())
             section.appendAttribute(name, value);
         for (XmlNode child = loaded.firstChild(); !child.isNull(); child = child.nextSibling()) {
             const std::optional<QString> key = keyOf(child);
-            const L10nText* text = key && !written.contains(*key) ? texts.l10nText(*key) : nullptr;
-            if (key && !written.contains(*key) && wasTakenOut(texts, *key)) {
+            const std::optional<L10nText> text = key && !written.contains(*key) ? texts.l10nText(*key) : std::nullopt;
+            if (key && !written.contains(*key) && wasTakenOut(removed, *key)) {
                 written.insert(*key);
                 continue;
             }
-            if (!text || !text->inSection) {
+            if (!text || !text->inSection()) {
                 document.appendKept(section, child);
                 continue;
             }
@@ -98,11 +92,15 @@ void appendSection(XmlDocument& document, XmlNode parent, XmlNode loaded, const 
                 appendChangedText(document, section, child, *text);
         }
     }
-    for (const L10nText& text : texts.l10nTexts()) {
-        if (!text.inSection || written.contains(text.key))
+    for (qsizetype index = 0; index < texts.l10nCount(); ++index) {
+        const L10nText text = texts.l10nTextAt(index);
+        if (!text.inSection())
             continue;
-        XmlNode element = appendTextElement(section, text.key);
-        for (const LanguageText& held : text.texts) {
+        const QString key = text.key();
+        if (written.contains(key))
+            continue;
+        XmlNode element = appendTextElement(section, key);
+        for (const LanguageText& held : text.texts()) {
             if (!held.text.isEmpty())
                 appendLanguage(element, held);
         }

@@ -18,39 +18,43 @@ XmlNode child(XmlNode parent, const char* name)
     return parent.childNamed(name);
 }
 
-// The names of the languages as texts, made once for each name: a section of many texts names
-// the same few languages again and again.
-class LanguageNames {
+// Whether the element is named `name`. Names are short: compared where they stand, byte by byte,
+// without a call for each.
+bool isNamed(XmlNode element, const char* name)
+{
+    const char* held = element.utf8Name().data();
+    while (*held != 0 && *held == *name) {
+        ++held;
+        ++name;
+    }
+    return *held == *name;
+}
+
+// The languages of the table by their names as the document holds them, looked up once for each
+// name: a section of many texts names the same few languages again and again.
+class LanguageIds {
 public:
-    // Valid until the next call.
-    const QString& of(XmlNode language)
+    explicit LanguageIds(ModTexts& texts) : m_texts(texts) {}
+
+    ModTexts::LanguageId of(XmlNode language)
     {
-        const std::string_view name = language.utf8Name();
-        for (const auto& [utf8, text] : m_known) {
-            if (utf8 == name)
-                return text;
+        for (const auto& [name, id] : m_known) {
+            if (isNamed(language, name))
+                return id;
         }
-        // Only a hostile file names many languages; past these the names are made each time.
+        const ModTexts::LanguageId id = m_texts.languageId(language.nodeName());
+        // Only a hostile file names many languages; past these each is looked up by its text.
         constexpr size_t kept = 32;
-        if (m_known.size() == kept) {
-            m_other = language.nodeName();
-            return m_other;
-        }
-        return m_known.emplace_back(name, language.nodeName()).second;
+        if (m_known.size() < kept)
+            m_known.emplace_back(language.utf8Name().data(), id);
+        return id;
     }
 
 private:
-    std::vector<std::pair<std::string_view, QString>> m_known;
-    QString m_other;
+    ModTexts& m_texts;
+    // Each name where the document holds it, valid while it is read.
+    std::vector<std::pair<const char*, ModTexts::LanguageId>> m_known;
 };
-
-qsizetype countElements(XmlNode parent)
-{
-    qsizetype count = 0;
-    for (XmlNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling())
-        count += node.isElement() ? 1 : 0;
-    return count;
-}
 
 // The row's texts are made only where it keeps them: German and English of the title and the
 // description are the form's fields, which the descriptor's reader filled, and the description
@@ -90,21 +94,22 @@ void readStoreItemNames(XmlNode storeItems, ModTexts& texts)
 
 void readSection(XmlNode l10n, ModTexts& texts)
 {
-    LanguageNames languageNames;
+    LanguageIds languageIds(texts);
+    QByteArray joined;
     for (XmlNode text = l10n.firstChild(); !text.isNull(); text = text.nextSibling()) {
-        if (!text.isElement() || text.utf8Name() != std::string_view(F::L10nText))
+        if (!text.isElement() || !isNamed(text, F::L10nText))
             continue;
-        const std::optional<QString> key = text.attribute(F::L10nName);
+        const std::optional<QByteArrayView> key = text.utf8Attribute(F::L10nName);
         if (!key || key->isEmpty())
             continue;
-        const ModTexts::Row row = texts.addReadL10nKey(*key, false, countElements(text));
+        const ModTexts::Row row = texts.addReadL10nKey(*key, false);
         for (XmlNode language = text.firstChild(); !language.isNull(); language = language.nextSibling()) {
             if (!language.isElement())
                 continue;
-            const QString& code = languageNames.of(language);
+            const ModTexts::LanguageId code = languageIds.of(language);
             if (!texts.takesReadL10n(row, code))
                 continue;
-            if (const std::optional<QString> value = language.joinedText())
+            if (const std::optional<QByteArrayView> value = language.utf8JoinedText(joined))
                 texts.addReadL10nText(row, code, *value);
         }
     }
@@ -126,9 +131,10 @@ void readTexts(const XmlDocument& document, ModTexts& texts)
     const std::optional<QString> prefix = l10n.attribute(F::FilenamePrefix);
     if (prefix)
         texts.setPrefix(*prefix);
+    texts.holdBytes(document.loadedBytes());
     readSection(l10n, texts);
     // An l10n element that only names the prefix files is no section to keep texts in.
-    texts.setHasSection(!prefix || !texts.l10nTexts().isEmpty());
+    texts.setHasSection(!prefix || texts.l10nCount() > 0);
 }
 
 } // namespace Extra

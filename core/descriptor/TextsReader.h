@@ -10,7 +10,7 @@ namespace Extra {
 // first of each language; German and English of the first store item are the fields), the l10n
 // section's texts (<l10n><text name="KEY"><en>…</en></text></l10n>) and the prefix its files are
 // named by (<l10n filenamePrefix="P"/>). A language child that holds markup is no text and is
-// left to the writer to keep.
+// left to the writer to keep. The l10n texts stay in the document's bytes, which `texts` keeps.
 void readTexts(const XmlDocument& document, ModTexts& texts);
 
 } // namespace Extra

@@ -113,6 +113,21 @@ FileTexts textsOf(const XmlDocument& document)
     return texts;
 }
 
+// The file's texts into the table, in the UTF-8 the file holds them in; the first of each key counts.
+void readFileTexts(const XmlDocument& document, ModTexts::LanguageId language, ModTexts& texts)
+{
+    const XmlNode list = child(document.DocumentElement(), F::PrefixTexts);
+    for (XmlNode text = list.isNull() ? XmlNode() : list.firstChild(); !text.isNull(); text = text.nextSibling()) {
+        if (!isTextElement(text))
+            continue;
+        const std::optional<QByteArrayView> key = text.utf8Attribute(F::L10nName);
+        if (!key || key->isEmpty())
+            continue;
+        const ModTexts::Row row = texts.addReadL10nKey(*key, true);
+        texts.addReadL10nText(row, language, text.utf8Attribute(F::PrefixText).value_or(QByteArrayView()));
+    }
+}
+
 // Whether the edits change the file's texts.
 bool changes(const FileTexts& texts, const Edits& edits)
 {
@@ -198,20 +213,24 @@ QString fileName(const QString& prefix, const QString& language)
 QHash<QString, Edits> editsOf(const ModTexts& texts)
 {
     QHash<QString, Edits> edits;
-    for (const L10nText& text : texts.l10nTexts()) {
-        if (!text.inPrefixFiles)
+    for (qsizetype index = 0; index < texts.l10nCount(); ++index) {
+        // A text as read has nothing to change; only one changed or added is made into texts.
+        const L10nText text = texts.l10nTextAt(index);
+        if (!text.inPrefixFiles() || text.unchanged())
             continue;
-        for (const LanguageText& language : text.texts) {
+        const QString key = text.key();
+        for (const LanguageText& language : text.texts()) {
             if (!language.unchanged())
                 edits[language.language].append(
-                    {text.key, language.text.isEmpty() ? std::nullopt : std::optional<QString>(language.text)});
+                    {key, language.text.isEmpty() ? std::nullopt : std::optional<QString>(language.text)});
         }
     }
     for (const L10nText& removed : texts.removedL10nTexts()) {
-        if (!removed.inPrefixFiles)
+        if (!removed.inPrefixFiles())
             continue;
-        for (const LanguageText& language : removed.texts)
-            edits[language.language].append({removed.key, std::nullopt});
+        const QString key = removed.key();
+        for (const LanguageText& language : removed.texts())
+            edits[language.language].append({key, std::nullopt});
     }
     return edits;
 }
@@ -249,8 +268,8 @@ void read(const DescriptorLocation& where, ModTexts& texts)
                     continue;
                 XmlDocument document;
                 document.loadFromBytes(*bytes, name);
-                for (const auto& [key, text] : textsOf(document))
-                    texts.addReadL10n(key, language, text, true);
+                texts.holdBytes(document.loadedBytes());
+                readFileTexts(document, texts.languageId(language), texts);
             } catch (const Error& error) {
                 texts.addPrefixProblem(error.message());
             }

@@ -412,14 +412,21 @@ bool XmlNode::holdsText() const
 
 std::optional<QString> XmlNode::joinedText() const
 {
+    QByteArray joined;
+    const std::optional<QByteArrayView> text = utf8JoinedText(joined);
+    return text ? std::optional<QString>(Xml::fromUtf8(text->data(), text->size())) : std::nullopt;
+}
+
+std::optional<QByteArrayView> XmlNode::utf8JoinedText(QByteArray& joined) const
+{
     if (!isElement())
         return std::nullopt;
-    // Nearly always there is one text, converted where it is.
+    // Nearly always there is one text, taken where it is.
     const pugi::xml_node first = m_node.first_child();
     const pugi::xml_node_type firstType = first.type();
     if ((firstType == pugi::node_pcdata || firstType == pugi::node_cdata) && !first.next_sibling())
-        return Xml::fromUtf8(first.value());
-    QByteArray joined;
+        return QByteArrayView(first.value());
+    joined.clear();
     for (pugi::xml_node child = first; child; child = child.next_sibling()) {
         switch (child.type()) {
         case pugi::node_pcdata:
@@ -432,7 +439,7 @@ std::optional<QString> XmlNode::joinedText() const
             return std::nullopt;
         }
     }
-    return Xml::fromUtf8(joined.constData(), joined.size());
+    return QByteArrayView(joined);
 }
 
 QString XmlNode::text() const
@@ -494,6 +501,24 @@ std::optional<QString> XmlNode::attribute(const char* utf8Name) const
     if (!found)
         return std::nullopt;
     return Xml::fromUtf8(found.value());
+}
+
+std::optional<QByteArrayView> XmlNode::utf8Attribute(const char* utf8Name) const
+{
+    // Names are short: compared where they stand, byte by byte, without a call for each.
+    const auto named = [utf8Name](const char* name) {
+        const char* wanted = utf8Name;
+        while (*name != 0 && *name == *wanted) {
+            ++name;
+            ++wanted;
+        }
+        return *name == *wanted;
+    };
+    for (pugi::xml_attribute attribute = m_node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        if (named(attribute.name()))
+            return QByteArrayView(attribute.value());
+    }
+    return std::nullopt;
 }
 
 QList<std::pair<QString, QString>> XmlNode::attributes() const

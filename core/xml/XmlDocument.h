@@ -90,6 +90,9 @@ public:
     // joined in document order, the comments left out. Nothing for an element that holds an element
     // or a processing instruction, and for any other node.
     std::optional<QString> joinedText() const;
+    // The same in UTF-8, for a reader of many texts: one text as the document holds it, several
+    // joined into `joined`. Valid as long as the node is unchanged and `joined` is not reused.
+    std::optional<QByteArrayView> utf8JoinedText(QByteArray& joined) const;
 
     bool isComment() const { return m_node.type() == pugi::node_comment; }
     bool hasAttributes() const { return bool(m_node.first_attribute()); }
@@ -113,6 +116,9 @@ public:
     std::optional<QString> attribute(const QString& name) const;
     // The same for a name in UTF-8, such as the format's names, which then need no conversion.
     std::optional<QString> attribute(const char* utf8Name) const;
+    // The value as the document holds it, in UTF-8, without a conversion, for a reader of many
+    // values. Valid as long as the node is unchanged.
+    std::optional<QByteArrayView> utf8Attribute(const char* utf8Name) const;
 
     // The element's attributes, names and values, in document order.
     QList<std::pair<QString, QString>> attributes() const;
@@ -234,6 +240,11 @@ public:
     // the file shares the bytes the document was loaded from, and keeps them in memory while it is
     // held; a short one is copied, so that it does not keep a whole file alive.
     XmlText textOf(const XmlNode& element) const;
+
+    // The bytes the loaded tree's names and values lie in, as utf8Text() and utf8Attribute() give
+    // them: whoever holds them keeps those views valid after this document is cleared or loaded
+    // again. Nothing changes them.
+    QByteArray loadedBytes() const { return m_buffer; }
 
     // Sets the element's text as XmlNode::setText() does. A long text taken by textOf() that the
     // loaded tree still holds where it was read is copied from there, and so shares the loaded

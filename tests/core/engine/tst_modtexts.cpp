@@ -184,7 +184,7 @@ private slots:
         Mod mod("<modDesc>" + inside + "</modDesc>");
         const ModTexts::Row found = row == "title" ? ModTexts::Row{ModTexts::Kind::Title} : mod.key(row);
         QCOMPARE(mod.texts().text(found, "fr"), text);
-        QCOMPARE(mod.texts().l10nTexts().size(), row == "title" ? 0 : 1);
+        QCOMPARE(mod.texts().l10nCount(), row == "title" ? 0 : 1);
     }
 
     // A prefix that leads outside the mod is refused with a message, and nothing is read from there.
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(mod.texts().text(mod.key("added"), "pl"), QString("Nowy"));
         QCOMPARE(mod.texts().text(mod.key("added"), "en"), QString("New"));
         QCOMPARE(mod.texts().text(mod.key("other"), "en"), QString("Stays"));
-        QVERIFY(!mod.texts().hasSection() || mod.texts().l10nTexts().constLast().inPrefixFiles);
+        QVERIFY(!mod.texts().hasSection() || mod.texts().l10nTextAt(mod.texts().l10nCount() - 1).inPrefixFiles());
         if (!zipped)
             QVERIFY(QFileInfo::exists(mod.path("mod_pl.xml")));
         else

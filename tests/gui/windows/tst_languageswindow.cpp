@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(window.model().rowCount(), rows + 1);
         QCOMPARE(window.model().headerData(rows, Qt::Vertical, Qt::DisplayRole).toString(), QString("MY_NEW_KEY"));
         QVERIFY(window.model().setData(window.model().index(rows, 0), QString("Text"), Qt::EditRole));
-        QCOMPARE(mod.workspace.texts.l10nText("MY_NEW_KEY")->texts.size(), 1);
+        QCOMPARE(mod.workspace.texts.l10nText("MY_NEW_KEY")->texts().size(), 1);
         window.table->setCurrentIndex(window.model().index(rows, 0));
         window.removeKey();
         QCOMPARE(window.model().rowCount(), rows);
