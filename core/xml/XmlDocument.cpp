@@ -650,14 +650,15 @@ std::optional<Xml::LoadError> XmlDocument::load(QByteArray bytes)
     char* const text = m_buffer.data() + m_textStart;
     const qsizetype size = m_buffer.size() - m_textStart;
     const QByteArrayView utf8(text, size);
-    if (std::optional<Xml::LoadError> error = Xml::checkCharacters(utf8, m_lines))
+    Xml::CharacterMarks marks;
+    if (std::optional<Xml::LoadError> error = Xml::checkCharacters(utf8, m_lines, marks))
         return error;
     const pugi::xml_parse_result result =
         m_document.load_buffer_inplace(text, size_t(size) + 1, Xml::parseOptions, pugi::encoding_utf8);
     if (!result)
         return Xml::parseFailure(result, m_document, utf8, m_lines);
 
-    Xml::LoadResult<Xml::DeclarationValues> declaration = Xml::checkParsedTree(m_document, text, size, m_lines);
+    Xml::LoadResult<Xml::DeclarationValues> declaration = Xml::checkParsedTree(m_document, text, size, m_lines, marks);
     if (!declaration)
         return declaration.error();
     if (detected->fromBytes) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,6 +62,44 @@ constexpr auto attributeRewriteFlags = [](ByteScan::Sixteen sixteen) {
     return (sixteen == '&') | (sixteen == '\r') | (sixteen == '\n') | (sixteen == '\t');
 };
 constexpr auto beyondAscii = [](ByteScan::Sixteen sixteen) { return ByteScan::SignedSixteen(sixteen) <= 0; };
+constexpr auto notWhiteSpace = [](ByteScan::Sixteen sixteen) {
+    return (sixteen != ' ') & (sixteen != '\t') & (sixteen != '\n') & (sixteen != '\r');
+};
+
+// Offsets into the text in increasing order, asked about in ranges that never go back.
+class OffsetCursor {
+public:
+    explicit OffsetCursor(std::span<const quint32> offsets) : m_next(offsets.begin()), m_end(offsets.end()) {}
+
+    // Whether one of the offsets lies from `from` to before `to`.
+    bool anyIn(qsizetype from, qsizetype to)
+    {
+        skipBefore(from);
+        return m_next != m_end && qsizetype(*m_next) < to;
+    }
+
+    // Passes over the offsets before `from`: in short steps, as the ranges asked about follow each
+    // other closely; a long run at once.
+    void skipBefore(qsizetype from)
+    {
+        constexpr std::ptrdiff_t shortStep = 8;
+        while (m_next != m_end && qsizetype(*m_next) < from) {
+            if (m_end - m_next > shortStep && qsizetype(m_next[shortStep]) < from) {
+                m_next = std::lower_bound(m_next + shortStep, m_end, quint32(from));
+                return;
+            }
+            ++m_next;
+        }
+    }
+
+    // The offset at the cursor, and the step to the next one; only after anyIn() was true.
+    qsizetype current() const { return qsizetype(*m_next); }
+    void next() { ++m_next; }
+
+private:
+    std::span<const quint32>::iterator m_next;
+    std::span<const quint32>::iterator m_end;
+};
 
 // How a value that passed the checks is given its parsed form.
 enum class Rewrite {
@@ -135,7 +174,9 @@ class ParsedTreeChecker : private pugi::xml_tree_walker {
     };
 
 public:
-    ParsedTreeChecker(char* text, qsizetype size, const LineIndex& lines) : m_text(text), m_size(size), m_lines(lines)
+    ParsedTreeChecker(char* text, qsizetype size, const LineIndex& lines, const CharacterMarks& marks)
+        : m_text(text), m_size(size), m_lines(lines), m_equalsSigns(marks.equalsSigns), m_textMarks(marks.textMarks),
+          m_lineStarts(lines.startsAfter(0, size))
     {
     }
 
@@ -323,15 +364,51 @@ private:
         return true;
     }
 
-    bool for_each(pugi::xml_node& node) override { return checkNode(node); }
-
-    bool checkNode(pugi::xml_node node)
+    // The walk reads as little of each node as it can. An element's name is read where it is met; its
+    // attributes and the texts after it are checked only once the next node whose place is known
+    // is met (every node but a text), and only where the character pass found a byte between the
+    // two places that they are read for: an "=" for attributes; an "&", a "]]>" or a line break
+    // that may lie in a text for texts. Checking them later keeps the order of the checks, so the
+    // fault reported is the same.
+    bool for_each(pugi::xml_node& node) override
     {
-        switch (node.type()) {
-        case pugi::node_element:
-            return checkElement(node);
-        case pugi::node_pcdata:
-            return checkText(node);
+        const pugi::xml_node_type type = node.type();
+        if (type == pugi::node_pcdata) {
+            m_pendingTexts.push_back(node);
+            return true;
+        }
+        if (type == pugi::node_element)
+            return visitElement(node);
+        return visitOtherNode(node, type);
+    }
+
+    bool end(pugi::xml_node&) override { return checkPendingBefore(m_size); }
+
+    bool visitElement(pugi::xml_node element)
+    {
+        const char* const name = element.name();
+        if (!checkPendingBefore(offsetOf(name)))
+            return false;
+        if (!isParsedName(name))
+            return failElementName(element);
+        m_pendingElement = element;
+        m_elementPending = true;
+        return true;
+    }
+
+    [[gnu::noinline]] bool failElementName(pugi::xml_node element)
+    {
+        return fail(QStringLiteral("\"%1\" ist kein gültiger Elementname").arg(excerpt(element.name())),
+                    offsetOfNode(element));
+    }
+
+    // Comments, CDATA sections and processing instructions are few: what is pending before them is
+    // checked whole.
+    [[gnu::noinline]] bool visitOtherNode(pugi::xml_node node, pugi::xml_node_type type)
+    {
+        if (!checkPendingBefore(-1))
+            return false;
+        switch (type) {
         case pugi::node_comment:
             return checkComment(node);
         case pugi::node_cdata:
@@ -343,27 +420,117 @@ private:
         }
     }
 
-    bool checkElement(pugi::xml_node element)
+    // Checks the attributes of the element met last and the texts met since, all of which lie
+    // before `offset` in the text, where the next node met begins; with an offset of -1 (not known)
+    // every one of them in full.
+    bool checkPendingBefore(qsizetype offset)
     {
-        const char* const name = element.name();
-        if (!isParsedName(name))
-            return fail(QStringLiteral("\"%1\" ist kein gültiger Elementname").arg(excerpt(name)),
-                        offsetOfNode(element));
-        // Most elements have no attributes. The others' are taken once, by their links, for the
-        // checks of their names and then of their values: each step through pugixml is a call.
-        pugi::xml_attribute link = element.first_attribute();
-        if (!link)
+        const qsizetype from = m_checkedUpTo;
+        const bool known = offset >= 0;
+        if (known)
+            m_checkedUpTo = offset;
+        if (m_elementPending) {
+            m_elementPending = false;
+            if ((!known || m_equalsSigns.anyIn(from, offset)) && !checkAttributes(m_pendingElement))
+                return false;
+        }
+        if (m_pendingTexts.empty())
             return true;
+        const bool marked = !known || m_textMarks.anyIn(from, offset);
+        if (!marked && !mayHoldLineBreakOfText(from, offset)) {
+            m_pendingTexts.clear();
+            return true;
+        }
+        return checkPendingTexts(marked, offset);
+    }
+
+    [[gnu::noinline]] bool checkPendingTexts(bool marked, qsizetype offset)
+    {
+        for (size_t i = 0; i < m_pendingTexts.size(); ++i) {
+            const pugi::xml_node text = m_pendingTexts[i];
+            const bool checked = marked ? checkText(text)
+                                        : checkLineBreaksOfText(text, i + 1 < m_pendingTexts.size()
+                                                                          ? offsetOf(m_pendingTexts[i + 1].value())
+                                                                          : offset);
+            if (!checked)
+                return false;
+        }
+        m_pendingTexts.clear();
+        return true;
+    }
+
+    // Whether a CR from `from` to before `to` may lie in a text. pugixml ends a text at the "<"
+    // that follows it, which it overwrites with its NUL, and keeps no text of white space alone: a
+    // CR followed by nothing but white space up to a "<" lies in no text. Nor does one it overwrote.
+    bool mayHoldLineBreakOfText(qsizetype from, qsizetype to)
+    {
+        static_assert((parseOptions & (pugi::parse_ws_pcdata | pugi::parse_ws_pcdata_single)) == 0);
+        // A line starts after its line break.
+        for (; m_lineStarts.anyIn(from + 1, to + 1); m_lineStarts.next()) {
+            const qsizetype lineBreak = m_lineStarts.current() - 1;
+            if (m_text[lineBreak] == '\r' && m_text[nextFlagged(lineBreak + 1, notWhiteSpace)] != '<')
+                return true;
+        }
+        return false;
+    }
+
+    // The check of a text that holds no "&" and no "]]>": whether it holds a CR. The text ends at
+    // the last NUL before `next`, where the next element's name or the next text begins, or the
+    // whole text ends: between the two are only end tags and white space, in which pugixml writes
+    // nothing.
+    bool checkLineBreaksOfText(pugi::xml_node text, qsizetype next)
+    {
+        const qsizetype valueOffset = offsetOf(text.value());
+        if (valueOffset < 0 || next < valueOffset)
+            return checkText(text);
+        qsizetype end = next;
+        while (end > valueOffset && m_text[end - 1] != 0)
+            --end;
+        if (end == valueOffset)
+            return checkText(text);
+        const qsizetype size = end - 1 - valueOffset;
+        for (const quint32 lineStart : m_lines.startsAfter(valueOffset, valueOffset + size)) {
+            if (m_text[lineStart - 1] == '\r') {
+                rewriteLater(valueOffset, size, Rewrite::LineBreaks);
+                break;
+            }
+        }
+        return true;
+    }
+
+    // Most elements have no attributes, and most of the others one, which is checked as it is read.
+    // More are taken once, by their links, for the checks of their names and then of their values:
+    // each step through pugixml is a call. (A null attribute's name is the empty string pugixml
+    // shares, which lies outside the text: asking it is one call less than asking the attribute.)
+    bool checkAttributes(pugi::xml_node element)
+    {
+        const pugi::xml_attribute first = element.first_attribute();
+        const char* const firstName = first.name();
+        if (offsetOf(firstName) < 0)
+            return true;
+        const pugi::xml_attribute second = first.next_attribute();
+        const char* const secondName = second.name();
+        if (offsetOf(secondName) < 0) {
+            if (!isParsedName(firstName))
+                return failAttributeName(firstName);
+            return checkAttributeValue({firstName, first.value()});
+        }
         m_attributes.clear();
-        for (; link; link = link.next_attribute())
+        m_attributes.push_back({firstName, first.value()});
+        for (pugi::xml_attribute link = second; link; link = link.next_attribute())
             m_attributes.push_back({link.name(), link.value()});
-        if (!checkAttributeNames(name))
+        if (!checkAttributeNames(element.name()))
             return false;
         for (const Attribute& attribute : m_attributes) {
             if (!checkAttributeValue(attribute))
                 return false;
         }
         return true;
+    }
+
+    [[gnu::noinline]] bool failAttributeName(const char* name)
+    {
+        return fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(excerpt(name)), offsetOf(name));
     }
 
     bool checkAttributeValue(const Attribute& attribute)
@@ -402,7 +569,7 @@ private:
         for (size_t index = 0; index < m_attributes.size(); ++index) {
             const char* const name = m_attributes[index].name;
             if (!isParsedName(name))
-                return fail(QStringLiteral("\"%1\" ist kein gültiger Attributname").arg(excerpt(name)), offsetOf(name));
+                return failAttributeName(name);
             bool duplicate = false;
             if (index < comparedOneByOne) {
                 for (size_t before = 0; before < index && !duplicate; ++before)
@@ -658,6 +825,17 @@ private:
     char* m_text;
     qsizetype m_size;
     const LineIndex& m_lines;
+    OffsetCursor m_equalsSigns;
+    OffsetCursor m_textMarks;
+    OffsetCursor m_lineStarts;
+    // What checkPendingBefore() checks next: the last element met, if its attributes are not
+    // checked yet, and the texts met since, all of which begin after `m_checkedUpTo`.
+    // (Whether an element is pending is a flag of its own: asking a node whether it is null is a
+    // call into pugixml.)
+    pugi::xml_node m_pendingElement;
+    bool m_elementPending = false;
+    std::vector<pugi::xml_node> m_pendingTexts;
+    qsizetype m_checkedUpTo = 0;
     std::vector<Attribute> m_attributes;
     struct PendingRewrite {
         qsizetype offset;
@@ -668,10 +846,11 @@ private:
     std::optional<LoadError> m_fault;
 };
 
-// Which of sixteen bytes the character check looks at: the control characters but the tab, and
-// every byte of a character beyond ASCII.
+// Which of sixteen bytes the character check looks at: the control characters but the tab, every
+// byte of a character beyond ASCII, and the marks the check of the tree asks for.
 constexpr auto needALook = [](ByteScan::Sixteen sixteen) {
-    return (ByteScan::SignedSixteen(sixteen) < 0x20) & (sixteen != '\t');
+    return ((ByteScan::SignedSixteen(sixteen) < 0x20) & (sixteen != '\t')) | (sixteen == '=') | (sixteen == '&') |
+           (sixteen == ']');
 };
 
 // The one look at every byte of the text before it is parsed: whether it is valid UTF-8, whether it
@@ -680,7 +859,7 @@ class CharacterCheck {
 public:
     explicit CharacterCheck(QByteArrayView utf8) : m_utf8(utf8) {}
 
-    std::optional<LoadError> run(LineIndex& lines)
+    std::optional<LoadError> run(LineIndex& lines, CharacterMarks& marks)
     {
         // pugixml skips a byte-order mark at the start of its buffer; a second one would vanish unseen.
         if (m_utf8.startsWith("\xEF\xBB\xBF"))
@@ -689,6 +868,7 @@ public:
         if (m_fault)
             return m_fault;
         lines = LineIndex(std::move(m_lineStarts));
+        marks = std::move(m_marks);
         return std::nullopt;
     }
 
@@ -705,7 +885,7 @@ private:
             return c == '\r' && i + 1 < m_utf8.size() && m_utf8[i + 1] == '\n' ? i + 2 : i + 1;
         }
         if (c < 0x80)
-            return refusedCharacter(c, i);
+            return c < 0x20 ? refusedCharacter(c, i) : mark(i);
         const qsizetype length = TextEncoding::utf8SequenceLength(m_utf8, i);
         if (length == 0) {
             m_fault = invalidUtf8(m_utf8, i);
@@ -716,6 +896,17 @@ private:
         if (c == 0xEF && uchar(m_utf8[i + 1]) == 0xBF && uchar(m_utf8[i + 2]) >= 0xBE)
             return refusedCharacter(0xFFFE + (uchar(m_utf8[i + 2]) - 0xBE), i);
         return i + length;
+    }
+
+    // Records the "=", "&" or "]" at `i`; the index after it.
+    qsizetype mark(qsizetype i)
+    {
+        const char c = m_utf8[i];
+        if (c == '=')
+            m_marks.equalsSigns.push_back(quint32(i));
+        else if (c == '&' || m_utf8.sliced(i).startsWith("]]>"))
+            m_marks.textMarks.push_back(quint32(i));
+        return i + 1;
     }
 
     qsizetype refusedCharacter(char32_t c, qsizetype offset)
@@ -736,6 +927,7 @@ private:
 
     QByteArrayView m_utf8;
     std::vector<quint32> m_lineStarts;
+    CharacterMarks m_marks;
     std::optional<LoadError> m_fault;
 };
 
@@ -759,9 +951,9 @@ std::optional<qsizetype> unclosedSectionStart(const pugi::xml_document& document
 
 } // namespace
 
-std::optional<LoadError> checkCharacters(QByteArrayView utf8, LineIndex& lines)
+std::optional<LoadError> checkCharacters(QByteArrayView utf8, LineIndex& lines, CharacterMarks& marks)
 {
-    return CharacterCheck(utf8).run(lines);
+    return CharacterCheck(utf8).run(lines, marks);
 }
 
 LoadError parseFailure(const pugi::xml_parse_result& result, const pugi::xml_document& document, QByteArrayView text,
@@ -783,9 +975,9 @@ LoadError parseFailure(const pugi::xml_parse_result& result, const pugi::xml_doc
 }
 
 LoadResult<DeclarationValues> checkParsedTree(pugi::xml_document& document, char* text, qsizetype size,
-                                              const LineIndex& lines)
+                                              const LineIndex& lines, const CharacterMarks& marks)
 {
-    return ParsedTreeChecker(text, size, lines).check(document);
+    return ParsedTreeChecker(text, size, lines, marks).check(document);
 }
 
 } // namespace Xml

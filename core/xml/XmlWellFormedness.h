@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 #include <pugixml.hpp>
+#include <vector>
 
 // What makes loading strict where pugixml is lenient: the checks on the text before it is parsed
 // and on the tree after, the decoding of the references the parser leaves alone, and the reasons
@@ -24,11 +25,20 @@ inline constexpr unsigned int parseOptions = (pugi::parse_default | pugi::parse_
                                               pugi::parse_pi | pugi::parse_doctype | pugi::parse_fragment) &
                                              ~(pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute);
 
+// Where a text holds the few bytes that make a value need more than a look at its end: the check of
+// the tree asks these first, so that the values without any of them (almost all) are never read.
+struct CharacterMarks {
+    // Every "=": an attribute has one between its name and its value.
+    std::vector<quint32> equalsSigns;
+    // Every "&" and every "]]>": what a text may hold besides line breaks that its check reads it for.
+    std::vector<quint32> textMarks;
+};
+
 // The error for the first byte of `utf8` that is not valid UTF-8, else for the first character that
-// XML 1.0 does not allow anywhere, if any; `lines` receives where the lines of the text begin. This
-// runs on the whole text before parsing, because pugixml takes a NUL for the end of its buffer and
-// would silently ignore whatever follows it.
-std::optional<LoadError> checkCharacters(QByteArrayView utf8, LineIndex& lines);
+// XML 1.0 does not allow anywhere, if any; `lines` receives where the lines of the text begin, and
+// `marks` the places the check of the tree asks for. This runs on the whole text before parsing,
+// because pugixml takes a NUL for the end of its buffer and would silently ignore whatever follows it.
+std::optional<LoadError> checkCharacters(QByteArrayView utf8, LineIndex& lines, CharacterMarks& marks);
 
 // The load error for a text pugixml could not parse in place, with the reason and position it
 // reported; `document` holds what it parsed up to there.
@@ -41,12 +51,12 @@ struct DeclarationValues {
     QString standalone;
 };
 
-// Checks the document pugixml parsed in place from `text` (UTF-8, with the given lines) up to the
-// first fault. When there is none, gives every value its parsed form in place: line breaks in text,
+// Checks the document pugixml parsed in place from `text` (UTF-8, with the given lines and marks) up
+// to the first fault. When there is none, gives every value its parsed form in place: line breaks in text,
 // comments and CDATA become LF, white space in attribute values a blank, references in text and
 // attribute values the characters they stand for; and returns the declaration's values, removing
 // its node.
 LoadResult<DeclarationValues> checkParsedTree(pugi::xml_document& document, char* text, qsizetype size,
-                                              const LineIndex& lines);
+                                              const LineIndex& lines, const CharacterMarks& marks);
 
 } // namespace Xml

@@ -73,6 +73,18 @@ QByteArray savedText(const QStringList& lines)
     return trimmed.join(u"\r\n"_s).toUtf8();
 }
 
+// The values of every text node, in document order.
+QStringList textsOf(XmlNode node)
+{
+    QStringList texts;
+    for (XmlNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.nodeName() == u"#text"_s)
+            texts << child.text();
+        texts << textsOf(child);
+    }
+    return texts;
+}
+
 QString samplesFolder()
 {
     return QStringLiteral(FURROWQUILL_TEST_DATA) + u"/samples"_s;
@@ -92,6 +104,8 @@ private slots:
     void decodesEveryEncoding();
     void decodesReferencesAndKeepsCdata_data();
     void decodesReferencesAndKeepsCdata();
+    void textLineBreaksBecomeLfWhereverTheTextStands_data();
+    void textLineBreaksBecomeLfWhereverTheTextStands();
     void attributeValuesAreNormalised();
     void commentLineBreaksBecomeLf();
     void dtdIsKeptButNeverExpanded();
@@ -362,6 +376,60 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
             << notWellFormed(u"das Zeichen U+0002 ist in XML nicht erlaubt (Zeile 2, Spalte 2)"_s);
     }
 
+    // The tree is read only where the character pass saw a byte that needs a look: a fault is
+    // found after many nodes that needed none, after a mark that needed no look, and in a text
+    // that follows an end tag.
+    const auto afterManyElements = [](const QByteArray& last) {
+        QByteArray input = "<a>\r\n";
+        for (int i = 0; i < 300; ++i)
+            input += "\t<f>x</f>\r\n";
+        return input + "\t" + last + "\r\n</a>\r\n";
+    };
+    QTest::newRow("]]> in a text after many elements")
+        << afterManyElements("<f>a]]>b</f>") << notWellFormed(u"\"]]>\" im Text (Zeile 302, Spalte 6)"_s);
+    QTest::newRow("entity after many elements")
+        << afterManyElements("<f>&nbsp;</f>")
+        << notWellFormed(u"der Verweis \"&nbsp;"_s + notResolved + u" (Zeile 302, Spalte 5)"_s);
+    QTest::newRow("duplicate attribute after many elements without any")
+        << afterManyElements("<f x='1' x='2'/>")
+        << notWellFormed(u"das Attribut \"x\" steht zweimal im Element \"f\" (Zeile 302, Spalte 11)"_s);
+    QTest::newRow("less-than in the one attribute after many elements")
+        << afterManyElements("<f x='a<b'/>")
+        << notWellFormed(u"ein \"<\" im Wert des Attributs \"x\" (Zeile 302, Spalte 9)"_s);
+    QTest::newRow("the one attribute's name after many elements")
+        << afterManyElements("<f \xC2\xA0x='1'/>")
+        << notWellFormed(u"\"\u00A0x\" ist kein gültiger Attributname (Zeile 302, Spalte 5)"_s);
+    QTest::newRow("non-ASCII only in a faulty name after many elements")
+        << afterManyElements("<f\xC3\xB7/>")
+        << notWellFormed(u"\"f÷\" ist kein gültiger Elementname (Zeile 302, Spalte 2)"_s);
+    QTest::newRow("bare ampersand in the last text of the file")
+        << QByteArray("<a>\r\n<b>x</b>\r\ny & z\r\n</a>") << notWellFormed(bareAmpersand + u" (Zeile 3, Spalte 3)"_s);
+    QTest::newRow("]]> in a text after an end tag")
+        << QByteArray("<a><b>x</b>y]]>z</a>") << notWellFormed(u"\"]]>\" im Text (Zeile 1, Spalte 13)"_s);
+    QTest::newRow("entity in a text after two end tags")
+        << QByteArray("<a><b><c/>x</b>\r\n&e;</a>")
+        << notWellFormed(u"der Verweis \"&e;"_s + notResolved + u" (Zeile 2, Spalte 1)"_s);
+    QTest::newRow("]]> in a text after one in an attribute")
+        << QByteArray("<a x=']]>'>b]]>c</a>") << notWellFormed(u"\"]]>\" im Text (Zeile 1, Spalte 13)"_s);
+    QTest::newRow("bare ampersand in a text after one in a comment")
+        << QByteArray("<a><!-- & -->x & y</a>") << notWellFormed(bareAmpersand + u" (Zeile 1, Spalte 16)"_s);
+    QTest::newRow("]]> in a text after a CDATA section")
+        << QByteArray("<a><![CDATA[x]]>y]]></a>") << notWellFormed(u"\"]]>\" im Text (Zeile 1, Spalte 18)"_s);
+    QTest::newRow("duplicate attribute after an equals sign in a text")
+        << QByteArray("<a>x=y<b c='1' c='2'/></a>")
+        << notWellFormed(u"das Attribut \"c\" steht zweimal im Element \"b\" (Zeile 1, Spalte 16)"_s);
+    QTest::newRow("attribute fault before a fault in the text after it")
+        << QByteArray("<a x='&bad;'>&e;</a>")
+        << notWellFormed(u"der Verweis \"&bad;"_s + notResolved + u" (Zeile 1, Spalte 7)"_s);
+    QTest::newRow("text fault before a fault in the comment after it")
+        << QByteArray("<a>]]><!-- a -- b --></a>") << notWellFormed(u"\"]]>\" im Text (Zeile 1, Spalte 4)"_s);
+    QTest::newRow("comment fault before a fault in the text after it")
+        << QByteArray("<a><!-- a -- b -->]]></a>")
+        << notWellFormed(u"\"--\" in einem Kommentar (Zeile 1, Spalte 11)"_s);
+    QTest::newRow("text fault before an element name fault after it")
+        << QByteArray("<a>&e;<b\xC3\xB7/></a>")
+        << notWellFormed(u"der Verweis \"&e;"_s + notResolved + u" (Zeile 1, Spalte 4)"_s);
+
     // What a message quotes from the file is cut after 80 characters and shows control characters
     // by their code point.
     const QByteArray longName = "a\xC3\xB7" + QByteArray(1024 * 1024, 'b');
@@ -525,6 +593,75 @@ void TstXmldocument::decodesReferencesAndKeepsCdata()
     QFETCH(QString, text);
     XmlDocument document;
     QCOMPARE(loaded(document, input).DocumentElement().text(), text);
+}
+
+// A text's line breaks are found from the line starts and the bytes around them, and only where
+// the character pass saw no sign of a reference; a text with a CR is found wherever it stands among
+// the markup, and white space between tags is left as it is.
+void TstXmldocument::textLineBreaksBecomeLfWhereverTheTextStands_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("only white space between tags")
+        << QByteArray("<a>\r\n\t<b>x</b>\r\n\t<c/>\r\n</a>\r\n") << QStringList{u"x"_s};
+    QTest::newRow("text ending in CR LF before an end tag")
+        << QByteArray("<a>\r\n<b>x\r\n</b>\r\n</a>") << QStringList{u"x\n"_s};
+    QTest::newRow("text beginning with CR LF") << QByteArray("<a>\r\n<b>\r\n x</b></a>") << QStringList{u"\n x"_s};
+    QTest::newRow("text ending in a greater-than and CR LF before a tag")
+        << QByteArray("<a>b >\r\n<c/>\r\n</a>") << QStringList{u"b >\n"_s};
+    QTest::newRow("text after an end tag") << QByteArray("<a><b>x</b>y\r\nz</a>") << QStringList{u"x"_s, u"y\nz"_s};
+    QTest::newRow("texts after two end tags, the first without a line break")
+        << QByteArray("<a><b><c>x</c>y</b>z\r</a>") << QStringList{u"x"_s, u"y"_s, u"z\n"_s};
+    QTest::newRow("texts after two end tags, each with a line break")
+        << QByteArray("<a><b><c>x\r\n</c>y\r</b>z\r\n</a>") << QStringList{u"x\n"_s, u"y\n"_s, u"z\n"_s};
+    QTest::newRow("CR alone in the last of many texts") << [] {
+        QByteArray input = "<a>\r\n";
+        for (int i = 0; i < 300; ++i)
+            input += "\t<b>x</b>\r\n";
+        return input + "\t<b>y\rz</b>\r\n</a>\r\n";
+    }() << QStringList(300, u"x"_s) + QStringList{u"y\nz"_s};
+    QTest::newRow("CR LF in the first of many texts") << [] {
+        QByteArray input = "<a>\r\n\t<b>y\r\nz</b>\r\n";
+        for (int i = 0; i < 300; ++i)
+            input += "\t<b>x</b>\r\n";
+        return input + "</a>";
+    }() << QStringList{u"y\nz"_s} + QStringList(300, u"x"_s);
+    QTest::newRow("text after an element with attributes")
+        << QByteArray("<a>\r\n<b c='1'\r\n d='2'/>x\r\ny\r\n</a>") << QStringList{u"x\ny\n"_s};
+    QTest::newRow("text of an element with an attribute")
+        << QByteArray("<a c=\"1\">\r\nx\r\n</a>") << QStringList{u"\nx\n"_s};
+    QTest::newRow("equals signs in texts")
+        << QByteArray("<a>x=1\r\n<b>=</b>\r\ny=\r\n</a>") << QStringList{u"x=1\n"_s, u"="_s, u"\ny=\n"_s};
+    QTest::newRow("text after a comment") << QByteArray("<a><!-- c -->x\r\n</a>") << QStringList{u"x\n"_s};
+    QTest::newRow("text after a CDATA section") << QByteArray("<a><![CDATA[c\r\n]]>x\r\n</a>") << QStringList{u"x\n"_s};
+    QTest::newRow("text after a processing instruction")
+        << QByteArray("<a><?p c\r\n?>x\r\n</a>") << QStringList{u"x\n"_s};
+    QTest::newRow("reference only in an attribute, line break in a text")
+        << QByteArray("<a b='&amp;'>x\r\n</a>") << QStringList{u"x\n"_s};
+    QTest::newRow("reference and line break in different texts")
+        << QByteArray("<a><b>&amp;</b><c>x\r\n</c></a>") << QStringList{u"&"_s, u"x\n"_s};
+    QTest::newRow("]]> in a comment, line break in a text")
+        << QByteArray("<a><!-- ]]> -->x\r\ny</a>") << QStringList{u"x\ny"_s};
+    QTest::newRow("]]> in an attribute, greater-than in a text")
+        << QByteArray("<a b=']]>'>]]&gt;\r\n]></a>") << QStringList{u"]]>\n]>"_s};
+    QTest::newRow("long text with many line breaks after elements")
+        << "<a>\r\n\t<b>x</b>\r\n\t<c>" +
+               QByteArray("Gr\xC3\xB6\xC3\x9F"
+                          "er als zuvor\r\n")
+                   .repeated(2000) +
+               "</c>\r\n\t<d>y</d>\r\n</a>"
+        << QStringList{u"x"_s, u"Größer als zuvor\n"_s.repeated(2000), u"y"_s};
+    QTest::newRow("line breaks after the document element")
+        << QByteArray("<a>x\r\n</a>\r\n<!-- c -->\r\n") << QStringList{u"x\n"_s};
+}
+
+void TstXmldocument::textLineBreaksBecomeLfWhereverTheTextStands()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, texts);
+    XmlDocument document;
+    QCOMPARE(textsOf(loaded(document, input).DocumentElement()), texts);
 }
 
 void TstXmldocument::attributeValuesAreNormalised()
