@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 
 // The values the descriptor is made from: the twenty-six input fields of the descriptor form,
 // each with its kind and value rules. The writer reads them, the reader and New set them, and the
@@ -97,6 +98,8 @@ public:
     // Selects one item; the other selections stay as they are.
     void select(int index) { setSelected(index, true); }
     void setSelected(int index, bool selected);
+    // Selects every item from `first` on, without the change being told, as selectUntold() does.
+    void selectUntoldFrom(int first);
     void clearSelection();
     QStringList selectedItems() const;
     QList<int> selectedIndices() const;
@@ -117,9 +120,33 @@ public:
     // them all at once by announceAddedItems(), and selects an added item only after that.
     int indexOfOrAdd(const QString& text);
     // The same for a text in UTF-8, as indexOfUtf8() takes it.
-    int indexOfOrAddUtf8(QByteArrayView utf8);
+    int indexOfOrAddUtf8(QByteArrayView utf8)
+    {
+        const int index = m_items.indexOfOrAppendUtf8(utf8);
+        takeAddedItems();
+        return index;
+    }
+    // indexOfOrAddUtf8() of each text in turn, the positions into `indexes`, which has room for as
+    // many: faster for many texts than one call each.
+    void indexesOfOrAddUtf8(std::span<const QByteArrayView> texts, int* indexes)
+    {
+        m_items.indexesOfOrAppendUtf8(texts, indexes);
+        takeAddedItems();
+    }
     // Tells the items added by indexOfOrAdd() in one change of the items.
     void announceAddedItems() { emit itemsChanged(); }
+
+    // Selects the item without the change being told: a reader selecting many items one by one
+    // tells them all at once by announceSelection().
+    void selectUntold(int index)
+    {
+        if (isSelected(index))
+            return;
+        m_selected[index] = true;
+        m_selectionUntold = true;
+    }
+    // Tells the selections made by selectUntold() in one change of the selection.
+    void announceSelection();
 
 signals:
     void itemsChanged();
@@ -127,11 +154,17 @@ signals:
     void selectionChanged(int index);
 
 private:
-    void takeAddedItems();
+    // An item added without a change being told is not selected yet.
+    void takeAddedItems()
+    {
+        if (m_selected.size() < count())
+            m_selected.resize(count(), false);
+    }
 
     bool m_sorted;
     ListItems m_items;
     QList<bool> m_selected;
+    bool m_selectionUntold = false;
 };
 
 // An editable drop-down list: its value is its text, typed or chosen from its items. Setting the

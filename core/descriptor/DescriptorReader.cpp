@@ -7,6 +7,8 @@
 #include "descriptor/OpenedDescriptor.h"
 #include "xml/XmlDocument.h"
 
+#include <array>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -30,7 +32,7 @@ QString childPath(const QString& parentPath, const char* name)
 // the same (its own fill type or function, or one the list does not know yet): it is added to the
 // end of the list and selected, so that the next Save writes it back instead of losing it. The
 // added names are told to the list's watchers together, when the selection ends, in one change of
-// the list, and selected then.
+// the list, and selected then; the selection is told once, after them.
 class ListSelection {
 public:
     static constexpr int noItem = -1;
@@ -49,23 +51,27 @@ public:
         return index;
     }
 
-    // The same for a name in UTF-8 as the document holds it, which is never made a QString.
-    int selectOrAddUtf8(QByteArrayView name)
+    // The same for names in UTF-8 as the document holds them, which are never made QStrings; the
+    // positions are appended to `indexes`.
+    void selectOrAddUtf8(std::span<const QByteArrayView> names, QList<int>& indexes)
     {
-        const int index = m_list.indexOfOrAddUtf8(name);
-        select(index);
-        return index;
+        const qsizetype first = indexes.size();
+        indexes.resize(first + qsizetype(names.size()));
+        int* const found = indexes.data() + first;
+        m_list.indexesOfOrAddUtf8(names, found);
+        for (size_t i = 0; i < names.size(); ++i)
+            select(found[i]);
     }
 
-    // Tells and selects the names the list lacked.
+    // Tells and selects the names the list lacked, and tells the selection.
     void finish()
     {
-        if (m_list.count() == m_firstAdded)
-            return;
-        m_list.announceAddedItems();
-        for (int i = m_firstAdded; i < m_list.count(); ++i)
-            m_list.select(i);
-        m_firstAdded = m_list.count();
+        if (m_list.count() > m_firstAdded) {
+            m_list.announceAddedItems();
+            m_list.selectUntoldFrom(m_firstAdded);
+            m_firstAdded = m_list.count();
+        }
+        m_list.announceSelection();
     }
 
 private:
@@ -73,11 +79,38 @@ private:
     void select(int index)
     {
         if (index < m_firstAdded)
-            m_list.select(index);
+            m_list.selectUntold(index);
     }
 
     ListField& m_list;
     int m_firstAdded;
+};
+
+// The names of elements that hold one text, looked up a few at a time as the list takes them
+// (ListField::indexesOfOrAddUtf8()), their positions appended to `indexes` in document order.
+class NamesInUtf8 {
+public:
+    NamesInUtf8(ListSelection& selection, QList<int>& indexes) : m_selection(selection), m_indexes(indexes) {}
+
+    void add(QByteArrayView name)
+    {
+        m_names[m_count++] = name;
+        if (m_count == m_names.size())
+            selectAdded();
+    }
+
+    // Selects the names added so far; before anything else is appended to the positions.
+    void selectAdded()
+    {
+        m_selection.selectOrAddUtf8(std::span(m_names.data(), m_count), m_indexes);
+        m_count = 0;
+    }
+
+private:
+    ListSelection& m_selection;
+    QList<int>& m_indexes;
+    std::array<QByteArrayView, 32> m_names;
+    size_t m_count = 0;
 };
 
 // The fill-type text lists names separated by blanks; any run of blanks, commas and control
@@ -92,6 +125,37 @@ void selectFillTypes(const QString& text, ListField& fillTypes)
             selection.selectOrAdd(name);
     }
 }
+
+// Each child element's position among the elements of its name under the same parent, from 1,
+// for its path in a note. The names are counted when a position is asked for, up to the element
+// asked for, so that a walk that asks for none looks at no name; elements are asked for in
+// document order.
+class SiblingPositions {
+public:
+    explicit SiblingPositions(XmlNode parent) : m_next(parent.firstChild()) {}
+
+    int of(XmlNode element)
+    {
+        for (; !(m_next == element); m_next = m_next.nextSibling())
+            count(m_next);
+        m_next = element.nextSibling();
+        return count(element);
+    }
+
+private:
+    // Nearly all are named "function", which are counted without a look-up.
+    int count(XmlNode node)
+    {
+        if (!node.isElement())
+            return 0;
+        const std::string_view name = node.utf8Name();
+        return name == std::string_view(F::Function) ? ++m_functions : ++m_others[name];
+    }
+
+    XmlNode m_next;
+    int m_functions = 0;
+    std::unordered_map<std::string_view, int> m_others;
+};
 
 bool has(XmlNode parent, const char* name)
 {
@@ -254,31 +318,36 @@ private:
     }
 
     // Every child element of the functions element counts, whatever its name; an empty one names
-    // nothing. Comments and text beside them name none.
+    // nothing. Comments and text beside them name none. Nearly all hold one text, which is looked
+    // up as the document holds it.
     void readFunctions(XmlNode functions, const QString& path)
     {
         if (functions.isNull())
             return;
         ListSelection selection(m_fields.functions);
-        // Each function's position among those of its name, for its path in a note; nearly all are
-        // named "function", which are counted without a look-up.
-        int functionsSeen = 0;
-        std::unordered_map<std::string_view, int> othersSeen;
-        for (XmlNode function = functions.firstChild(); !function.isNull(); function = function.nextSibling()) {
+        NamesInUtf8 names(selection, m_opened.functionItems);
+        SiblingPositions positions(functions);
+        for (XmlNode function = functions.firstChild();; function = function.nextSibling()) {
+            if (const std::optional<QByteArrayView> name = function.nonEmptySingleTextUtf8()) {
+                names.add(*name);
+                continue;
+            }
+            if (function.isNull())
+                break;
             if (!function.isElement())
                 continue;
-            const std::string_view name = function.utf8Name();
-            const int position = name == std::string_view(F::Function) ? ++functionsSeen : ++othersSeen[name];
-            m_opened.functionItems << selectFunction(selection, function, path, position);
+            names.selectAdded();
+            m_opened.functionItems << selectOtherFunction(selection, function, path, positions.of(function));
         }
+        names.selectAdded();
     }
 
-    int selectFunction(ListSelection& selection, XmlNode function, const QString& path, int position)
+    // A function that holds no text but an empty one, or a text in parts, or its texts in
+    // languages.
+    int selectOtherFunction(ListSelection& selection, XmlNode function, const QString& path, int position)
     {
-        if (function.holdsText()) {
-            const QByteArrayView utf8 = function.utf8Text();
-            return utf8.isEmpty() ? ListSelection::noItem : selection.selectOrAddUtf8(utf8);
-        }
+        if (function.holdsText())
+            return ListSelection::noItem;
         const QString name = function.nodeName();
         const QString functionPath =
             path + u'/' + (position == 1 ? name : QStringLiteral("%1[%2]").arg(name).arg(position));

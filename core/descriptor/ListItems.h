@@ -4,7 +4,9 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The items of a list, each found by its text without regard to letter case, as
@@ -39,12 +41,23 @@ public:
     // indexOf(), or when there is no such item the position of the text, added after the last item.
     int indexOfOrAppend(const QString& text);
     int indexOfOrAppendUtf8(QByteArrayView utf8);
+    // indexOfOrAppendUtf8() of each text in turn, the positions into `indexes`, which has room for
+    // as many. The same as one call each; the texts are hashed a few at a time before they are
+    // looked up, so that the look-ups of texts the index does not hold in the cache wait for the
+    // memory together rather than one after the other.
+    void indexesOfOrAppendUtf8(std::span<const QByteArrayView> texts, int* indexes);
 
     // Gives the item at `index` another text.
     void replace(int index, const QString& text);
 
 private:
     class Folded;
+    // A text's hash, which texts of one fold share, and whether the text is ASCII, so that its
+    // bytes without regard to letter case are its fold.
+    struct Hashed {
+        quint32 hash;
+        bool isAscii;
+    };
     // A place in the index: the position of the first item of one folded text, with (a part of)
     // that text's hash, so that a look-up compares only texts of the same hash; a position of -1
     // while free.
@@ -54,15 +67,34 @@ private:
     };
 
     qsizetype begin(int index) const { return index == 0 ? 0 : m_ends[size_t(index) - 1]; }
-    Folded foldedItem(int index) const;
+    static Hashed hashOfUtf8(QByteArrayView utf8);
+    static quint32 hashOfFold(const QString& fold);
+    int indexOfOrAppendAscii(QByteArrayView ascii, quint32 hash);
+    int indexOfOrAppendOtherUtf8(QByteArrayView utf8);
+    void appendUtf8(QByteArrayView utf8);
     void store(const QString& text);
-    int indexOrTake(const Folded& folded, int position);
-    int find(const Folded& folded) const;
-    // The slot that holds the folded text, or the free one where it goes; the index is not empty.
-    size_t slotFor(const Folded& folded) const;
-    // Whether the item at `index` is the folded text.
+    Folded foldedItem(int index) const;
+    // The position of the first item whose text `holds` takes for its own, or when the index has
+    // none, `position`, which the index then holds for the text.
+    template <typename Holds> int indexOrTake(quint32 hash, int position, const Holds& holds);
+    template <typename Holds> int find(quint32 hash, const Holds& holds) const;
+    // The slot of the first item whose text `holds` takes, or the free one where it goes; the
+    // index is not empty.
+    template <typename Holds> size_t slotFor(quint32 hash, const Holds& holds) const;
+    // Whether the item's UTF-8 is these bytes, which are not empty: no look at the items that have
+    // no UTF-8, whose bytes are empty.
+    bool isSpelled(int index, QByteArrayView utf8) const
+    {
+        const qsizetype first = begin(index);
+        const qsizetype size = qsizetype(m_ends[size_t(index)]) - first;
+        return size == utf8.size() && size > 0 &&
+               std::memcmp(m_bytes.constData() + first, utf8.data(), size_t(size)) == 0;
+    }
+    // Whether the item at `index` is the ASCII text, or the folded text, ignoring letter case.
+    bool holdsAscii(int index, QByteArrayView ascii) const;
+    bool holdsIgnoringCase(int index, QByteArrayView ascii) const;
     bool holds(int index, const Folded& folded) const;
-    void makeRoomForOneMore();
+    void growIndex();
     void rebuildIndex();
 
     // Every item's UTF-8, one after another; m_ends[i] is where item i ends.

@@ -85,6 +85,12 @@ public:
     // character-data node.
     bool holdsText() const;
 
+    // The UTF-8 of the one text or character-data node of an element that holds just that, as
+    // utf8Text() gives it, when it is not empty; nothing for an element that holds anything else,
+    // nothing or an empty text, and for any other node, a null node included. Fewer steps into the
+    // tree than holdsText() and utf8Text(), for a reader that looks at many such elements.
+    std::optional<QByteArrayView> nonEmptySingleTextUtf8() const;
+
     // The text of an element whose children are only texts, character-data sections and comments,
     // such as a text beside a comment or a text followed by a CDATA section: its texts and sections
     // joined in document order, the comments left out. Nothing for an element that holds an element
