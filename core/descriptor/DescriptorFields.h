@@ -133,6 +133,9 @@ public:
         m_items.indexesOfOrAppendUtf8(texts, indexes);
         takeAddedItems();
     }
+    // Tells the list that `more` items may be added one by one, so that it makes room for them at
+    // once when it first needs more.
+    void expectMore(int more) { m_items.expectMore(more); }
     // Tells the items added by indexOfOrAdd() in one change of the items.
     void announceAddedItems() { emit itemsChanged(); }
 

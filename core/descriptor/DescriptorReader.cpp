@@ -157,6 +157,15 @@ private:
     std::unordered_map<std::string_view, int> m_others;
 };
 
+// The number of nodes from `node` on under the same parent.
+int countFrom(XmlNode node)
+{
+    int count = 0;
+    for (; !node.isNull(); node = node.nextSibling())
+        ++count;
+    return count;
+}
+
 bool has(XmlNode parent, const char* name)
 {
     return parent.ChildNodes().IndexOf(QString::fromLatin1(name)) >= 0;
@@ -324,12 +333,21 @@ private:
     {
         if (functions.isNull())
             return;
-        ListSelection selection(m_fields.functions);
+        ListField& list = m_fields.functions;
+        const int listed = list.count();
+        bool expectsMore = false;
+        ListSelection selection(list);
         NamesInUtf8 names(selection, m_opened.functionItems);
         SiblingPositions positions(functions);
         for (XmlNode function = functions.firstChild();; function = function.nextSibling()) {
             if (const std::optional<QByteArrayView> name = function.nonEmptySingleTextUtf8()) {
                 names.add(*name);
+                // Once names the list lacks come, more are likely to: the list makes room for as
+                // many as there are functions left, rather than growing again and again.
+                if (!expectsMore && list.count() > listed) {
+                    list.expectMore(countFrom(function));
+                    expectsMore = true;
+                }
                 continue;
             }
             if (function.isNull())

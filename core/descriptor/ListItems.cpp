@@ -93,7 +93,6 @@ void ListItems::clear()
     m_ends.clear();
     m_withoutUtf8.clear();
     m_slots.clear();
-    m_used = 0;
 }
 
 QString ListItems::text(int index) const
@@ -107,8 +106,8 @@ QString ListItems::text(int index) const
 // pass, eight bytes at a time. Setting bit 5 gives both cases of an ASCII letter the value of the
 // small letter and leaves any other ASCII character one of its own, so that an ASCII text hashes
 // as its fold does. The last eight bytes are read where they end, overlapping the eight before,
-// and a text of fewer than eight bytes is read as two overlapping halves or as its first, middle
-// and last byte: a hash needs every byte once, not once only.
+// and a text of fewer than eight bytes as two overlapping halves or as its first, middle and last
+// byte: the hash has to take in every byte, but may take one twice.
 ListItems::Hashed ListItems::hashOfUtf8(QByteArrayView utf8)
 {
     constexpr quint64 bit5 = 0x2020202020202020U;
@@ -201,19 +200,20 @@ void ListItems::indexesOfOrAppendUtf8(std::span<const QByteArrayView> texts, int
 // indexOrTake() and holdsAscii() written out, as nearly every look-up of a reader comes here.
 int ListItems::indexOfOrAppendAscii(QByteArrayView ascii, quint32 hash)
 {
-    if (4 * (m_used + 1) > 3 * qsizetype(m_slots.size()))
+    if (needsRoomForOneMore())
         growIndex();
-    const size_t mask = m_slots.size() - 1;
+    const quint32 mask = positionMask();
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot& slot = m_slots[i];
-        if (slot.position < 0) {
-            slot = {hash, count()};
-            ++m_used;
+        const quint32 slot = m_slots[i];
+        if (slot == freeSlot) {
+            const int position = count();
+            m_slots[i] = (hash & ~mask) | quint32(position);
             appendUtf8(ascii);
-            return slot.position;
+            return position;
         }
-        if (slot.hash == hash && (isSpelled(slot.position, ascii) || holdsIgnoringCase(slot.position, ascii)))
-            return slot.position;
+        const int position = int(slot & mask);
+        if ((slot & ~mask) == (hash & ~mask) && (isSpelled(position, ascii) || holdsIgnoringCase(position, ascii)))
+            return position;
     }
 }
 
@@ -270,29 +270,33 @@ ListItems::Folded ListItems::foldedItem(int index) const
 
 template <typename Holds> int ListItems::indexOrTake(quint32 hash, int position, const Holds& holds)
 {
-    if (4 * (m_used + 1) > 3 * qsizetype(m_slots.size()))
+    if (needsRoomForOneMore())
         growIndex();
-    Slot& slot = m_slots[slotFor(hash, holds)];
-    if (slot.position < 0) {
-        slot = {hash, position};
-        ++m_used;
-    }
-    return slot.position;
+    return take(hash, position, holds);
+}
+
+template <typename Holds> int ListItems::take(quint32 hash, int position, const Holds& holds)
+{
+    quint32& slot = m_slots[slotFor(hash, holds)];
+    if (slot == freeSlot)
+        slot = (hash & ~positionMask()) | quint32(position);
+    return int(slot & positionMask());
 }
 
 template <typename Holds> int ListItems::find(quint32 hash, const Holds& holds) const
 {
     if (m_slots.empty())
         return -1;
-    return m_slots[slotFor(hash, holds)].position;
+    const quint32 slot = m_slots[slotFor(hash, holds)];
+    return slot == freeSlot ? -1 : int(slot & positionMask());
 }
 
 template <typename Holds> size_t ListItems::slotFor(quint32 hash, const Holds& holds) const
 {
-    const size_t mask = m_slots.size() - 1;
+    const quint32 mask = positionMask();
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = m_slots[i];
-        if (slot.position < 0 || (slot.hash == hash && holds(slot.position)))
+        const quint32 slot = m_slots[i];
+        if (slot == freeSlot || ((slot & ~mask) == (hash & ~mask) && holds(int(slot & mask))))
             return i;
     }
 }
@@ -314,30 +318,44 @@ bool ListItems::holds(int index, const Folded& folded) const
     return (bytes && folded.isSpelled(*bytes)) || foldedItem(index) == folded;
 }
 
+// The index grows before the item that would use more than three quarters of it; its positions
+// need as many bits as the list has items, and the bits of the hashes beyond them are not kept, so
+// that every item is hashed again.
+bool ListItems::needsRoomForOneMore() const
+{
+    return 4 * (qsizetype(count()) + 1) > 3 * qsizetype(m_slots.size());
+}
+
 void ListItems::growIndex()
 {
-    std::vector<Slot> old(std::max<size_t>(16, 2 * m_slots.size()));
-    old.swap(m_slots);
-    // The texts of the slots differ, so each goes to the first free place from its hash on.
-    const size_t mask = m_slots.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.position < 0)
-            continue;
-        size_t i = slot.hash & mask;
-        while (m_slots[i].position >= 0)
-            i = (i + 1) & mask;
-        m_slots[i] = slot;
-    }
+    indexItemsIn(std::max(2 * m_slots.size(), indexSizeFor(std::max(count() + 1, m_expected))));
 }
 
 void ListItems::rebuildIndex()
 {
-    m_slots.clear();
-    m_used = 0;
+    indexItemsIn(indexSizeFor(count()));
+}
+
+size_t ListItems::indexSizeFor(int items)
+{
+    size_t size = 16;
+    while (4 * size_t(items) > 3 * size)
+        size *= 2;
+    return size;
+}
+
+// In the items' order, so that the first item of each fold is the one found.
+void ListItems::indexItemsIn(size_t size)
+{
+    m_slots.assign(size, freeSlot);
     for (int i = 0; i < count(); ++i) {
+        if (const std::optional<QByteArrayView> bytes = utf8(i)) {
+            if (const Hashed hashed = hashOfUtf8(*bytes); hashed.isAscii) {
+                take(hashed.hash, i, [&](int index) { return holdsAscii(index, *bytes); });
+                continue;
+            }
+        }
         const Folded folded = foldedItem(i);
-        const std::optional<QByteArrayView> bytes = utf8(i);
-        const quint32 hash = folded.isAscii() ? hashOfUtf8(*bytes).hash : hashOfFold(folded.fold());
-        indexOrTake(hash, i, [&](int index) { return holds(index, folded); });
+        take(hashOfFold(folded.fold()), i, [&](int index) { return holds(index, folded); });
     }
 }

@@ -50,6 +50,10 @@ public:
     // Gives the item at `index` another text.
     void replace(int index, const QString& text);
 
+    // That `more` items may be added one by one: the index, the next time it grows, grows at once
+    // for as many.
+    void expectMore(int more) { m_expected = count() + more; }
+
 private:
     class Folded;
     // A text's hash, which texts of one fold share, and whether the text is ASCII, so that its
@@ -58,13 +62,8 @@ private:
         quint32 hash;
         bool isAscii;
     };
-    // A place in the index: the position of the first item of one folded text, with (a part of)
-    // that text's hash, so that a look-up compares only texts of the same hash; a position of -1
-    // while free.
-    struct Slot {
-        quint32 hash = 0;
-        qint32 position = -1;
-    };
+    // A free place in the index.
+    static constexpr quint32 freeSlot = ~0U;
 
     qsizetype begin(int index) const { return index == 0 ? 0 : m_ends[size_t(index) - 1]; }
     static Hashed hashOfUtf8(QByteArrayView utf8);
@@ -77,6 +76,8 @@ private:
     // The position of the first item whose text `holds` takes for its own, or when the index has
     // none, `position`, which the index then holds for the text.
     template <typename Holds> int indexOrTake(quint32 hash, int position, const Holds& holds);
+    // The same in an index with room for one more.
+    template <typename Holds> int take(quint32 hash, int position, const Holds& holds);
     template <typename Holds> int find(quint32 hash, const Holds& holds) const;
     // The slot of the first item whose text `holds` takes, or the free one where it goes; the
     // index is not empty.
@@ -94,15 +95,25 @@ private:
     bool holdsAscii(int index, QByteArrayView ascii) const;
     bool holdsIgnoringCase(int index, QByteArrayView ascii) const;
     bool holds(int index, const Folded& folded) const;
+    quint32 positionMask() const { return quint32(m_slots.size() - 1); }
+    bool needsRoomForOneMore() const;
     void growIndex();
     void rebuildIndex();
+    // The size of an index for as many items: the power of two of which they use at most three
+    // quarters.
+    static size_t indexSizeFor(int items);
+    void indexItemsIn(size_t size);
 
     // Every item's UTF-8, one after another; m_ends[i] is where item i ends.
     QByteArray m_bytes;
     std::vector<quint32> m_ends;
     // The items that have no UTF-8, by position; their bytes are empty.
     QHash<int, QString> m_withoutUtf8;
-    // Open addressing: a size of a power of two, at most three quarters of it used.
-    std::vector<Slot> m_slots;
-    qsizetype m_used = 0;
+    // The index: open addressing, a size of a power of two, at most three quarters of it used. A
+    // slot holds the position of the first item of one folded text in its low bits, as many as
+    // the size of the index has (there are fewer items than slots), and in the others the same bits
+    // of the text's hash, so that a look-up compares only texts whose hashes agree in those.
+    std::vector<quint32> m_slots;
+    // The count expectMore() last told of.
+    int m_expected = 0;
 };
