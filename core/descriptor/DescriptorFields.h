@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <span>
 
 // The values the descriptor is made from: the twenty-six input fields of the descriptor form,
 // each with its kind and value rules. The writer reads them, the reader and New set them, and the
@@ -125,13 +124,6 @@ public:
         const int index = m_items.indexOfOrAppendUtf8(utf8);
         takeAddedItems();
         return index;
-    }
-    // indexOfOrAddUtf8() of each text in turn, the positions into `indexes`, which has room for as
-    // many: faster for many texts than one call each.
-    void indexesOfOrAddUtf8(std::span<const QByteArrayView> texts, int* indexes)
-    {
-        m_items.indexesOfOrAppendUtf8(texts, indexes);
-        takeAddedItems();
     }
     // Tells the list that `more` items may be added one by one, so that it makes room for them at
     // once when it first needs more.

@@ -7,8 +7,6 @@
 #include "descriptor/OpenedDescriptor.h"
 #include "xml/XmlDocument.h"
 
-#include <array>
-#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -51,19 +49,16 @@ public:
         return index;
     }
 
-    // The same for names in UTF-8 as the document holds them, which are never made QStrings; the
-    // positions are appended to `indexes`.
-    void selectOrAddUtf8(std::span<const QByteArrayView> names, QList<int>& indexes)
+    // The same for a name in UTF-8 as the document holds it, which is never made a QString.
+    int selectOrAddUtf8(QByteArrayView name)
     {
-        const qsizetype first = indexes.size();
-        indexes.resize(first + qsizetype(names.size()));
-        int* const found = indexes.data() + first;
-        m_list.indexesOfOrAddUtf8(names, found);
-        for (size_t i = 0; i < names.size(); ++i)
-            select(found[i]);
+        const int index = m_list.indexOfOrAddUtf8(name);
+        select(index);
+        return index;
     }
 
-    // Tells and selects the names the list lacked, and tells the selection.
+    // Tells and selects the names the list lacked, and tells the selection. What the list was told
+    // to expect ends here too.
     void finish()
     {
         if (m_list.count() > m_firstAdded) {
@@ -72,6 +67,7 @@ public:
             m_firstAdded = m_list.count();
         }
         m_list.announceSelection();
+        m_list.expectMore(0);
     }
 
 private:
@@ -84,33 +80,6 @@ private:
 
     ListField& m_list;
     int m_firstAdded;
-};
-
-// The names of elements that hold one text, looked up a few at a time as the list takes them
-// (ListField::indexesOfOrAddUtf8()), their positions appended to `indexes` in document order.
-class NamesInUtf8 {
-public:
-    NamesInUtf8(ListSelection& selection, QList<int>& indexes) : m_selection(selection), m_indexes(indexes) {}
-
-    void add(QByteArrayView name)
-    {
-        m_names[m_count++] = name;
-        if (m_count == m_names.size())
-            selectAdded();
-    }
-
-    // Selects the names added so far; before anything else is appended to the positions.
-    void selectAdded()
-    {
-        m_selection.selectOrAddUtf8(std::span(m_names.data(), m_count), m_indexes);
-        m_count = 0;
-    }
-
-private:
-    ListSelection& m_selection;
-    QList<int>& m_indexes;
-    std::array<QByteArrayView, 32> m_names;
-    size_t m_count = 0;
 };
 
 // The fill-type text lists names separated by blanks; any run of blanks, commas and control
@@ -156,15 +125,6 @@ private:
     int m_functions = 0;
     std::unordered_map<std::string_view, int> m_others;
 };
-
-// The number of nodes from `node` on under the same parent.
-int countFrom(XmlNode node)
-{
-    int count = 0;
-    for (; !node.isNull(); node = node.nextSibling())
-        ++count;
-    return count;
-}
 
 bool has(XmlNode parent, const char* name)
 {
@@ -337,15 +297,14 @@ private:
         const int listed = list.count();
         bool expectsMore = false;
         ListSelection selection(list);
-        NamesInUtf8 names(selection, m_opened.functionItems);
         SiblingPositions positions(functions);
         for (XmlNode function = functions.firstChild();; function = function.nextSibling()) {
             if (const std::optional<QByteArrayView> name = function.nonEmptySingleTextUtf8()) {
-                names.add(*name);
-                // Once names the list lacks come, more are likely to: the list makes room for as
-                // many as there are functions left, rather than growing again and again.
+                m_opened.functionItems << selection.selectOrAddUtf8(*name);
+                // Once names the list lacks come, more are likely to: the list makes room for
+                // about as many as there are functions left, rather than growing again and again.
                 if (!expectsMore && list.count() > listed) {
-                    list.expectMore(countFrom(function));
+                    list.expectMore(linesOfTheRest(functions, function));
                     expectsMore = true;
                 }
                 continue;
@@ -354,10 +313,16 @@ private:
                 break;
             if (!function.isElement())
                 continue;
-            names.selectAdded();
             m_opened.functionItems << selectOtherFunction(selection, function, path, positions.of(function));
         }
-        names.selectAdded();
+    }
+
+    // The lines from `child` to the last child of `parent`: as many as there are children left
+    // where each stands on a line of its own, as a descriptor lays them out, found without walking
+    // them.
+    int linesOfTheRest(XmlNode parent, XmlNode child) const
+    {
+        return int(m_document.lineOf(parent.lastChild()) - m_document.lineOf(child) + 1);
     }
 
     // A function that holds no text but an empty one, or a text in parts, or its texts in

@@ -181,22 +181,6 @@ int ListItems::indexOfOrAppendUtf8(QByteArrayView utf8)
     return hashed.isAscii ? indexOfOrAppendAscii(utf8, hashed.hash) : indexOfOrAppendOtherUtf8(utf8);
 }
 
-void ListItems::indexesOfOrAppendUtf8(std::span<const QByteArrayView> texts, int* indexes)
-{
-    constexpr size_t partSize = 32;
-    Hashed hashed[partSize];
-    for (size_t at = 0; at < texts.size(); at += partSize) {
-        const size_t size = std::min(partSize, texts.size() - at);
-        for (size_t i = 0; i < size; ++i)
-            hashed[i] = hashOfUtf8(texts[at + i]);
-        for (size_t i = 0; i < size; ++i) {
-            const QByteArrayView utf8 = texts[at + i];
-            indexes[at + i] =
-                hashed[i].isAscii ? indexOfOrAppendAscii(utf8, hashed[i].hash) : indexOfOrAppendOtherUtf8(utf8);
-        }
-    }
-}
-
 // indexOrTake() and holdsAscii() written out, as nearly every look-up of a reader comes here.
 int ListItems::indexOfOrAppendAscii(QByteArrayView ascii, quint32 hash)
 {
@@ -316,14 +300,6 @@ bool ListItems::holds(int index, const Folded& folded) const
 {
     const std::optional<QByteArrayView> bytes = utf8(index);
     return (bytes && folded.isSpelled(*bytes)) || foldedItem(index) == folded;
-}
-
-// The index grows before the item that would use more than three quarters of it; its positions
-// need as many bits as the list has items, and the bits of the hashes beyond them are not kept, so
-// that every item is hashed again.
-bool ListItems::needsRoomForOneMore() const
-{
-    return 4 * (qsizetype(count()) + 1) > 3 * qsizetype(m_slots.size());
 }
 
 void ListItems::growIndex()

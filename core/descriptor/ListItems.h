@@ -6,7 +6,6 @@
 #include <QString>
 #include <cstring>
 #include <optional>
-#include <span>
 #include <vector>
 
 // The items of a list, each found by its text without regard to letter case, as
@@ -41,11 +40,6 @@ public:
     // indexOf(), or when there is no such item the position of the text, added after the last item.
     int indexOfOrAppend(const QString& text);
     int indexOfOrAppendUtf8(QByteArrayView utf8);
-    // indexOfOrAppendUtf8() of each text in turn, the positions into `indexes`, which has room for
-    // as many. The same as one call each; the texts are hashed a few at a time before they are
-    // looked up, so that the look-ups of texts the index does not hold in the cache wait for the
-    // memory together rather than one after the other.
-    void indexesOfOrAppendUtf8(std::span<const QByteArrayView> texts, int* indexes);
 
     // Gives the item at `index` another text.
     void replace(int index, const QString& text);
@@ -96,7 +90,10 @@ private:
     bool holdsIgnoringCase(int index, QByteArrayView ascii) const;
     bool holds(int index, const Folded& folded) const;
     quint32 positionMask() const { return quint32(m_slots.size() - 1); }
-    bool needsRoomForOneMore() const;
+    // The index grows before the item that would use more than three quarters of it; its positions
+    // need as many bits as the list has items, and the bits of the hashes beyond them are not kept,
+    // so that every item is hashed again.
+    bool needsRoomForOneMore() const { return 4 * (qsizetype(count()) + 1) > 3 * qsizetype(m_slots.size()); }
     void growIndex();
     void rebuildIndex();
     // The size of an index for as many items: the power of two of which they use at most three

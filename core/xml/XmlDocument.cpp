@@ -410,16 +410,6 @@ bool XmlNode::holdsText() const
     return holdsSingleText(m_node, text);
 }
 
-std::optional<QByteArrayView> XmlNode::nonEmptySingleTextUtf8() const
-{
-    // The value of the first text or character-data child, "" when there is none; only an element
-    // or the document has children, and the document holds no text.
-    const char* const text = m_node.child_value();
-    if (*text == 0 || m_node.first_child().next_sibling())
-        return std::nullopt;
-    return QByteArrayView(text);
-}
-
 std::optional<QString> XmlNode::joinedText() const
 {
     if (!isElement())
