@@ -125,6 +125,17 @@ public:
         takeAddedItems();
         return index;
     }
+    // The same for a text in `holder`, the bytes of a loaded document, which an added item shares
+    // rather than copying its text, until keepOwnCopies().
+    int indexOfOrAddUtf8(QByteArrayView utf8, const QByteArray& holder)
+    {
+        const int index = m_items.indexOfOrAppendUtf8(utf8, holder);
+        takeAddedItems();
+        return index;
+    }
+    // Copies the texts added sharing a document's bytes into the list, so that the list does not
+    // keep those bytes in memory once the document lets go of them.
+    void keepOwnCopies() { m_items.keepOwnCopies(); }
     // Tells the list that `more` items may be added one by one, so that it makes room for them at
     // once when it first needs more.
     void expectMore(int more) { m_items.expectMore(more); }

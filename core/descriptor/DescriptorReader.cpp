@@ -49,10 +49,11 @@ public:
         return index;
     }
 
-    // The same for a name in UTF-8 as the document holds it, which is never made a QString.
-    int selectOrAddUtf8(QByteArrayView name)
+    // The same for a name in UTF-8 as the document holds it, which is never made a QString; an
+    // added one shares the document's bytes.
+    int selectOrAddUtf8(QByteArrayView name, const XmlDocument& document)
     {
-        const int index = m_list.indexOfOrAddUtf8(name);
+        const int index = m_list.indexOfOrAddUtf8(name, document.loadedBytes());
         select(index);
         return index;
     }
@@ -300,7 +301,7 @@ private:
         SiblingPositions positions(functions);
         for (XmlNode function = functions.firstChild();; function = function.nextSibling()) {
             if (const std::optional<QByteArrayView> name = function.nonEmptySingleTextUtf8()) {
-                m_opened.functionItems << selection.selectOrAddUtf8(*name);
+                m_opened.functionItems << selection.selectOrAddUtf8(*name, m_document);
                 // Once names the list lacks come, more are likely to: the list makes room for
                 // about as many as there are functions left, rather than growing again and again.
                 if (!expectsMore && list.count() > listed) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -90,7 +91,8 @@ private:
 void ListItems::clear()
 {
     m_bytes.clear();
-    m_ends.clear();
+    m_shared.clear();
+    m_ranges.clear();
     m_withoutUtf8.clear();
     m_slots.clear();
 }
@@ -177,12 +179,22 @@ int ListItems::indexOfOrAppend(const QString& text)
 
 int ListItems::indexOfOrAppendUtf8(QByteArrayView utf8)
 {
+    return indexOfOrAppendHashed(utf8, nullptr);
+}
+
+int ListItems::indexOfOrAppendUtf8(QByteArrayView utf8, const QByteArray& holder)
+{
+    return indexOfOrAppendHashed(utf8, &holder);
+}
+
+int ListItems::indexOfOrAppendHashed(QByteArrayView utf8, const QByteArray* holder)
+{
     const Hashed hashed = hashOfUtf8(utf8);
-    return hashed.isAscii ? indexOfOrAppendAscii(utf8, hashed.hash) : indexOfOrAppendOtherUtf8(utf8);
+    return hashed.isAscii ? indexOfOrAppendAscii(utf8, hashed.hash, holder) : indexOfOrAppendOtherUtf8(utf8, holder);
 }
 
 // indexOrTake() and holdsAscii() written out, as nearly every look-up of a reader comes here.
-int ListItems::indexOfOrAppendAscii(QByteArrayView ascii, quint32 hash)
+int ListItems::indexOfOrAppendAscii(QByteArrayView ascii, quint32 hash, const QByteArray* holder)
 {
     if (needsRoomForOneMore())
         growIndex();
@@ -192,7 +204,7 @@ int ListItems::indexOfOrAppendAscii(QByteArrayView ascii, quint32 hash)
         if (slot == freeSlot) {
             const int position = count();
             m_slots[i] = (hash & ~mask) | quint32(position);
-            appendUtf8(ascii);
+            appendUtf8(ascii, holder);
             return position;
         }
         const int position = int(slot & mask);
@@ -201,20 +213,48 @@ int ListItems::indexOfOrAppendAscii(QByteArrayView ascii, quint32 hash)
     }
 }
 
-int ListItems::indexOfOrAppendOtherUtf8(QByteArrayView utf8)
+int ListItems::indexOfOrAppendOtherUtf8(QByteArrayView utf8, const QByteArray* holder)
 {
     const Folded folded = Folded::ofOtherUtf8(utf8);
     const int position =
         indexOrTake(hashOfFold(folded.fold()), count(), [&](int index) { return holds(index, folded); });
     if (position == count())
-        appendUtf8(utf8);
+        appendUtf8(utf8, holder);
     return position;
 }
 
-void ListItems::appendUtf8(QByteArrayView utf8)
+void ListItems::appendUtf8(QByteArrayView utf8, const QByteArray* holder)
 {
+    const std::less_equal<const char*> notAfter;
+    if (holder && notAfter(holder->constData(), utf8.data()) &&
+        notAfter(utf8.data() + utf8.size(), holder->constData() + holder->size())) {
+        // Texts of one document at a time: those of another before it become the list's own.
+        if (m_shared.constData() != holder->constData()) {
+            keepOwnCopies();
+            m_shared = *holder;
+        }
+        const auto begin = quint32(utf8.data() - m_shared.constData());
+        m_ranges.push_back({begin | sharedBit, begin + quint32(utf8.size())});
+        return;
+    }
+    const auto begin = quint32(m_bytes.size());
     m_bytes.append(utf8);
-    m_ends.push_back(quint32(m_bytes.size()));
+    m_ranges.push_back({begin, quint32(m_bytes.size())});
+}
+
+void ListItems::keepOwnCopies()
+{
+    if (m_shared.isNull())
+        return;
+    for (Range& range : m_ranges) {
+        if (!(range.begin & sharedBit))
+            continue;
+        const quint32 begin = range.begin & ~sharedBit;
+        const auto ownBegin = quint32(m_bytes.size());
+        m_bytes.append(m_shared.constData() + begin, qsizetype(range.end - begin));
+        range = {ownBegin, quint32(m_bytes.size())};
+    }
+    m_shared = QByteArray();
 }
 
 // An item with a lone surrogate has no UTF-8 of its own: toUtf8() would stand in a replacement
@@ -226,18 +266,31 @@ void ListItems::store(const QString& text)
         return;
     }
     m_withoutUtf8.insert(count(), text);
-    m_ends.push_back(quint32(m_bytes.size()));
+    const auto end = quint32(m_bytes.size());
+    m_ranges.push_back({end, end});
 }
 
+// An item's own text is replaced where it stands, the own texts behind it moved along; one that
+// shares a document's bytes gets its new text at the end of the list's own block.
 void ListItems::replace(int index, const QString& text)
 {
-    const qsizetype first = begin(index);
-    const qsizetype oldSize = m_ends.at(size_t(index)) - first;
     const QByteArray bytes = text.isValidUtf16() ? text.toUtf8() : QByteArray();
-    m_bytes.replace(first, oldSize, bytes);
-    const qsizetype shift = bytes.size() - oldSize;
-    for (size_t i = size_t(index); i < m_ends.size(); ++i)
-        m_ends[i] = quint32(m_ends[i] + shift);
+    Range& range = m_ranges.at(size_t(index));
+    if (range.begin & sharedBit) {
+        range.begin = quint32(m_bytes.size());
+        m_bytes.append(bytes);
+    } else {
+        const quint32 oldEnd = range.end;
+        m_bytes.replace(range.begin, range.end - range.begin, bytes);
+        const qint64 shift = bytes.size() - qint64(oldEnd - range.begin);
+        for (Range& other : m_ranges) {
+            if (!(other.begin & sharedBit) && other.begin >= oldEnd && &other != &range) {
+                other.begin = quint32(other.begin + shift);
+                other.end = quint32(other.end + shift);
+            }
+        }
+    }
+    range.end = range.begin + quint32(bytes.size());
     if (text.isValidUtf16())
         m_withoutUtf8.remove(index);
     else

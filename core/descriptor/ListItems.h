@@ -9,25 +9,25 @@
 #include <vector>
 
 // The items of a list, each found by its text without regard to letter case, as
-// QString::toCaseFolded() ignores it. The texts are kept as UTF-8, one after another in one block,
-// and a QString is made only when one is asked for: a reader may add hundreds of thousands of
-// names read from a file, which then cost little more than their bytes. One index, by the folded
-// text, holds the position of the first item of each fold, so that a look-up does not walk the
-// list; ASCII texts, nearly all, are hashed and compared as bytes, without being converted.
+// QString::toCaseFolded() ignores it. The texts are kept as UTF-8 in one block, and a QString is
+// made only when one is asked for: a reader may add hundreds of thousands of names read from a
+// file, which then cost little more than their bytes, or nothing beyond where they are when they
+// stay in the bytes of the document they were read from. One index, by the folded text, holds the
+// position of the first item of each fold, so that a look-up does not walk the list; ASCII texts,
+// nearly all, are hashed and compared as bytes, without being converted.
 class ListItems {
 public:
-    int count() const { return int(m_ends.size()); }
+    int count() const { return int(m_ranges.size()); }
     void clear();
 
     QString text(int index) const;
     // The item's text in UTF-8; nothing for an item that has none, a text with a lone surrogate.
     std::optional<QByteArrayView> utf8(int index) const
     {
-        const qsizetype first = begin(index);
-        const qsizetype size = qsizetype(m_ends[size_t(index)]) - first;
-        if (size == 0 && m_withoutUtf8.contains(index))
+        const QByteArrayView bytes = bytesOf(index);
+        if (bytes.isEmpty() && m_withoutUtf8.contains(index))
             return std::nullopt;
-        return QByteArrayView(m_bytes.constData() + first, size);
+        return bytes;
     }
 
     // The position of the first item equal to the text when letter case is ignored, or -1. The
@@ -40,13 +40,23 @@ public:
     // indexOf(), or when there is no such item the position of the text, added after the last item.
     int indexOfOrAppend(const QString& text);
     int indexOfOrAppendUtf8(QByteArrayView utf8);
+    // The same where the UTF-8 lies in `holder`, the bytes of a loaded document: an added item
+    // shares them rather than copying its text, and keeps them in memory until keepOwnCopies() or
+    // a text added from other such bytes.
+    int indexOfOrAppendUtf8(QByteArrayView utf8, const QByteArray& holder);
+    // Copies the texts that share another's bytes into the list's own block, and lets go of them.
+    void keepOwnCopies();
 
     // Gives the item at `index` another text.
     void replace(int index, const QString& text);
 
     // That `more` items may be added one by one: the index, the next time it grows, grows at once
     // for as many.
-    void expectMore(int more) { m_expected = count() + more; }
+    void expectMore(int more)
+    {
+        m_expected = count() + more;
+        m_ranges.reserve(size_t(m_expected));
+    }
 
 private:
     class Folded;
@@ -59,12 +69,28 @@ private:
     // A free place in the index.
     static constexpr quint32 freeSlot = ~0U;
 
-    qsizetype begin(int index) const { return index == 0 ? 0 : m_ends[size_t(index) - 1]; }
+    // Where an item's UTF-8 is: bytes [begin, end) of m_bytes, or of m_shared where the begin has
+    // `sharedBit` set.
+    struct Range {
+        quint32 begin;
+        quint32 end;
+    };
+    static constexpr quint32 sharedBit = 0x80000000U;
+
+    QByteArrayView bytesOf(int index) const
+    {
+        const Range range = m_ranges[size_t(index)];
+        const quint32 begin = range.begin & ~sharedBit;
+        const char* const block = range.begin & sharedBit ? m_shared.constData() : m_bytes.constData();
+        return QByteArrayView(block + begin, qsizetype(range.end - begin));
+    }
     static Hashed hashOfUtf8(QByteArrayView utf8);
     static quint32 hashOfFold(const QString& fold);
-    int indexOfOrAppendAscii(QByteArrayView ascii, quint32 hash);
-    int indexOfOrAppendOtherUtf8(QByteArrayView utf8);
-    void appendUtf8(QByteArrayView utf8);
+    int indexOfOrAppendHashed(QByteArrayView utf8, const QByteArray* holder);
+    int indexOfOrAppendAscii(QByteArrayView ascii, quint32 hash, const QByteArray* holder);
+    int indexOfOrAppendOtherUtf8(QByteArrayView utf8, const QByteArray* holder);
+    // Adds an item of the UTF-8, sharing the holder's bytes when it lies in them.
+    void appendUtf8(QByteArrayView utf8, const QByteArray* holder = nullptr);
     void store(const QString& text);
     Folded foldedItem(int index) const;
     // The position of the first item whose text `holds` takes for its own, or when the index has
@@ -80,10 +106,9 @@ private:
     // no UTF-8, whose bytes are empty.
     bool isSpelled(int index, QByteArrayView utf8) const
     {
-        const qsizetype first = begin(index);
-        const qsizetype size = qsizetype(m_ends[size_t(index)]) - first;
-        return size == utf8.size() && size > 0 &&
-               std::memcmp(m_bytes.constData() + first, utf8.data(), size_t(size)) == 0;
+        const QByteArrayView bytes = bytesOf(index);
+        return bytes.size() == utf8.size() && !bytes.isEmpty() &&
+               std::memcmp(bytes.data(), utf8.data(), size_t(bytes.size())) == 0;
     }
     // Whether the item at `index` is the ASCII text, or the folded text, ignoring letter case.
     bool holdsAscii(int index, QByteArrayView ascii) const;
@@ -101,9 +126,10 @@ private:
     static size_t indexSizeFor(int items);
     void indexItemsIn(size_t size);
 
-    // Every item's UTF-8, one after another; m_ends[i] is where item i ends.
+    // The items' own UTF-8, and the bytes of the document the items read from it share.
     QByteArray m_bytes;
-    std::vector<quint32> m_ends;
+    QByteArray m_shared;
+    std::vector<Range> m_ranges;
     // The items that have no UTF-8, by position; their bytes are empty.
     QHash<int, QString> m_withoutUtf8;
     // The index: open addressing, a size of a power of two, at most three quarters of it used. A

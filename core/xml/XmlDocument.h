@@ -236,6 +236,11 @@ public:
     XmlNode appendKept(XmlNode parent, const XmlNode& source);
     XmlNode replaceWithKept(XmlNode& node, const XmlNode& source);
 
+    // The bytes the document was loaded from, which its unchanged names and values point into and
+    // which nothing changes once loaded: a text read from the document can share them, as long as
+    // it keeps them, rather than be copied.
+    const QByteArray& loadedBytes() const { return m_buffer; }
+
     // The document element as the file held it when it was loaded: the one set aside, or while
     // there is none the document element itself, which nothing has changed yet. A null node when
     // nothing is loaded.

@@ -337,6 +337,68 @@ private slots:
         QCOMPARE(list.indexOfUtf8("SPRAYER"), 100);
     }
 
+    // Names read from a document's bytes share them: the items read the same however the list
+    // changes after, when the document lets go of its bytes, when the list copies them into its
+    // own block, and when names come from another document.
+    void namesSharingADocumentsBytesReadTheSame_data()
+    {
+        QTest::addColumn<ChangeList>("change");
+        QTest::addColumn<QStringList>("items");
+
+        const QStringList read{"own", "$l10n_function_baler", "Käse", "mower", "$l10n_function_new", "Öl"};
+        QTest::newRow("as read") << ChangeList([](ListField&) {}) << read;
+        QTest::newRow("copied into the list") << ChangeList([](ListField& list) { list.keepOwnCopies(); }) << read;
+        QTest::newRow("copied twice") << ChangeList([](ListField& list) {
+            list.keepOwnCopies();
+            list.keepOwnCopies();
+        }) << read;
+        QTest::newRow("a shared one renamed, longer")
+            << ChangeList([](ListField& list) { list.renameItem(4, u"$l10n_function_newer"_s); })
+            << QStringList{"own", "$l10n_function_baler", "Käse", "mower", "$l10n_function_newer", "Öl"};
+        QTest::newRow("an own one renamed before shared ones, shorter")
+            << ChangeList([](ListField& list) { list.renameItem(0, u"o"_s); })
+            << QStringList{"o", "$l10n_function_baler", "Käse", "mower", "$l10n_function_new", "Öl"};
+        QTest::newRow("copied, then renamed between others") << ChangeList([](ListField& list) {
+            list.keepOwnCopies();
+            list.renameItem(3, u"Mähwerk mit Aufbereiter"_s);
+            list.renameItem(5, u""_s);
+        }) << QStringList{"own", "$l10n_function_baler", "Käse", "Mähwerk mit Aufbereiter", "$l10n_function_new", ""};
+        QTest::newRow("names of another document") << ChangeList([](ListField& list) {
+            const QByteArray other = "<function>tedder</function><function>MOWER</function><function>rake</function>";
+            list.indexOfOrAddUtf8(QByteArrayView(other).sliced(10, 6), other);
+            list.indexOfOrAddUtf8(QByteArrayView(other).sliced(37, 5), other);
+            list.indexOfOrAddUtf8(QByteArrayView(other).sliced(63, 4), other);
+        }) << read + QStringList{"tedder", "rake"};
+        QTest::newRow("an item added after, of a text elsewhere")
+            << ChangeList([](ListField& list) { list.indexOfOrAddUtf8("rake", QByteArray("unrelated")); })
+            << read + QStringList{"rake"};
+    }
+
+    void namesSharingADocumentsBytesReadTheSame()
+    {
+        QFETCH(ChangeList, change);
+        QFETCH(QStringList, items);
+
+        ListField list(false);
+        list.setItems({u"own"_s, u"$l10n_function_baler"_s});
+        {
+            const QByteArray document = QStringLiteral("<f>$L10N_FUNCTION_BALER</f><f>Käse</f><f>mower</f>"
+                                                       "<f>$l10n_function_new</f><f>Öl</f><f>MOWER</f>")
+                                            .toUtf8();
+            for (qsizetype at = document.indexOf("<f>"); at >= 0; at = document.indexOf("<f>", at + 1)) {
+                const qsizetype end = document.indexOf("</f>", at);
+                list.indexOfOrAddUtf8(QByteArrayView(document).sliced(at + 3, end - at - 3), document);
+            }
+        }
+        change(list);
+        QCOMPARE(list.items(), items);
+        for (int i = 0; i < items.size(); ++i) {
+            QCOMPARE(list.itemUtf8(i)->toByteArray(), items.at(i).toUtf8());
+            QCOMPARE(list.indexOf(items.at(i).toUpper()), i);
+            QCOMPARE(list.indexOfUtf8(items.at(i).toUpper().toUtf8()), i);
+        }
+    }
+
     // Renaming the first of two items alike but for case makes the other the one found.
     void renamingTheFirstOfAFoldFindsTheNext()
     {
