@@ -1,6 +1,7 @@
 #include "descriptor/DescriptorFields.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -159,26 +160,28 @@ int ListField::indexOfOrAdd(const QString& text)
     return index;
 }
 
-int ListField::indexOfOrAddUtf8(QByteArrayView utf8)
-{
-    const int index = m_items.indexOfOrAppendUtf8(utf8);
-    takeAddedItems();
-    return index;
-}
-
-// An item added without a change being told is not selected yet.
-void ListField::takeAddedItems()
-{
-    if (m_selected.size() < count())
-        m_selected.append(false);
-}
-
 void ListField::setSelected(int index, bool selected)
 {
     if (m_selected.at(index) == selected)
         return;
     m_selected[index] = selected;
     emit selectionChanged(index);
+}
+
+void ListField::selectUntoldFrom(int first)
+{
+    const auto unselected = std::find(m_selected.cbegin() + first, m_selected.cend(), false);
+    if (unselected == m_selected.cend())
+        return;
+    std::fill(m_selected.begin() + (unselected - m_selected.cbegin()), m_selected.end(), true);
+    m_selectionUntold = true;
+}
+
+void ListField::announceSelection()
+{
+    if (!std::exchange(m_selectionUntold, false))
+        return;
+    emit selectionChanged(-1);
 }
 
 void ListField::clearSelection()

@@ -97,6 +97,8 @@ public:
     // Selects one item; the other selections stay as they are.
     void select(int index) { setSelected(index, true); }
     void setSelected(int index, bool selected);
+    // Selects every item from `first` on, without the change being told, as selectUntold() does.
+    void selectUntoldFrom(int first);
     void clearSelection();
     QStringList selectedItems() const;
     QList<int> selectedIndices() const;
@@ -117,9 +119,40 @@ public:
     // them all at once by announceAddedItems(), and selects an added item only after that.
     int indexOfOrAdd(const QString& text);
     // The same for a text in UTF-8, as indexOfUtf8() takes it.
-    int indexOfOrAddUtf8(QByteArrayView utf8);
+    int indexOfOrAddUtf8(QByteArrayView utf8)
+    {
+        const int index = m_items.indexOfOrAppendUtf8(utf8);
+        takeAddedItems();
+        return index;
+    }
+    // The same for a text in `holder`, the bytes of a loaded document, which an added item shares
+    // rather than copying its text, until keepOwnCopies().
+    int indexOfOrAddUtf8(QByteArrayView utf8, const QByteArray& holder)
+    {
+        const int index = m_items.indexOfOrAppendUtf8(utf8, holder);
+        takeAddedItems();
+        return index;
+    }
+    // Copies the texts added sharing a document's bytes into the list, so that the list does not
+    // keep those bytes in memory once the document lets go of them.
+    void keepOwnCopies() { m_items.keepOwnCopies(); }
+    // Tells the list that `more` items may be added one by one, so that it makes room for them at
+    // once when it first needs more.
+    void expectMore(int more) { m_items.expectMore(more); }
     // Tells the items added by indexOfOrAdd() in one change of the items.
     void announceAddedItems() { emit itemsChanged(); }
+
+    // Selects the item without the change being told: a reader selecting many items one by one
+    // tells them all at once by announceSelection().
+    void selectUntold(int index)
+    {
+        if (isSelected(index))
+            return;
+        m_selected[index] = true;
+        m_selectionUntold = true;
+    }
+    // Tells the selections made by selectUntold() in one change of the selection.
+    void announceSelection();
 
 signals:
     void itemsChanged();
@@ -127,11 +160,17 @@ signals:
     void selectionChanged(int index);
 
 private:
-    void takeAddedItems();
+    // An item added without a change being told is not selected yet.
+    void takeAddedItems()
+    {
+        if (m_selected.size() < count())
+            m_selected.resize(count(), false);
+    }
 
     bool m_sorted;
     ListItems m_items;
     QList<bool> m_selected;
+    bool m_selectionUntold = false;
 };
 
 // An editable drop-down list: its value is its text, typed or chosen from its items. Setting the

@@ -30,7 +30,7 @@ QString childPath(const QString& parentPath, const char* name)
 // the same (its own fill type or function, or one the list does not know yet): it is added to the
 // end of the list and selected, so that the next Save writes it back instead of losing it. The
 // added names are told to the list's watchers together, when the selection ends, in one change of
-// the list, and selected then.
+// the list, and selected then; the selection is told once, after them.
 class ListSelection {
 public:
     static constexpr int noItem = -1;
@@ -49,23 +49,26 @@ public:
         return index;
     }
 
-    // The same for a name in UTF-8 as the document holds it, which is never made a QString.
-    int selectOrAddUtf8(QByteArrayView name)
+    // The same for a name in UTF-8 as the document holds it, which is never made a QString; an
+    // added one shares the document's bytes.
+    int selectOrAddUtf8(QByteArrayView name, const XmlDocument& document)
     {
-        const int index = m_list.indexOfOrAddUtf8(name);
+        const int index = m_list.indexOfOrAddUtf8(name, document.loadedBytes());
         select(index);
         return index;
     }
 
-    // Tells and selects the names the list lacked.
+    // Tells and selects the names the list lacked, and tells the selection. What the list was told
+    // to expect ends here too.
     void finish()
     {
-        if (m_list.count() == m_firstAdded)
-            return;
-        m_list.announceAddedItems();
-        for (int i = m_firstAdded; i < m_list.count(); ++i)
-            m_list.select(i);
-        m_firstAdded = m_list.count();
+        if (m_list.count() > m_firstAdded) {
+            m_list.announceAddedItems();
+            m_list.selectUntoldFrom(m_firstAdded);
+            m_firstAdded = m_list.count();
+        }
+        m_list.announceSelection();
+        m_list.expectMore(0);
     }
 
 private:
@@ -73,7 +76,7 @@ private:
     void select(int index)
     {
         if (index < m_firstAdded)
-            m_list.select(index);
+            m_list.selectUntold(index);
     }
 
     ListField& m_list;
@@ -92,6 +95,37 @@ void selectFillTypes(const QString& text, ListField& fillTypes)
             selection.selectOrAdd(name);
     }
 }
+
+// Each child element's position among the elements of its name under the same parent, from 1,
+// for its path in a note. The names are counted when a position is asked for, up to the element
+// asked for, so that a walk that asks for none looks at no name; elements are asked for in
+// document order.
+class SiblingPositions {
+public:
+    explicit SiblingPositions(XmlNode parent) : m_next(parent.firstChild()) {}
+
+    int of(XmlNode element)
+    {
+        for (; !(m_next == element); m_next = m_next.nextSibling())
+            count(m_next);
+        m_next = element.nextSibling();
+        return count(element);
+    }
+
+private:
+    // Nearly all are named "function", which are counted without a look-up.
+    int count(XmlNode node)
+    {
+        if (!node.isElement())
+            return 0;
+        const std::string_view name = node.utf8Name();
+        return name == std::string_view(F::Function) ? ++m_functions : ++m_others[name];
+    }
+
+    XmlNode m_next;
+    int m_functions = 0;
+    std::unordered_map<std::string_view, int> m_others;
+};
 
 bool has(XmlNode parent, const char* name)
 {
@@ -254,31 +288,50 @@ private:
     }
 
     // Every child element of the functions element counts, whatever its name; an empty one names
-    // nothing. Comments and text beside them name none.
+    // nothing. Comments and text beside them name none. Nearly all hold one text, which is looked
+    // up as the document holds it.
     void readFunctions(XmlNode functions, const QString& path)
     {
         if (functions.isNull())
             return;
-        ListSelection selection(m_fields.functions);
-        // Each function's position among those of its name, for its path in a note; nearly all are
-        // named "function", which are counted without a look-up.
-        int functionsSeen = 0;
-        std::unordered_map<std::string_view, int> othersSeen;
-        for (XmlNode function = functions.firstChild(); !function.isNull(); function = function.nextSibling()) {
+        ListField& list = m_fields.functions;
+        const int listed = list.count();
+        bool expectsMore = false;
+        ListSelection selection(list);
+        SiblingPositions positions(functions);
+        for (XmlNode function = functions.firstChild();; function = function.nextSibling()) {
+            if (const std::optional<QByteArrayView> name = function.nonEmptySingleTextUtf8()) {
+                m_opened.functionItems << selection.selectOrAddUtf8(*name, m_document);
+                // Once names the list lacks come, more are likely to: the list makes room for
+                // about as many as there are functions left, rather than growing again and again.
+                if (!expectsMore && list.count() > listed) {
+                    list.expectMore(linesOfTheRest(functions, function));
+                    expectsMore = true;
+                }
+                continue;
+            }
+            if (function.isNull())
+                break;
             if (!function.isElement())
                 continue;
-            const std::string_view name = function.utf8Name();
-            const int position = name == std::string_view(F::Function) ? ++functionsSeen : ++othersSeen[name];
-            m_opened.functionItems << selectFunction(selection, function, path, position);
+            m_opened.functionItems << selectOtherFunction(selection, function, path, positions.of(function));
         }
     }
 
-    int selectFunction(ListSelection& selection, XmlNode function, const QString& path, int position)
+    // The lines from `child` to the last child of `parent`: as many as there are children left
+    // where each stands on a line of its own, as a descriptor lays them out, found without walking
+    // them.
+    int linesOfTheRest(XmlNode parent, XmlNode child) const
     {
-        if (function.holdsText()) {
-            const QByteArrayView utf8 = function.utf8Text();
-            return utf8.isEmpty() ? ListSelection::noItem : selection.selectOrAddUtf8(utf8);
-        }
+        return int(m_document.lineOf(parent.lastChild()) - m_document.lineOf(child) + 1);
+    }
+
+    // A function that holds no text but an empty one, or a text in parts, or its texts in
+    // languages.
+    int selectOtherFunction(ListSelection& selection, XmlNode function, const QString& path, int position)
+    {
+        if (function.holdsText())
+            return ListSelection::noItem;
         const QString name = function.nodeName();
         const QString functionPath =
             path + u'/' + (position == 1 ? name : QStringLiteral("%1[%2]").arg(name).arg(position));

@@ -2,8 +2,9 @@
 
 #include "xml/XmlCharacters.h"
 
-#include <QVarLengthArray>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -13,68 +14,50 @@ constexpr char foldedAscii(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-enum class Letters {
-    FoldedAscii, // ASCII without capitals: the text is its own fold
-    Ascii,
-    Other,
-};
-
-// Whether the UTF-8 is ASCII, and then whether it is already folded (has no capitals). One pass
-// without an early exit, over bytes, which the compiler makes into few steps of many bytes.
-Letters lettersOf(QByteArrayView utf8)
+bool holdsOnlyAscii(QByteArrayView utf8)
 {
-    unsigned char highBits = 0;
-    unsigned char capitals = 0;
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        highBits |= byte;
-        capitals |= static_cast<unsigned char>(byte - 'A') < 26;
-    }
-    return highBits >= 0x80 ? Letters::Other : capitals ? Letters::Ascii : Letters::FoldedAscii;
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The hash of the fold of an ASCII text.
-size_t hashOfLowered(QByteArrayView ascii)
+// One step of the hash: the product of the state, with the next eight bytes in, and an odd
+// constant, its two halves folded together so that every bit of the input moves the low bits.
+quint64 mixed(quint64 state, quint64 word)
 {
-    QVarLengthArray<char, 64> lowered(ascii.size());
-    std::transform(ascii.begin(), ascii.end(), lowered.begin(), foldedAscii);
-    return qHash(QByteArrayView(lowered.data(), lowered.size()));
+    const unsigned __int128 product = static_cast<unsigned __int128>(state ^ word) * 0x9E3779B97F4A7C15U;
+    return quint64(product) ^ quint64(product >> 64);
+}
+
+quint64 eightBytesAt(const char* bytes)
+{
+    quint64 word;
+    std::memcpy(&word, bytes, 8);
+    return word;
 }
 
 } // namespace
 
-// A text as the index compares texts: its case-folded UTF-16, and the hash of the fold's UTF-8,
-// which texts of one fold share. An ASCII text is kept as its bytes, which are compared a byte at a
-// time, and hashed as they are when they hold no capital, else in lower case; any other text is
-// folded by QString.
+// A text as the index compares texts. A text from UTF-8 is first compared as spelled, byte for
+// byte: the texts of a file are mostly spelled as the list spells them. Then an ASCII text is
+// compared by its bytes without regard to letter case, and any other by its fold, which QString
+// makes.
 class ListItems::Folded {
 public:
-    static Folded ofUtf8(QByteArrayView utf8)
-    {
-        switch (lettersOf(utf8)) {
-        case Letters::FoldedAscii:
-            return Folded(utf8, qHash(utf8));
-        case Letters::Ascii:
-            return Folded(utf8, hashOfLowered(utf8));
-        case Letters::Other:
-            break;
-        }
-        return ofFold(Xml::fromUtf8(utf8.data(), utf8.size()).toCaseFolded());
-    }
+    static Folded ofAscii(QByteArrayView ascii) { return Folded(ascii, true, true, {}); }
+    static Folded ofOtherUtf8(QByteArrayView utf8) { return Folded(utf8, true, false, foldOf(utf8)); }
+    static Folded ofUtf8(QByteArrayView utf8) { return holdsOnlyAscii(utf8) ? ofAscii(utf8) : ofOtherUtf8(utf8); }
+    static Folded ofText(const QString& text) { return Folded({}, false, false, text.toCaseFolded()); }
 
-    static Folded ofText(const QString& text) { return ofFold(text.toCaseFolded()); }
+    bool isAscii() const { return m_isAscii; }
+    const QString& fold() const { return m_fold; }
 
-    size_t hash() const { return m_hash; }
-
-    // Whether the text is the ASCII text `utf8` spells: a short cut for the texts of a file, which
-    // are mostly spelled as the list spells them.
-    bool isSpelled(QByteArrayView utf8) const { return m_isAscii && m_ascii == utf8; }
+    // Whether this is a text from UTF-8 spelled as `utf8`.
+    bool isSpelled(QByteArrayView utf8) const { return m_isUtf8 && m_utf8 == utf8; }
 
     friend bool operator==(const Folded& a, const Folded& b)
     {
         if (a.m_isAscii && b.m_isAscii)
-            return a.m_ascii.size() == b.m_ascii.size() &&
-                   std::equal(a.m_ascii.begin(), a.m_ascii.end(), b.m_ascii.begin(),
+            return a.m_utf8.size() == b.m_utf8.size() &&
+                   std::equal(a.m_utf8.begin(), a.m_utf8.end(), b.m_utf8.begin(),
                               [](char x, char y) { return foldedAscii(x) == foldedAscii(y); });
         if (a.m_isAscii || b.m_isAscii)
             return a.m_isAscii ? a.foldsTo(b.m_fold) : b.foldsTo(a.m_fold);
@@ -82,36 +65,36 @@ public:
     }
 
 private:
-    Folded(QByteArrayView ascii, size_t hash) : m_isAscii(true), m_ascii(ascii), m_hash(hash) {}
-    Folded(QString fold, size_t hash) : m_isAscii(false), m_fold(std::move(fold)), m_hash(hash) {}
-
-    static Folded ofFold(QString fold)
+    Folded(QByteArrayView utf8, bool isUtf8, bool isAscii, QString fold)
+        : m_utf8(utf8), m_isUtf8(isUtf8), m_isAscii(isAscii), m_fold(std::move(fold))
     {
-        const size_t hash = qHash(fold.toUtf8());
-        return Folded(std::move(fold), hash);
     }
+
+    static QString foldOf(QByteArrayView utf8) { return Xml::fromUtf8(utf8.data(), utf8.size()).toCaseFolded(); }
 
     // Whether this ASCII text folds to `fold`.
     bool foldsTo(const QString& fold) const
     {
-        return m_ascii.size() == fold.size() &&
-               std::equal(m_ascii.begin(), m_ascii.end(), fold.begin(),
+        return m_utf8.size() == fold.size() &&
+               std::equal(m_utf8.begin(), m_utf8.end(), fold.begin(),
                           [](char x, QChar y) { return char16_t(foldedAscii(x)) == y.unicode(); });
     }
 
+    // The text as spelled, for a text from UTF-8.
+    QByteArrayView m_utf8;
+    bool m_isUtf8;
     bool m_isAscii;
-    QByteArrayView m_ascii;
+    // The fold of a text that is not ASCII.
     QString m_fold;
-    size_t m_hash;
 };
 
 void ListItems::clear()
 {
     m_bytes.clear();
-    m_ends.clear();
+    m_shared.clear();
+    m_ranges.clear();
     m_withoutUtf8.clear();
     m_slots.clear();
-    m_used = 0;
 }
 
 QString ListItems::text(int index) const
@@ -121,39 +104,74 @@ QString ListItems::text(int index) const
     return m_withoutUtf8.value(index);
 }
 
-ListItems::Folded ListItems::foldedItem(int index) const
+// The hash of the bytes with bit 5 of each set (or 0x20), and whether they are all ASCII, in one
+// pass, eight bytes at a time. Setting bit 5 gives both cases of an ASCII letter the value of the
+// small letter and leaves any other ASCII character one of its own, so that an ASCII text hashes
+// as its fold does. The last eight bytes are read where they end, overlapping the eight before,
+// and a text of fewer than eight bytes as two overlapping halves or as its first, middle and last
+// byte: the hash has to take in every byte, but may take one twice.
+ListItems::Hashed ListItems::hashOfUtf8(QByteArrayView utf8)
 {
-    if (const std::optional<QByteArrayView> bytes = utf8(index))
-        return Folded::ofUtf8(*bytes);
-    return Folded::ofText(m_withoutUtf8.value(index));
+    constexpr quint64 bit5 = 0x2020202020202020U;
+    const char* bytes = utf8.data();
+    const auto size = size_t(utf8.size());
+    quint64 state = mixed(0x243F6A8885A308D3U, size);
+    quint64 allBits = 0;
+    const auto take = [&](quint64 word) {
+        allBits |= word;
+        state = mixed(state, word | bit5);
+    };
+    if (size >= 8) {
+        for (size_t i = 0; i + 8 < size; i += 8)
+            take(eightBytesAt(bytes + i));
+        take(eightBytesAt(bytes + size - 8));
+    } else if (size >= 4) {
+        quint32 first;
+        quint32 last;
+        std::memcpy(&first, bytes, 4);
+        std::memcpy(&last, bytes + size - 4, 4);
+        take(quint64(first) << 32 | last);
+    } else if (size > 0) {
+        const auto byteAt = [&](size_t i) { return quint64(static_cast<unsigned char>(bytes[i])); };
+        take(byteAt(0) << 16 | byteAt(size / 2) << 8 | byteAt(size - 1));
+    }
+    return {quint32(state), (allBits & 0x8080808080808080U) == 0};
+}
+
+// A text beyond ASCII is hashed by the UTF-8 of its fold, as an ASCII text is, so that one whose
+// fold is an ASCII text (the Kelvin sign, the long s) meets that text.
+quint32 ListItems::hashOfFold(const QString& fold)
+{
+    return hashOfUtf8(fold.toUtf8()).hash;
 }
 
 int ListItems::indexOf(const QString& text) const
 {
-    return find(Folded::ofText(text));
+    const Folded folded = Folded::ofText(text);
+    return find(hashOfFold(folded.fold()), [&](int index) { return holds(index, folded); });
 }
 
 int ListItems::indexOfUtf8(QByteArrayView utf8) const
 {
-    return find(Folded::ofUtf8(utf8));
-}
-
-int ListItems::find(const Folded& folded) const
-{
-    if (m_slots.empty())
-        return -1;
-    return m_slots[slotFor(folded)].position;
+    const Hashed hashed = hashOfUtf8(utf8);
+    if (hashed.isAscii)
+        return find(hashed.hash, [&](int index) { return holdsAscii(index, utf8); });
+    const Folded folded = Folded::ofOtherUtf8(utf8);
+    return find(hashOfFold(folded.fold()), [&](int index) { return holds(index, folded); });
 }
 
 void ListItems::append(const QString& text)
 {
-    indexOrTake(Folded::ofText(text), count());
+    const Folded folded = Folded::ofText(text);
+    indexOrTake(hashOfFold(folded.fold()), count(), [&](int index) { return holds(index, folded); });
     store(text);
 }
 
 int ListItems::indexOfOrAppend(const QString& text)
 {
-    const int position = indexOrTake(Folded::ofText(text), count());
+    const Folded folded = Folded::ofText(text);
+    const int position =
+        indexOrTake(hashOfFold(folded.fold()), count(), [&](int index) { return holds(index, folded); });
     if (position == count())
         store(text);
     return position;
@@ -161,47 +179,118 @@ int ListItems::indexOfOrAppend(const QString& text)
 
 int ListItems::indexOfOrAppendUtf8(QByteArrayView utf8)
 {
-    const int position = indexOrTake(Folded::ofUtf8(utf8), count());
-    if (position == count()) {
-        m_bytes.append(utf8);
-        m_ends.push_back(quint32(m_bytes.size()));
+    return indexOfOrAppendHashed(utf8, nullptr);
+}
+
+int ListItems::indexOfOrAppendUtf8(QByteArrayView utf8, const QByteArray& holder)
+{
+    return indexOfOrAppendHashed(utf8, &holder);
+}
+
+int ListItems::indexOfOrAppendHashed(QByteArrayView utf8, const QByteArray* holder)
+{
+    const Hashed hashed = hashOfUtf8(utf8);
+    return hashed.isAscii ? indexOfOrAppendAscii(utf8, hashed.hash, holder) : indexOfOrAppendOtherUtf8(utf8, holder);
+}
+
+// indexOrTake() and holdsAscii() written out, as nearly every look-up of a reader comes here.
+int ListItems::indexOfOrAppendAscii(QByteArrayView ascii, quint32 hash, const QByteArray* holder)
+{
+    if (needsRoomForOneMore())
+        growIndex();
+    const quint32 mask = positionMask();
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const quint32 slot = m_slots[i];
+        if (slot == freeSlot) {
+            const int position = count();
+            m_slots[i] = (hash & ~mask) | quint32(position);
+            appendUtf8(ascii, holder);
+            return position;
+        }
+        const int position = int(slot & mask);
+        if ((slot & ~mask) == (hash & ~mask) && (isSpelled(position, ascii) || holdsIgnoringCase(position, ascii)))
+            return position;
     }
+}
+
+int ListItems::indexOfOrAppendOtherUtf8(QByteArrayView utf8, const QByteArray* holder)
+{
+    const Folded folded = Folded::ofOtherUtf8(utf8);
+    const int position =
+        indexOrTake(hashOfFold(folded.fold()), count(), [&](int index) { return holds(index, folded); });
+    if (position == count())
+        appendUtf8(utf8, holder);
     return position;
 }
 
-// The position of the first item of the folded text, or when the index has none, `position`,
-// which the index then holds for it.
-int ListItems::indexOrTake(const Folded& folded, int position)
+void ListItems::appendUtf8(QByteArrayView utf8, const QByteArray* holder)
 {
-    makeRoomForOneMore();
-    Slot& slot = m_slots[slotFor(folded)];
-    if (slot.position < 0) {
-        slot = {quint32(folded.hash()), position};
-        ++m_used;
+    const std::less_equal<const char*> notAfter;
+    if (holder && notAfter(holder->constData(), utf8.data()) &&
+        notAfter(utf8.data() + utf8.size(), holder->constData() + holder->size())) {
+        // Texts of one document at a time: those of another before it become the list's own.
+        if (m_shared.constData() != holder->constData()) {
+            keepOwnCopies();
+            m_shared = *holder;
+        }
+        const auto begin = quint32(utf8.data() - m_shared.constData());
+        m_ranges.push_back({begin | sharedBit, begin + quint32(utf8.size())});
+        return;
     }
-    return slot.position;
+    const auto begin = quint32(m_bytes.size());
+    m_bytes.append(utf8);
+    m_ranges.push_back({begin, quint32(m_bytes.size())});
+}
+
+void ListItems::keepOwnCopies()
+{
+    if (m_shared.isNull())
+        return;
+    for (Range& range : m_ranges) {
+        if (!(range.begin & sharedBit))
+            continue;
+        const quint32 begin = range.begin & ~sharedBit;
+        const auto ownBegin = quint32(m_bytes.size());
+        m_bytes.append(m_shared.constData() + begin, qsizetype(range.end - begin));
+        range = {ownBegin, quint32(m_bytes.size())};
+    }
+    m_shared = QByteArray();
 }
 
 // An item with a lone surrogate has no UTF-8 of its own: toUtf8() would stand in a replacement
 // character, which a file's text could spell without naming this item.
 void ListItems::store(const QString& text)
 {
-    if (text.isValidUtf16())
-        m_bytes.append(text.toUtf8());
-    else
-        m_withoutUtf8.insert(count(), text);
-    m_ends.push_back(quint32(m_bytes.size()));
+    if (text.isValidUtf16()) {
+        appendUtf8(text.toUtf8());
+        return;
+    }
+    m_withoutUtf8.insert(count(), text);
+    const auto end = quint32(m_bytes.size());
+    m_ranges.push_back({end, end});
 }
 
+// An item's own text is replaced where it stands, the own texts behind it moved along; one that
+// shares a document's bytes gets its new text at the end of the list's own block.
 void ListItems::replace(int index, const QString& text)
 {
-    const qsizetype first = begin(index);
-    const qsizetype oldSize = m_ends.at(size_t(index)) - first;
     const QByteArray bytes = text.isValidUtf16() ? text.toUtf8() : QByteArray();
-    m_bytes.replace(first, oldSize, bytes);
-    const qsizetype shift = bytes.size() - oldSize;
-    for (size_t i = size_t(index); i < m_ends.size(); ++i)
-        m_ends[i] = quint32(m_ends[i] + shift);
+    Range& range = m_ranges.at(size_t(index));
+    if (range.begin & sharedBit) {
+        range.begin = quint32(m_bytes.size());
+        m_bytes.append(bytes);
+    } else {
+        const quint32 oldEnd = range.end;
+        m_bytes.replace(range.begin, range.end - range.begin, bytes);
+        const qint64 shift = bytes.size() - qint64(oldEnd - range.begin);
+        for (Range& other : m_ranges) {
+            if (!(other.begin & sharedBit) && other.begin >= oldEnd && &other != &range) {
+                other.begin = quint32(other.begin + shift);
+                other.end = quint32(other.end + shift);
+            }
+        }
+    }
+    range.end = range.begin + quint32(bytes.size());
     if (text.isValidUtf16())
         m_withoutUtf8.remove(index);
     else
@@ -209,15 +298,55 @@ void ListItems::replace(int index, const QString& text)
     rebuildIndex();
 }
 
-size_t ListItems::slotFor(const Folded& folded) const
+ListItems::Folded ListItems::foldedItem(int index) const
 {
-    const size_t mask = m_slots.size() - 1;
-    const auto hash = quint32(folded.hash());
+    if (const std::optional<QByteArrayView> bytes = utf8(index))
+        return Folded::ofUtf8(*bytes);
+    return Folded::ofText(m_withoutUtf8.value(index));
+}
+
+template <typename Holds> int ListItems::indexOrTake(quint32 hash, int position, const Holds& holds)
+{
+    if (needsRoomForOneMore())
+        growIndex();
+    return take(hash, position, holds);
+}
+
+template <typename Holds> int ListItems::take(quint32 hash, int position, const Holds& holds)
+{
+    quint32& slot = m_slots[slotFor(hash, holds)];
+    if (slot == freeSlot)
+        slot = (hash & ~positionMask()) | quint32(position);
+    return int(slot & positionMask());
+}
+
+template <typename Holds> int ListItems::find(quint32 hash, const Holds& holds) const
+{
+    if (m_slots.empty())
+        return -1;
+    const quint32 slot = m_slots[slotFor(hash, holds)];
+    return slot == freeSlot ? -1 : int(slot & positionMask());
+}
+
+template <typename Holds> size_t ListItems::slotFor(quint32 hash, const Holds& holds) const
+{
+    const quint32 mask = positionMask();
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = m_slots[i];
-        if (slot.position < 0 || (slot.hash == hash && holds(slot.position, folded)))
+        const quint32 slot = m_slots[i];
+        if (slot == freeSlot || ((slot & ~mask) == (hash & ~mask) && holds(int(slot & mask))))
             return i;
     }
+}
+
+// The bytes as spelled first: a file mostly spells a name as the list does.
+bool ListItems::holdsAscii(int index, QByteArrayView ascii) const
+{
+    return isSpelled(index, ascii) || holdsIgnoringCase(index, ascii);
+}
+
+bool ListItems::holdsIgnoringCase(int index, QByteArrayView ascii) const
+{
+    return foldedItem(index) == Folded::ofAscii(ascii);
 }
 
 bool ListItems::holds(int index, const Folded& folded) const
@@ -226,28 +355,36 @@ bool ListItems::holds(int index, const Folded& folded) const
     return (bytes && folded.isSpelled(*bytes)) || foldedItem(index) == folded;
 }
 
-void ListItems::makeRoomForOneMore()
+void ListItems::growIndex()
 {
-    if (4 * (m_used + 1) <= 3 * qsizetype(m_slots.size()))
-        return;
-    std::vector<Slot> old(std::max<size_t>(16, 2 * m_slots.size()));
-    old.swap(m_slots);
-    // The texts of the slots differ, so each goes to the first free place from its hash on.
-    const size_t mask = m_slots.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.position < 0)
-            continue;
-        size_t i = slot.hash & mask;
-        while (m_slots[i].position >= 0)
-            i = (i + 1) & mask;
-        m_slots[i] = slot;
-    }
+    indexItemsIn(std::max(2 * m_slots.size(), indexSizeFor(std::max(count() + 1, m_expected))));
 }
 
 void ListItems::rebuildIndex()
 {
-    m_slots.clear();
-    m_used = 0;
-    for (int i = 0; i < count(); ++i)
-        indexOrTake(foldedItem(i), i);
+    indexItemsIn(indexSizeFor(count()));
+}
+
+size_t ListItems::indexSizeFor(int items)
+{
+    size_t size = 16;
+    while (4 * size_t(items) > 3 * size)
+        size *= 2;
+    return size;
+}
+
+// In the items' order, so that the first item of each fold is the one found.
+void ListItems::indexItemsIn(size_t size)
+{
+    m_slots.assign(size, freeSlot);
+    for (int i = 0; i < count(); ++i) {
+        if (const std::optional<QByteArrayView> bytes = utf8(i)) {
+            if (const Hashed hashed = hashOfUtf8(*bytes); hashed.isAscii) {
+                take(hashed.hash, i, [&](int index) { return holdsAscii(index, *bytes); });
+                continue;
+            }
+        }
+        const Folded folded = foldedItem(i);
+        take(hashOfFold(folded.fold()), i, [&](int index) { return holds(index, folded); });
+    }
 }

@@ -120,6 +120,8 @@ void newDescriptor(Workspace& workspace, const QString& lastAuthor, const DataFo
     workspace.currentFileName.clear();
     workspace.opened = OpenedDescriptor();
     workspace.texts.clear();
+    // The functions read from the last file share its bytes, which go with it.
+    workspace.fields.functions.keepOwnCopies();
     workspace.document.clear();
     workspace.document.loadFromBytes(data.templateBytes(), data.templateDescriptor());
 

@@ -47,6 +47,8 @@ public:
     // the children that visits each once, where count() and item() each walk the list again.
     XmlNode firstChild() const { return XmlNode(m_node.first_child()); }
     XmlNode nextSibling() const { return XmlNode(m_node.next_sibling()); }
+    // The last child node, or a null node; in one step.
+    XmlNode lastChild() const { return XmlNode(m_node.last_child()); }
 
     // Whether this is a text or a character-data node.
     bool isText() const { return m_node.type() == pugi::node_pcdata || m_node.type() == pugi::node_cdata; }
@@ -84,6 +86,20 @@ public:
     // Whether text() can take the element's content: it holds nothing, or one text or
     // character-data node.
     bool holdsText() const;
+
+    // The UTF-8 of the one text or character-data node of an element that holds just that, as
+    // utf8Text() gives it, when it is not empty; nothing for an element that holds anything else,
+    // nothing or an empty text, and for any other node, a null node included. Fewer steps into the
+    // tree than holdsText() and utf8Text(), for a reader that looks at many such elements.
+    std::optional<QByteArrayView> nonEmptySingleTextUtf8() const
+    {
+        // The value of the first text or character-data child, "" when there is none; only an
+        // element or the document has children, and the document holds no text.
+        const char* const text = m_node.child_value();
+        if (*text == 0 || m_node.first_child().next_sibling())
+            return std::nullopt;
+        return QByteArrayView(text);
+    }
 
     // The text of an element whose children are only texts, character-data sections and comments,
     // such as a text beside a comment or a text followed by a CDATA section: its texts and sections
@@ -225,6 +241,11 @@ public:
     XmlNode beginRebuild();
     XmlNode appendKept(XmlNode parent, const XmlNode& source);
     XmlNode replaceWithKept(XmlNode& node, const XmlNode& source);
+
+    // The bytes the document was loaded from, which its unchanged names and values point into and
+    // which nothing changes once loaded: a text read from the document can share them, as long as
+    // it keeps them, rather than be copied.
+    const QByteArray& loadedBytes() const { return m_buffer; }
 
     // The document element as the file held it when it was loaded: the one set aside, or while
     // there is none the document element itself, which nothing has changed yet. A null node when

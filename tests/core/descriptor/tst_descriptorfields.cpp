@@ -226,10 +226,40 @@ private slots:
         QTest::newRow("empty item") << QStringList{"", "a"} << QStringList{} << "" << 0;
         QTest::newRow("a leading U+FEFF is part of the text")
             << QStringList{QString(QChar(0xFEFF)) + "baler", "baler"} << QStringList{} << "baler" << 1;
+        // The index hashes the bytes with bit 5 set, which gives both cases of a letter one value,
+        // and other ASCII pairs too: those are other texts all the same.
+        const QStringList bit5{"a@b", "$l10n_function_[own]", "$l10n_function_^_"};
+        QTest::newRow("@ is not `") << bit5 << QStringList{} << "A`B" << -1;
+        QTest::newRow("[ ] are not { }") << bit5 << QStringList{} << "$L10N_FUNCTION_{OWN}" << -1;
+        QTest::newRow("^ _ are not ~ DEL") << bit5 << QStringList{} << "$l10n_function_~\x7F" << -1;
+        QTest::newRow("[ ] in other case") << bit5 << QStringList{} << "$L10N_FUNCTION_[OWN]" << 1;
+        QTest::newRow("letters beyond ASCII whose bytes differ in bit 5: other letters")
+            << QStringList{"\u0100x"} << QStringList{} << "\u0120x" << -1;
+        QTest::newRow("a letter beyond ASCII in other case, after eight bytes")
+            << QStringList{"$l10n_function_\u0101x"} << QStringList{} << "$L10N_FUNCTION_\u0100X" << 0;
+        // Hashed as eight bytes at a time, the last eight where they end, or shorter texts in parts.
+        const QStringList lengths{"a",
+                                  "ab",
+                                  "abc",
+                                  "abcd",
+                                  "abcdefg",
+                                  "abcdefgh",
+                                  "abcdefghi",
+                                  "abcdefghijklmnop",
+                                  "abcdefghijklmnopq",
+                                  "abcdefghijklmnopqrstuvwxyz"};
+        for (int i = 0; i < lengths.size(); ++i) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 bytes in capitals").arg(lengths.at(i).size())))
+                << lengths << QStringList{} << lengths.at(i).toUpper() << i;
+            QTest::newRow(qPrintable(QStringLiteral("%1 bytes, the last other").arg(lengths.at(i).size())))
+                << lengths << QStringList{} << lengths.at(i).chopped(1) + u'#' << -1;
+        }
         // Such an item has no UTF-8 of its own: a file's text spelling its stand-in is not it.
         const QStringList loneSurrogate{QStringLiteral("a") + QChar(0xD800)};
         QTest::newRow("lone surrogate, replacement character") << loneSurrogate << QStringList{} << "a\uFFFD" << -1;
         QTest::newRow("lone surrogate, question mark") << loneSurrogate << QStringList{} << "a?" << -1;
+        QTest::newRow("an empty text is not an item without UTF-8")
+            << QStringList{QString(QChar(0xD800)), ""} << QStringList{} << "" << 1;
     }
 
     void lookUpByUtf8AgreesWithLookUpByText()
@@ -248,12 +278,23 @@ private slots:
     }
 
     // Names added one by one, by their text or their UTF-8 as a reader adds them, are each added
-    // once and found again in other letter case, however many there are; an item keeps its text
-    // and its UTF-8 as given, and a renamed one is found by its new text alone.
+    // once and found again in other letter case, however many there are and whatever number of
+    // them the list was told to expect; an item keeps its text and its UTF-8 as given, and a
+    // renamed one is found by its new text alone.
+    void manyAddedNamesAreFoundInEveryCase_data()
+    {
+        QTest::addColumn<int>("expected");
+        QTest::newRow("none expected") << 0;
+        QTest::newRow("fewer expected") << 100;
+        QTest::newRow("as many expected") << 3000;
+    }
+
     void manyAddedNamesAreFoundInEveryCase()
     {
+        QFETCH(int, expected);
         ListField list(false);
         list.setItems({"$l10n_function_baler"});
+        list.expectMore(expected);
         for (int i = 0; i < 3000; ++i) {
             const QString name = QStringLiteral("own%1Käse").arg(i);
             QCOMPARE(i % 2 ? list.indexOfOrAdd(name) : list.indexOfOrAddUtf8(name.toUtf8()), i + 1);
@@ -274,6 +315,88 @@ private slots:
         QCOMPARE(list.indexOfUtf8("ÖLPUMPE"), 5);
         QCOMPARE(list.indexOf("own5Käse"), 6);
         QCOMPARE(list.item(6), QString("own5Käse"));
+    }
+
+    // The items alike but for case are items all the same: one of another text after many of them
+    // is found at its place, however far behind the index's own count of texts it stands.
+    void aTextAfterManyAlikeButForCaseIsFound()
+    {
+        QStringList items;
+        for (int i = 0; i < 100; ++i)
+            items << (i % 2 ? u"Baler"_s : u"BALER"_s);
+        items << u"Sprayer"_s;
+        ListField list(false);
+        list.setItems(items);
+        QCOMPARE(list.indexOfUtf8("sprayer"), 100);
+        QCOMPARE(list.indexOf(u"SPRAYER"_s), 100);
+        QCOMPARE(list.indexOfOrAddUtf8("baler"), 0);
+        QCOMPARE(list.indexOfOrAddUtf8("mower"), 101);
+        list.addItems(QStringList(200, u"sprayer"_s));
+        QCOMPARE(list.indexOfOrAddUtf8("Mower"), 101);
+        QCOMPARE(list.indexOfOrAddUtf8("tedder"), 302);
+        QCOMPARE(list.indexOfUtf8("SPRAYER"), 100);
+    }
+
+    // Names read from a document's bytes share them: the items read the same however the list
+    // changes after, when the document lets go of its bytes, when the list copies them into its
+    // own block, and when names come from another document.
+    void namesSharingADocumentsBytesReadTheSame_data()
+    {
+        QTest::addColumn<ChangeList>("change");
+        QTest::addColumn<QStringList>("items");
+
+        const QStringList read{"own", "$l10n_function_baler", "Käse", "mower", "$l10n_function_new", "Öl"};
+        QTest::newRow("as read") << ChangeList([](ListField&) {}) << read;
+        QTest::newRow("copied into the list") << ChangeList([](ListField& list) { list.keepOwnCopies(); }) << read;
+        QTest::newRow("copied twice") << ChangeList([](ListField& list) {
+            list.keepOwnCopies();
+            list.keepOwnCopies();
+        }) << read;
+        QTest::newRow("a shared one renamed, longer")
+            << ChangeList([](ListField& list) { list.renameItem(4, u"$l10n_function_newer"_s); })
+            << QStringList{"own", "$l10n_function_baler", "Käse", "mower", "$l10n_function_newer", "Öl"};
+        QTest::newRow("an own one renamed before shared ones, shorter")
+            << ChangeList([](ListField& list) { list.renameItem(0, u"o"_s); })
+            << QStringList{"o", "$l10n_function_baler", "Käse", "mower", "$l10n_function_new", "Öl"};
+        QTest::newRow("copied, then renamed between others") << ChangeList([](ListField& list) {
+            list.keepOwnCopies();
+            list.renameItem(3, u"Mähwerk mit Aufbereiter"_s);
+            list.renameItem(5, u""_s);
+        }) << QStringList{"own", "$l10n_function_baler", "Käse", "Mähwerk mit Aufbereiter", "$l10n_function_new", ""};
+        QTest::newRow("names of another document") << ChangeList([](ListField& list) {
+            const QByteArray other = "<function>tedder</function><function>MOWER</function><function>rake</function>";
+            list.indexOfOrAddUtf8(QByteArrayView(other).sliced(10, 6), other);
+            list.indexOfOrAddUtf8(QByteArrayView(other).sliced(37, 5), other);
+            list.indexOfOrAddUtf8(QByteArrayView(other).sliced(63, 4), other);
+        }) << read + QStringList{"tedder", "rake"};
+        QTest::newRow("an item added after, of a text elsewhere")
+            << ChangeList([](ListField& list) { list.indexOfOrAddUtf8("rake", QByteArray("unrelated")); })
+            << read + QStringList{"rake"};
+    }
+
+    void namesSharingADocumentsBytesReadTheSame()
+    {
+        QFETCH(ChangeList, change);
+        QFETCH(QStringList, items);
+
+        ListField list(false);
+        list.setItems({u"own"_s, u"$l10n_function_baler"_s});
+        {
+            const QByteArray document = QStringLiteral("<f>$L10N_FUNCTION_BALER</f><f>Käse</f><f>mower</f>"
+                                                       "<f>$l10n_function_new</f><f>Öl</f><f>MOWER</f>")
+                                            .toUtf8();
+            for (qsizetype at = document.indexOf("<f>"); at >= 0; at = document.indexOf("<f>", at + 1)) {
+                const qsizetype end = document.indexOf("</f>", at);
+                list.indexOfOrAddUtf8(QByteArrayView(document).sliced(at + 3, end - at - 3), document);
+            }
+        }
+        change(list);
+        QCOMPARE(list.items(), items);
+        for (int i = 0; i < items.size(); ++i) {
+            QCOMPARE(list.itemUtf8(i)->toByteArray(), items.at(i).toUtf8());
+            QCOMPARE(list.indexOf(items.at(i).toUpper()), i);
+            QCOMPARE(list.indexOfUtf8(items.at(i).toUpper().toUtf8()), i);
+        }
     }
 
     // Renaming the first of two items alike but for case makes the other the one found.

@@ -395,6 +395,16 @@ private slots:
         QTest::newRow("a function holding other markup selects nothing and is noted")
             << listed << QByteArray("<function><en>x<b/></en></function>") << QStringList{} << QStringList{}
             << QStringList{"kept storeItems/storeItem/functions/function:4"};
+        QTest::newRow("a noted function's place counts the elements of its name alone")
+            << listed
+            << QByteArray("<other>kelvinPump</other><!--c--><function><en>x<b/></en></function>\n"
+                          "<other><en>y<b/></en></other><function>Kältemaschine</function>"
+                          "<other>a<!--c--></other><function/><other><en>z<b/></en></other>")
+            << QStringList{"a"} << QStringList{"Kältemaschine", "kelvinPump", "a"}
+            << QStringList{"kept storeItems/storeItem/functions/function:4",
+                           "kept storeItems/storeItem/functions/other[2]:5",
+                           "in parts storeItems/storeItem/functions/other[3]:5",
+                           "kept storeItems/storeItem/functions/other[4]:5"};
     }
 
     void functionsFoundBySpellingOrIgnoringCaseReadAlike()
@@ -478,6 +488,12 @@ private slots:
         int fillTypeListChanges = 0;
         connect(&fields.functions, &ListField::itemsChanged, this, [&] { ++functionListChanges; });
         connect(&fields.fillTypes, &ListField::itemsChanged, this, [&] { ++fillTypeListChanges; });
+        // The selection is told once too, after the items, as a change of several.
+        QList<int> functionSelectionChanges;
+        connect(&fields.functions, &ListField::selectionChanged, this, [&](int index) {
+            QCOMPARE(functionListChanges, 1);
+            functionSelectionChanges << index;
+        });
         XmlDocument document;
         QString currentFile;
         OpenedDescriptor opened;
@@ -485,6 +501,7 @@ private slots:
 
         QCOMPARE(functionListChanges, 1);
         QCOMPARE(fillTypeListChanges, 1);
+        QCOMPARE(functionSelectionChanges, QList<int>{-1});
         QCOMPARE(fields.functions.items(), knownFunctions + expectedFunctions);
         QCOMPARE(fields.functions.selectedItems(), expectedFunctions);
         QCOMPARE(fields.fillTypes.selectedItems().size(), 20000);

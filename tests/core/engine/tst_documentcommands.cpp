@@ -121,6 +121,32 @@ private slots:
         QVERIFY(!contents(opened.file).contains("extraSourceFiles"));
     }
 
+    // The functions a file adds to the list stay its items, as read, through the next Open and New,
+    // whose documents no longer hold the first file's bytes.
+    void functionsReadStayThroughOpenAndNew()
+    {
+        const auto withFunctions = [](const QByteArray& functions) {
+            return "<modDesc descVersion=\"23\"><storeItems><storeItem><functions>" + functions +
+                   "</functions></storeItem></storeItems></modDesc>";
+        };
+        Opened opened(withFunctions("<function>ownFirst</function><function>ownSecond</function>"));
+        Workspace& workspace = opened.workspace;
+        const QStringList listed = workspace.fields.functions.items().mid(0, workspace.fields.functions.count() - 2);
+        const QString other = opened.copy.path("other.xml");
+        writeContents(other, withFunctions("<function>ownThird</function><function>OWNFIRST</function>"));
+        DocumentCommands::openDescriptor(workspace, opened.settings, opened.copy.data(), other);
+        QCOMPARE(workspace.fields.functions.items(), (listed + QStringList{"ownFirst", "ownSecond", "ownThird"}));
+        QCOMPARE(workspace.fields.functions.selectedItems(), (QStringList{"ownFirst", "ownThird"}));
+        const QString saved = opened.copy.path("saved.xml");
+        workspace.fields.functions.select(workspace.fields.functions.count() - 2);
+        DocumentCommands::saveTo(workspace, saved, Extra::OtherElements::Keep);
+        QVERIFY2(contents(saved).contains("<function>ownSecond</function>"), contents(saved).constData());
+        DocumentCommands::newDescriptor(workspace, opened.settings, opened.copy.data());
+        QCOMPARE(workspace.fields.functions.items(), (listed + QStringList{"ownFirst", "ownSecond", "ownThird"}));
+        QCOMPARE(workspace.fields.functions.itemUtf8(workspace.fields.functions.count() - 1)->toByteArray(),
+                 QByteArray("ownThird"));
+    }
+
     // The command-line tool's save takes the target's descriptor to write the form onto.
     void takingTheDocumentOfAFile()
     {

@@ -1128,11 +1128,15 @@ void TstXmldocument::textOfElement_data()
     QTest::newRow("child element") << QByteArray("<a><b>x</b></a>") << QString() << notSingle;
     QTest::newRow("text beside a comment") << QByteArray("<a>x<!--c--></a>") << QString() << notSingle;
     QTest::newRow("only a comment") << QByteArray("<a><!--c--></a>") << QString() << notSingle;
+    QTest::newRow("empty CDATA section") << QByteArray("<a><![CDATA[]]></a>") << QString() << QString();
+    QTest::newRow("comment, then text") << QByteArray("<a><!--c-->x</a>") << QString() << notSingle;
+    QTest::newRow("element, then text") << QByteArray("<a><b/>x</a>") << QString() << notSingle;
+    QTest::newRow("text, then element") << QByteArray("<a>x<b/></a>") << QString() << notSingle;
     QTest::newRow("non-ASCII text and a reference")
         << QByteArray("<a>K\xC3\xA4&#x212A;</a>") << u"K\u00E4\u212A"_s << QString();
 }
 
-// text(), its UTF-8 form and holdsText() tell the same of each element.
+// text(), its UTF-8 forms and holdsText() tell the same of each element.
 void TstXmldocument::textOfElement()
 {
     QFETCH(QByteArray, input);
@@ -1152,6 +1156,14 @@ void TstXmldocument::textOfElement()
     QCOMPARE(textOrError([&] { return a.text(); }), expected);
     QCOMPARE(textOrError([&] { return QString::fromUtf8(a.utf8Text()); }), expected);
     QCOMPARE(textOrError([&] { return document.textOf(a).toString(); }), expected);
+    const std::optional<QByteArrayView> single = a.nonEmptySingleTextUtf8();
+    QCOMPARE(single.has_value(), error.isEmpty() && !text.isEmpty());
+    if (single)
+        QCOMPARE(QString::fromUtf8(*single), text);
+    // Any other node has no such text: its children's, its own, or none.
+    for (XmlNode child = a.firstChild(); !child.isNull(); child = child.nextSibling())
+        QVERIFY(!child.nonEmptySingleTextUtf8() || child.isElement());
+    QVERIFY(!XmlNode().nonEmptySingleTextUtf8());
 }
 
 // A text taken from a document, short or long, loaded or set, reads the same after the document
