@@ -533,11 +533,15 @@ void XmlNode::setAttribute(const QString& name, const QString& value)
 {
     checkAttribute(name, value);
     const QByteArray utf8Name = name.toUtf8();
-    pugi::xml_attribute existing = m_node.attribute(utf8Name.constData());
-    if (!existing)
-        existing = m_node.append_attribute(utf8Name.constData());
     const QByteArray utf8Value = value.toUtf8();
-    existing.set_value(utf8Value.constData(), size_t(utf8Value.size()));
+    const pugi::xml_attribute existing = m_node.attribute(utf8Name.constData());
+    // pugixml writes a value no longer than the old one over it, in the loaded bytes that texts
+    // read from the document share: the attribute is replaced in its place instead.
+    pugi::xml_attribute attribute = existing ? m_node.insert_attribute_after(utf8Name.constData(), existing)
+                                             : m_node.append_attribute(utf8Name.constData());
+    if (existing)
+        m_node.remove_attribute(existing);
+    attribute.set_value(utf8Value.constData(), size_t(utf8Value.size()));
 }
 
 void XmlNode::appendAttribute(const QString& name, const QString& value)

@@ -242,9 +242,10 @@ public:
     XmlNode appendKept(XmlNode parent, const XmlNode& source);
     XmlNode replaceWithKept(XmlNode& node, const XmlNode& source);
 
-    // The bytes the document was loaded from, which its unchanged names and values point into and
-    // which nothing changes once loaded: a text read from the document can share them, as long as
-    // it keeps them, rather than be copied.
+    // The bytes the document was loaded from, which its unchanged names and values point into, as
+    // utf8Text() and utf8Attribute() give them, and which nothing changes once loaded (a value set
+    // later is given memory of its own): a text read from the document can share them, as long as
+    // it keeps them, rather than be copied, also after this document is cleared or loaded again.
     const QByteArray& loadedBytes() const { return m_buffer; }
 
     // The document element as the file held it when it was loaded: the one set aside, or while
@@ -261,11 +262,6 @@ public:
     // the file shares the bytes the document was loaded from, and keeps them in memory while it is
     // held; a short one is copied, so that it does not keep a whole file alive.
     XmlText textOf(const XmlNode& element) const;
-
-    // The bytes the loaded tree's names and values lie in, as utf8Text() and utf8Attribute() give
-    // them: whoever holds them keeps those views valid after this document is cleared or loaded
-    // again. Nothing changes them.
-    QByteArray loadedBytes() const { return m_buffer; }
 
     // Sets the element's text as XmlNode::setText() does. A long text taken by textOf() that the
     // loaded tree still holds where it was read is copied from there, and so shares the loaded

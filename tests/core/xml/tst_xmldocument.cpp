@@ -143,6 +143,7 @@ private slots:
     void leadingFeffIsKept();
     void namesAndValuesWithLeadingFeff();
     void attributesKeepTheirOrder();
+    void settingAValueLeavesTheLoadedBytes();
     void findNodeAndIndexOfLookAtElementsOnly();
 };
 
@@ -1518,6 +1519,22 @@ void TstXmldocument::attributesKeepTheirOrder()
     QCOMPARE(bodyLines(document), QStringList{u"<a z=\"1\" b=\"3\" active=\"\" brand=\"Kuhn\"/>"_s});
     QCOMPARE(a.attribute(u"active"_s), QString());
     QCOMPARE(a.attribute(u"Brand"_s), std::nullopt);
+}
+
+// Texts read from a document may share the bytes it was loaded from, so a value set later, also one
+// shorter than the value it replaces, is written elsewhere.
+void TstXmldocument::settingAValueLeavesTheLoadedBytes()
+{
+    XmlDocument document;
+    loaded(document, "<text name='bench_key_long' other='x'>words</text>");
+    const QByteArray bytes = document.loadedBytes();
+    XmlNode text = document.DocumentElement();
+    const QByteArrayView key = *text.utf8Attribute("name");
+    text.setAttribute(u"name"_s, u"k"_s);
+    QCOMPARE(key, QByteArrayView("bench_key_long"));
+    QCOMPARE(text.attribute(u"name"_s), u"k"_s);
+    QCOMPARE(bodyLines(document), QStringList{u"<text name=\"k\" other=\"x\">words</text>"_s});
+    QVERIFY(bytes.contains("bench_key_long"));
 }
 
 void TstXmldocument::findNodeAndIndexOfLookAtElementsOnly()
