@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 
 // The values the descriptor is made from: the twenty-six input fields of the descriptor form,
 // each with its kind and value rules. The writer reads them, the reader and New set them, and the
@@ -125,13 +126,13 @@ public:
         takeAddedItems();
         return index;
     }
-    // The same for a text in `holder`, the bytes of a loaded document, which an added item shares
-    // rather than copying its text, until keepOwnCopies().
-    int indexOfOrAddUtf8(QByteArrayView utf8, const QByteArray& holder)
+    // That of each text in turn, the positions into `indexes`, which has room for as many: faster
+    // for many texts than one call each. A text that lies in `holder`, the bytes of a loaded
+    // document, is shared by an added item rather than copied, until keepOwnCopies().
+    void indexesOfOrAddUtf8(std::span<const QByteArrayView> texts, const QByteArray& holder, int* indexes)
     {
-        const int index = m_items.indexOfOrAppendUtf8(utf8, holder);
+        m_items.indexesOfOrAppendUtf8(texts, holder, indexes);
         takeAddedItems();
-        return index;
     }
     // Copies the texts added sharing a document's bytes into the list, so that the list does not
     // keep those bytes in memory once the document lets go of them.

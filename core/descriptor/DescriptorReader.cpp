@@ -7,6 +7,8 @@
 #include "descriptor/OpenedDescriptor.h"
 #include "xml/XmlDocument.h"
 
+#include <array>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -49,13 +51,16 @@ public:
         return index;
     }
 
-    // The same for a name in UTF-8 as the document holds it, which is never made a QString; an
-    // added one shares the document's bytes.
-    int selectOrAddUtf8(QByteArrayView name, const XmlDocument& document)
+    // The same for names in UTF-8 as the document holds them, which are never made QStrings; the
+    // positions are appended to `indexes`, and an added name shares the document's bytes.
+    void selectOrAddUtf8(std::span<const QByteArrayView> names, const XmlDocument& document, QList<int>& indexes)
     {
-        const int index = m_list.indexOfOrAddUtf8(name, document.loadedBytes());
-        select(index);
-        return index;
+        const qsizetype first = indexes.size();
+        indexes.resize(first + qsizetype(names.size()));
+        int* const found = indexes.data() + first;
+        m_list.indexesOfOrAddUtf8(names, document.loadedBytes(), found);
+        for (size_t i = 0; i < names.size(); ++i)
+            select(found[i]);
     }
 
     // Tells and selects the names the list lacked, and tells the selection. What the list was told
@@ -81,6 +86,37 @@ private:
 
     ListField& m_list;
     int m_firstAdded;
+};
+
+// The names of elements that hold one text, looked up a few at a time as the list takes them
+// (ListField::indexesOfOrAddUtf8()), their positions appended to `indexes` in document order.
+class NamesInUtf8 {
+public:
+    NamesInUtf8(ListSelection& selection, const XmlDocument& document, QList<int>& indexes)
+        : m_selection(selection), m_document(document), m_indexes(indexes)
+    {
+    }
+
+    void add(QByteArrayView name)
+    {
+        m_names[m_count++] = name;
+        if (m_count == m_names.size())
+            selectAdded();
+    }
+
+    // Selects the names added so far; before anything else is appended to the positions.
+    void selectAdded()
+    {
+        m_selection.selectOrAddUtf8(std::span(m_names.data(), m_count), m_document, m_indexes);
+        m_count = 0;
+    }
+
+private:
+    ListSelection& m_selection;
+    const XmlDocument& m_document;
+    QList<int>& m_indexes;
+    std::array<QByteArrayView, 32> m_names;
+    size_t m_count = 0;
 };
 
 // The fill-type text lists names separated by blanks; any run of blanks, commas and control
@@ -298,10 +334,11 @@ private:
         const int listed = list.count();
         bool expectsMore = false;
         ListSelection selection(list);
+        NamesInUtf8 names(selection, m_document, m_opened.functionItems);
         SiblingPositions positions(functions);
         for (XmlNode function = functions.firstChild();; function = function.nextSibling()) {
             if (const std::optional<QByteArrayView> name = function.nonEmptySingleTextUtf8()) {
-                m_opened.functionItems << selection.selectOrAddUtf8(*name, m_document);
+                names.add(*name);
                 // Once names the list lacks come, more are likely to: the list makes room for
                 // about as many as there are functions left, rather than growing again and again.
                 if (!expectsMore && list.count() > listed) {
@@ -314,8 +351,10 @@ private:
                 break;
             if (!function.isElement())
                 continue;
+            names.selectAdded();
             m_opened.functionItems << selectOtherFunction(selection, function, path, positions.of(function));
         }
+        names.selectAdded();
     }
 
     // The lines from `child` to the last child of `parent`: as many as there are children left

@@ -179,18 +179,38 @@ int ListItems::indexOfOrAppend(const QString& text)
 
 int ListItems::indexOfOrAppendUtf8(QByteArrayView utf8)
 {
-    return indexOfOrAppendHashed(utf8, nullptr);
-}
-
-int ListItems::indexOfOrAppendUtf8(QByteArrayView utf8, const QByteArray& holder)
-{
-    return indexOfOrAppendHashed(utf8, &holder);
-}
-
-int ListItems::indexOfOrAppendHashed(QByteArrayView utf8, const QByteArray* holder)
-{
     const Hashed hashed = hashOfUtf8(utf8);
-    return hashed.isAscii ? indexOfOrAppendAscii(utf8, hashed.hash, holder) : indexOfOrAppendOtherUtf8(utf8, holder);
+    return hashed.isAscii ? indexOfOrAppendAscii(utf8, hashed.hash, nullptr) : indexOfOrAppendOtherUtf8(utf8, nullptr);
+}
+
+// In parts: the texts are hashed, their first slots read, then each found where its first slot
+// names an item spelled as it is, or else looked up. The first slots of a part are read without
+// one read waiting for another, so that their memory comes in for the part at once. A slot, once
+// taken, holds the same until the index grows.
+void ListItems::indexesOfOrAppendUtf8(std::span<const QByteArrayView> texts, const QByteArray& holder, int* indexes)
+{
+    constexpr size_t partSize = 32;
+    Hashed hashed[partSize];
+    quint32 firstSlots[partSize];
+    for (size_t at = 0; at < texts.size(); at += partSize) {
+        const size_t size = std::min(partSize, texts.size() - at);
+        for (size_t i = 0; i < size; ++i)
+            hashed[i] = hashOfUtf8(texts[at + i]);
+        const quint32 mask = positionMask();
+        for (size_t i = 0; i < size; ++i)
+            firstSlots[i] = m_slots.empty() ? freeSlot : m_slots[hashed[i].hash & mask];
+        for (size_t i = 0; i < size; ++i) {
+            const QByteArrayView utf8 = texts[at + i];
+            const quint32 slot = firstSlots[i];
+            const int position = int(slot & mask);
+            if (hashed[i].isAscii && positionMask() == mask && slot != freeSlot &&
+                (slot & ~mask) == (hashed[i].hash & ~mask) && isSpelled(position, utf8))
+                indexes[at + i] = position;
+            else
+                indexes[at + i] = hashed[i].isAscii ? indexOfOrAppendAscii(utf8, hashed[i].hash, &holder)
+                                                    : indexOfOrAppendOtherUtf8(utf8, &holder);
+        }
+    }
 }
 
 // indexOrTake() and holdsAscii() written out, as nearly every look-up of a reader comes here.

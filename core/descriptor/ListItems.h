@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The items of a list, each found by its text without regard to letter case, as
@@ -40,10 +41,13 @@ public:
     // indexOf(), or when there is no such item the position of the text, added after the last item.
     int indexOfOrAppend(const QString& text);
     int indexOfOrAppendUtf8(QByteArrayView utf8);
-    // The same where the UTF-8 lies in `holder`, the bytes of a loaded document: an added item
-    // shares them rather than copying its text, and keeps them in memory until keepOwnCopies() or
-    // a text added from other such bytes.
-    int indexOfOrAppendUtf8(QByteArrayView utf8, const QByteArray& holder);
+    // That of each text in turn, the positions into `indexes`, which has room for as many. The
+    // same as one call each, but that where a text lies in `holder`, the bytes of a loaded
+    // document, an added item shares them rather than copying its text, and keeps them in memory
+    // until keepOwnCopies() or a text added from other such bytes. The texts are taken a few at a
+    // time, so that the look-ups of texts whose places in the index are not in the cache wait for
+    // the memory together rather than one after the other.
+    void indexesOfOrAppendUtf8(std::span<const QByteArrayView> texts, const QByteArray& holder, int* indexes);
     // Copies the texts that share another's bytes into the list's own block, and lets go of them.
     void keepOwnCopies();
 
@@ -86,7 +90,6 @@ private:
     }
     static Hashed hashOfUtf8(QByteArrayView utf8);
     static quint32 hashOfFold(const QString& fold);
-    int indexOfOrAppendHashed(QByteArrayView utf8, const QByteArray* holder);
     int indexOfOrAppendAscii(QByteArrayView ascii, quint32 hash, const QByteArray* holder);
     int indexOfOrAppendOtherUtf8(QByteArrayView utf8, const QByteArray* holder);
     // Adds an item of the UTF-8, sharing the holder's bytes when it lies in them.

@@ -365,13 +365,17 @@ private slots:
         }) << QStringList{"own", "$l10n_function_baler", "Käse", "Mähwerk mit Aufbereiter", "$l10n_function_new", ""};
         QTest::newRow("names of another document") << ChangeList([](ListField& list) {
             const QByteArray other = "<function>tedder</function><function>MOWER</function><function>rake</function>";
-            list.indexOfOrAddUtf8(QByteArrayView(other).sliced(10, 6), other);
-            list.indexOfOrAddUtf8(QByteArrayView(other).sliced(37, 5), other);
-            list.indexOfOrAddUtf8(QByteArrayView(other).sliced(63, 4), other);
+            const QByteArrayView names[] = {QByteArrayView(other).sliced(10, 6), QByteArrayView(other).sliced(37, 5),
+                                            QByteArrayView(other).sliced(63, 4)};
+            int indexes[3];
+            list.indexesOfOrAddUtf8(names, other, indexes);
+            QCOMPARE(std::vector(indexes, indexes + 3), (std::vector{6, 3, 7}));
         }) << read + QStringList{"tedder", "rake"};
-        QTest::newRow("an item added after, of a text elsewhere")
-            << ChangeList([](ListField& list) { list.indexOfOrAddUtf8("rake", QByteArray("unrelated")); })
-            << read + QStringList{"rake"};
+        QTest::newRow("an item added after, of a text elsewhere") << ChangeList([](ListField& list) {
+            const QByteArrayView name[] = {"rake"};
+            int index;
+            list.indexesOfOrAddUtf8(name, QByteArray("unrelated"), &index);
+        }) << read + QStringList{"rake"};
     }
 
     void namesSharingADocumentsBytesReadTheSame()
@@ -382,13 +386,16 @@ private slots:
         ListField list(false);
         list.setItems({u"own"_s, u"$l10n_function_baler"_s});
         {
+            // Looked up in one part, with names in it alike but for case.
             const QByteArray document = QStringLiteral("<f>$L10N_FUNCTION_BALER</f><f>Käse</f><f>mower</f>"
-                                                       "<f>$l10n_function_new</f><f>Öl</f><f>MOWER</f>")
+                                                       "<f>$l10n_function_new</f><f>Öl</f><f>MOWER</f><f>käse</f>")
                                             .toUtf8();
-            for (qsizetype at = document.indexOf("<f>"); at >= 0; at = document.indexOf("<f>", at + 1)) {
-                const qsizetype end = document.indexOf("</f>", at);
-                list.indexOfOrAddUtf8(QByteArrayView(document).sliced(at + 3, end - at - 3), document);
-            }
+            std::vector<QByteArrayView> names;
+            for (qsizetype at = document.indexOf("<f>"); at >= 0; at = document.indexOf("<f>", at + 1))
+                names.push_back(QByteArrayView(document).sliced(at + 3, document.indexOf("</f>", at) - at - 3));
+            std::vector<int> indexes(names.size());
+            list.indexesOfOrAddUtf8(names, document, indexes.data());
+            QCOMPARE(indexes, (std::vector{1, 2, 3, 4, 5, 3, 2}));
         }
         change(list);
         QCOMPARE(list.items(), items);
@@ -397,6 +404,45 @@ private slots:
             QCOMPARE(list.indexOf(items.at(i).toUpper()), i);
             QCOMPARE(list.indexOfUtf8(items.at(i).toUpper().toUtf8()), i);
         }
+    }
+
+    // Names looked up together find the listed ones also where the new ones among them grow the
+    // index on the way, before and after the listed ones, and within one part of the look-up and
+    // across parts.
+    void namesLookedUpTogetherWhileTheIndexGrows_data()
+    {
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<int>("added");
+        QTest::newRow("ten listed, five added first") << 10 << 5;
+        QTest::newRow("a hundred listed, four hundred added first") << 100 << 400;
+    }
+
+    void namesLookedUpTogetherWhileTheIndexGrows()
+    {
+        QFETCH(int, listed);
+        QFETCH(int, added);
+        QStringList items;
+        for (int i = 0; i < listed; ++i)
+            items << QStringLiteral("listed%1").arg(i);
+        ListField list(false);
+        list.setItems(items);
+        QList<QByteArray> texts;
+        std::vector<int> expected;
+        for (int i = 0; i < added; ++i) {
+            texts << QByteArray("added") + QByteArray::number(i);
+            expected.push_back(listed + i);
+        }
+        for (int i = 0; i < listed; ++i) {
+            texts << items.at(i).toUtf8();
+            expected.push_back(i);
+            texts << QByteArray("ADDED") + QByteArray::number(i % added);
+            expected.push_back(listed + i % added);
+        }
+        const std::vector<QByteArrayView> names(texts.cbegin(), texts.cend());
+        std::vector<int> indexes(names.size());
+        list.indexesOfOrAddUtf8(names, QByteArray(), indexes.data());
+        QCOMPARE(indexes, expected);
+        QCOMPARE(list.count(), listed + added);
     }
 
     // Renaming the first of two items alike but for case makes the other the one found.
