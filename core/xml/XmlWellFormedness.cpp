@@ -387,9 +387,12 @@ private:
     bool visitElement(pugi::xml_node element)
     {
         const char* const name = element.name();
+        // The name is read first, though checked after what is pending: the line break and indent
+        // before it, which that check may look at, mostly lie in the same bytes of the cache.
+        const bool validName = isParsedName(name);
         if (!checkPendingBefore(offsetOf(name)))
             return false;
-        if (!isParsedName(name))
+        if (!validName)
             return failElementName(element);
         m_pendingElement = element;
         m_elementPending = true;
