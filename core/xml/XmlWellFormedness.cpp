@@ -387,9 +387,12 @@ private:
     bool visitElement(pugi::xml_node element)
     {
         const char* const name = element.name();
+        // The name is read first, though checked after what is pending: the line break and indent
+        // before it, which that check may look at, mostly lie in the same bytes of the cache.
+        const bool validName = isParsedName(name);
         if (!checkPendingBefore(offsetOf(name)))
             return false;
-        if (!isParsedName(name))
+        if (!validName)
             return failElementName(element);
         m_pendingElement = element;
         m_elementPending = true;
@@ -886,6 +889,18 @@ private:
         }
         if (c < 0x80)
             return c < 0x20 ? refusedCharacter(c, i) : mark(i);
+        // Characters beyond ASCII often stand together ("öß"): they are taken in one look.
+        qsizetype next = i;
+        do {
+            next = lookBeyondAscii(next);
+        } while (next > 0 && next < m_utf8.size() && uchar(m_utf8[next]) >= 0x80);
+        return next;
+    }
+
+    // Looks at the character beyond ASCII that begins at `i`; the index after it, or -1 at a fault.
+    qsizetype lookBeyondAscii(qsizetype i)
+    {
+        const auto c = uchar(m_utf8[i]);
         const qsizetype length = TextEncoding::utf8SequenceLength(m_utf8, i);
         if (length == 0) {
             m_fault = invalidUtf8(m_utf8, i);

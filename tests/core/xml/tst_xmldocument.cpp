@@ -290,6 +290,9 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
     QTest::newRow("invalid UTF-8 after a control character goes first")
         << QByteArray("<a>\x01\xFF</a>")
         << notWellFormed(u"das Byte 0xFF ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 5)"_s);
+    QTest::newRow("U+FFFF among umlauts")
+        << QByteArray("<a>\xC3\xA4\xEF\xBF\xBF\xC3\xA4</a>")
+        << notWellFormed(u"das Zeichen U+FFFF ist in XML nicht erlaubt (Zeile 1, Spalte 5)"_s);
     QTest::newRow("U+FFFE in text") << QByteArray("<a>\xEF\xBF\xBE</a>")
                                     << notWellFormed(
                                            u"das Zeichen U+FFFE ist in XML nicht erlaubt (Zeile 1, Spalte 4)"_s);
@@ -484,6 +487,20 @@ void TstXmldocument::refusesBrokenEncodings_data()
     QTest::newRow("UTF-16 ending in half a character")
         << utf16(u"<a/>"_s, true, true) + QByteArray("\0", 1)
         << notWellFormed(u"die Datei endet mitten in einem UTF-16-Zeichen (Zeile 1, Spalte 5)"_s);
+    // Characters beyond ASCII that stand together are looked at in one step, which may run on
+    // past sixty-four bytes: a fault among them is found where it is.
+    QTest::newRow("stray continuation byte after umlauts")
+        << QByteArray("<a>\xC3\xA4\xC3\xB6\xBC</a>")
+        << notWellFormed(u"das Byte 0xBC ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 6)"_s);
+    QTest::newRow("truncated character after 40 umlauts")
+        << "<a>" + QByteArray("\xC3\xA4").repeated(40) + "\xE2\x82</a>"
+        << notWellFormed(u"das Byte 0xE2 ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 44)"_s);
+    QTest::newRow("characters of every length together, then a Latin-1 byte")
+        << QByteArray("<a>\xC3\xA4\xE2\x82\xAC\xF0\x9F\x9A\x9C\xE4</a>")
+        << notWellFormed(u"das Byte 0xE4 ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 7)"_s);
+    QTest::newRow("text ending in umlauts")
+        << QByteArray("<a/>\xC3\xA4\xC3")
+        << notWellFormed(u"das Byte 0xC3 ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 6)"_s);
     QTest::newRow("byte above 0x7F in US-ASCII")
         << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><a>\xE4</a>")
         << notWellFormed(u"das Byte 0xE4 gehört nicht zur Kodierung US-ASCII (Zeile 1, Spalte 45)"_s);
