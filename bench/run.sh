@@ -155,11 +155,17 @@ if ! skipped archive; then
 fi
 
 # The check of a mods folder: furrowquill-cli check over the generated archives (written once into
-# the build folder), against unzip listing the directories of the same archives.
+# the build folder), against unzip listing the directories of the same archives. Shown beside it:
+# the check and unzip each against a Qt Core program that only lists the archives with libzip, the
+# libraries the program is built on.
 if ! skipped mods; then
     mods="$build/mods"
     "$bin/furrowquill-bench-mods" "$mods" "$mods_count" "$mods_mib"
     proc[mods]=$("$bin/furrowquill-bench-run" "$process_runs" "$bin/furrowquill-cli" check "$mods" -- \
+        unzip -l "$mods/*.zip" 2>>"$log")
+    proc[mods-libzip]=$("$bin/furrowquill-bench-run" "$process_runs" "$bin/furrowquill-cli" check "$mods" -- \
+        "$bin/furrowquill-bench-ziplist" "$mods" 2>>"$log")
+    proc[libzip-unzip]=$("$bin/furrowquill-bench-run" "$process_runs" "$bin/furrowquill-bench-ziplist" "$mods" -- \
         unzip -l "$mods/*.zip" 2>>"$log")
 fi
 
@@ -249,6 +255,10 @@ row "Save into an archive with $archive_other_mib MiB of other entries (cli save
     "$(field archive 3 1000)" ms ratio 1.5
 row "Check a mods folder of $mods_count archives, $mods_mib MiB (cli check)" "$(field mods 1 1000)" \
     "$(field mods 3 1000)" ms ratio 2
+row "Check a mods folder, against listing its archives with Qt Core and libzip" "$(field mods-libzip 1 1000)" \
+    "$(field mods-libzip 3 1000)" ms shown
+row "Listing the mods folder's archives with Qt Core and libzip, against unzip -l" \
+    "$(field libzip-unzip 1 1000)" "$(field libzip-unzip 3 1000)" ms shown
 row "Start to the main window shown" "$(field start 1 1000)" "$(field start 3 1000)" ms ratio 1.2
 row "Start to the main window shown, against a bare Qt program with no look" "$(field start-no-look 1 1000)" \
     "$(field start-no-look 3 1000)" ms shown
@@ -271,7 +281,8 @@ echo
 echo "Floors: pugixml load_file of the same file; pugixml printing the tree of the same file;"
 echo "a minimal pugixml program (read: parse, roundtrip: parse and print); a plain QPlainTextEdit"
 echo "with the same text; the engine's own save; zip -q updating the same entry of a copy of the"
-echo "same archive, then sync -f on it; unzip -l listing the same mod archives; a separate Qt"
+echo "same archive, then sync -f on it; unzip -l listing the same mod archives (and, where it"
+echo "says so, a Qt Core program listing them with libzip on one thread a core); a separate Qt"
 echo "Widgets program with the same controls (${census:-not counted in this run}) and the"
 echo "program's style, palette, style sheet and"
 echo "font (or, where it says so, no look at all); a plain QLineEdit. In process with"
