@@ -547,6 +547,12 @@ QByteArray readEntry(zip_t* archive, const zip_stat_t& stat, const QString& arch
 
 } // namespace
 
+void readTimeZoneOnce()
+{
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+}
+
 bool isArchivePath(const QString& path)
 {
     return path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);

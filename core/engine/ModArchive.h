@@ -19,6 +19,13 @@
 // archive, Open reads again.
 namespace ModArchive {
 
+// To be called first thing in main, before any thread starts: libzip turns each entry's time into
+// the system's time as it reads an archive's directory and headers (mktime), and the C library
+// looks at /etc/localtime again on every such call while TZ is not set: some twenty times a mod,
+// and under a lock that the threads checking a mods folder wait for. Sets TZ, when it is not set,
+// to that same file, which names the zone the system gives and is then read once.
+void readTimeZoneOnce();
+
 // The descriptor's name at the archive's root.
 inline const QString descriptorName = QStringLiteral("modDesc.xml");
 

@@ -560,12 +560,7 @@ int run(const Arguments& arguments)
 
 int main(int argc, char* argv[])
 {
-    // libzip turns each entry's time into the system's time as it reads an archive's directory and
-    // headers (mktime), and the C library looks at /etc/localtime again on every such call while
-    // TZ is not set: some twenty times a mod, and under a lock that the threads checking a mods
-    // folder wait for. Set to that same file, TZ names the zone the system gives, read once.
-    if (!qEnvironmentVariableIsSet("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    ModArchive::readTimeZoneOnce();
     QCoreApplication application(argc, argv);
     // Taken from argv as the system gave them: QCoreApplication::arguments() would turn bytes of a
     // file name that are no UTF-8 into U+FFFD, and the file could not be found.

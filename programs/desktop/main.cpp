@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "engine/DataFolder.h"
+#include "engine/ModArchive.h"
 #include "shell/ErrorReport.h"
 #include "shell/SkyStyle.h"
 #include "shell/UserDialogs.h"
@@ -46,6 +47,7 @@ void reportStartAndQuit(const Program& program, const StartCheckDialogs& dialogs
 
 int main(int argc, char* argv[])
 {
+    ModArchive::readTimeZoneOnce();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Furrowquill"));
     loadProgramResources();
