@@ -27,6 +27,14 @@ quint64 mixed(quint64 state, quint64 word)
     return quint64(product) ^ quint64(product >> 64);
 }
 
+// The hash's first state, another in each run of the program, so that a file cannot be made of
+// names whose hashes agree in every run and fill one run of the index's slots.
+quint64 firstState()
+{
+    static const quint64 state = mixed(0x243F6A8885A308D3U, quint64(QHashSeed::globalSeed()));
+    return state;
+}
+
 quint64 eightBytesAt(const char* bytes)
 {
     quint64 word;
@@ -115,7 +123,7 @@ ListItems::Hashed ListItems::hashOfUtf8(QByteArrayView utf8)
     constexpr quint64 bit5 = 0x2020202020202020U;
     const char* bytes = utf8.data();
     const auto size = size_t(utf8.size());
-    quint64 state = mixed(0x243F6A8885A308D3U, size);
+    quint64 state = mixed(firstState(), size);
     quint64 allBits = 0;
     const auto take = [&](quint64 word) {
         allBits |= word;
