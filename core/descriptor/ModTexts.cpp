@@ -5,6 +5,7 @@
 #include "xml/XmlCharacters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -457,11 +458,16 @@ const char* ModTexts::kept(QByteArrayView bytes)
     return m_copiedBytes.emplaceBack(bytes.toByteArray()).constData();
 }
 
+size_t ModTexts::placesFor(size_t keys)
+{
+    return std::max<size_t>(16, std::bit_ceil(2 * keys));
+}
+
 qint32 ModTexts::rowOfOrAdd(QByteArrayView key)
 {
     // One look-up, which finds the place of a new key too.
     if (m_keySlots.empty())
-        m_keySlots.resize(16);
+        m_keySlots.resize(placesFor(0));
     const quint32 hash = hashOf(key);
     size_t slot = slotOf(key, hash);
     if (m_keySlots[slot].row < 0) {
@@ -486,18 +492,24 @@ ModTexts::Row ModTexts::addReadL10nKey(QByteArrayView key, bool fromPrefixFile)
     return Row{Kind::L10n, index};
 }
 
-bool ModTexts::takesReadL10n(const Row& row, LanguageId language) const
+bool ModTexts::takesAnotherReadL10n(const L10nRow& row, LanguageId language) const
 {
     // The section's text is shown where both places hold one.
-    const L10nRow* held = l10nRowOf(row);
-    if (!held)
-        return false;
-    if (held->edited >= 0)
-        return !find(m_editedTexts.at(held->edited), m_languageNames.at(qsizetype(language)));
-    const auto id = quint32(language);
-    if (id < 32)
-        return (held->readLanguages & (1u << id)) == 0;
-    return !readTextOf(*held, language);
+    if (row.edited >= 0)
+        return !find(m_editedTexts.at(row.edited), m_languageNames.at(qsizetype(language)));
+    if (const auto id = quint32(language); id < readLanguageBits)
+        return (row.readLanguages & (1u << id)) == 0;
+    return !readTextOf(row, language);
+}
+
+void ModTexts::expectReadL10n(qsizetype keys, qsizetype texts)
+{
+    if (keys <= 0)
+        return;
+    m_l10n.reserve(m_l10n.size() + size_t(keys));
+    m_readTexts.reserve(m_readTexts.size() + size_t(std::max<qsizetype>(texts, 0)));
+    if (const size_t places = placesFor(m_l10n.size() + size_t(keys)); places > m_keySlots.size())
+        placeKeys(places);
 }
 
 void ModTexts::addReadL10nText(const Row& row, LanguageId language, QByteArrayView text)
@@ -516,7 +528,7 @@ void ModTexts::addReadL10nText(const Row& row, LanguageId language, QByteArrayVi
     const auto at = qint32(m_readTexts.size() - 1);
     (held.lastRead >= 0 ? m_readTexts[size_t(held.lastRead)].next : held.firstRead) = at;
     held.lastRead = at;
-    if (const auto id = quint32(language); id < 32)
+    if (const auto id = quint32(language); id < readLanguageBits)
         held.readLanguages |= 1u << id;
 }
 
@@ -571,6 +583,34 @@ bool ModTexts::knowsLanguage(const Row& row, const QString& language) const
 {
     const QList<LanguageText>* texts = otherLanguages(row);
     return texts && find(*texts, language);
+}
+
+std::optional<QByteArrayView> ModTexts::keyUtf8(const Row& row) const
+{
+    const L10nRow* held = l10nRowOf(row);
+    if (!held)
+        return std::nullopt;
+    const QByteArrayView key = keyOf(*held);
+    return !key.isEmpty() && key.front() == notUtf8 ? std::nullopt : std::optional<QByteArrayView>(key);
+}
+
+bool ModTexts::holdsReadTexts(const Row& row) const
+{
+    const L10nRow* held = l10nRowOf(row);
+    return held && held->edited < 0;
+}
+
+std::optional<ModTexts::LanguageId> ModTexts::readLanguageId(const QString& language) const
+{
+    const auto id = m_languageIds.constFind(language);
+    return id == m_languageIds.cend() ? std::nullopt : std::optional<LanguageId>(*id);
+}
+
+QByteArrayView ModTexts::readUtf8(const Row& row, LanguageId language) const
+{
+    const L10nRow* held = l10nRowOf(row);
+    const ReadText* read = held && held->edited < 0 ? readTextOf(*held, language) : nullptr;
+    return read ? QByteArrayView(read->text) : QByteArrayView();
 }
 
 std::optional<L10nText> ModTexts::l10nText(const QString& key) const

@@ -4,6 +4,7 @@
 #include "descriptor/ModTexts.h"
 #include "xml/XmlDocument.h"
 
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -92,13 +93,62 @@ void readStoreItemNames(XmlNode storeItems, ModTexts& texts)
     }
 }
 
-void readSection(XmlNode l10n, ModTexts& texts)
+// Where the bytes of the l10n section end, as far as the tree tells: where the next element
+// begins, else where the document ends.
+const char* sectionEnd(XmlNode l10n, const QByteArray& bytes)
+{
+    for (XmlNode next = l10n.nextSibling(); !next.isNull(); next = next.nextSibling()) {
+        if (next.isElement())
+            return next.utf8Name().data();
+    }
+    return bytes.constData() + bytes.size();
+}
+
+// A section of many texts is read in one go: after its first texts, the reader guesses from the
+// bytes they took how many follow, and the table makes room for them once.
+class SectionGuess {
+public:
+    SectionGuess(XmlNode l10n, const QByteArray& bytes) : m_end(sectionEnd(l10n, bytes)) {}
+
+    // Counts a text whose element is `text`; guesses once enough were seen.
+    void count(XmlNode text, ModTexts& texts)
+    {
+        if (m_texts == sample)
+            guessRest(text.utf8Name().data(), texts);
+        if (m_texts++ == 0)
+            m_first = text.utf8Name().data();
+    }
+    void countLanguage() { ++m_languages; }
+
+private:
+    static constexpr qsizetype sample = 64;
+
+    void guessRest(const char* at, ModTexts& texts) const
+    {
+        const std::less<const char*> before;
+        if (!before(m_first, at) || before(m_end, at))
+            return;
+        // A little over the guess, so that a section whose later texts are a little shorter does
+        // not make the table grow to twice its size after all.
+        const double rest = 1.1 * double(m_end - at) / double(at - m_first);
+        texts.expectReadL10n(qsizetype(rest * double(m_texts)), qsizetype(rest * double(m_languages)));
+    }
+
+    const char* m_end;
+    const char* m_first = nullptr;
+    qsizetype m_texts = 0;
+    qsizetype m_languages = 0;
+};
+
+void readSection(XmlNode l10n, const QByteArray& bytes, ModTexts& texts)
 {
     LanguageIds languageIds(texts);
+    SectionGuess guess(l10n, bytes);
     QByteArray joined;
     for (XmlNode text = l10n.firstChild(); !text.isNull(); text = text.nextSibling()) {
         if (!text.isElement() || !isNamed(text, F::L10nText))
             continue;
+        guess.count(text, texts);
         const std::optional<QByteArrayView> key = text.utf8Attribute(F::L10nName);
         if (!key || key->isEmpty())
             continue;
@@ -106,6 +156,7 @@ void readSection(XmlNode l10n, ModTexts& texts)
         for (XmlNode language = text.firstChild(); !language.isNull(); language = language.nextSibling()) {
             if (!language.isElement())
                 continue;
+            guess.countLanguage();
             const ModTexts::LanguageId code = languageIds.of(language);
             if (!texts.takesReadL10n(row, code))
                 continue;
@@ -132,7 +183,7 @@ void readTexts(const XmlDocument& document, ModTexts& texts)
     if (prefix)
         texts.setPrefix(*prefix);
     texts.holdBytes(document.loadedBytes());
-    readSection(l10n, texts);
+    readSection(l10n, document.loadedBytes(), texts);
     // An l10n element that only names the prefix files is no section to keep texts in.
     texts.setHasSection(!prefix || texts.l10nCount() > 0);
 }

@@ -8,7 +8,9 @@
 
 #include <QJsonArray>
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace TextsJson {
 
@@ -45,6 +47,82 @@ void appendRow(JsonText& json, const ModTexts& texts, const ModTexts::Row& row, 
             json.appendString(text, asUtf8);
     }
     json.append("}");
+}
+
+// Of each language of `languages`, the id the table read texts in it by, none for one it read none in.
+std::vector<std::optional<ModTexts::LanguageId>> readLanguageIds(const ModTexts& texts, const QStringList& languages)
+{
+    std::vector<std::optional<ModTexts::LanguageId>> ids;
+    ids.reserve(size_t(languages.size()));
+    for (const QString& language : languages)
+        ids.push_back(texts.readLanguageId(language));
+    return ids;
+}
+
+// The same for an l10n row, whose texts as read are written from their UTF-8. A mod may have many
+// thousand of them.
+void appendL10nRow(JsonText& json, const ModTexts& texts, const ModTexts::Row& row, const QStringList& languages,
+                   const std::vector<std::optional<ModTexts::LanguageId>>& ids)
+{
+    if (!texts.holdsReadTexts(row)) {
+        appendRow(json, texts, row, languages);
+        return;
+    }
+    json.append("{");
+    bool first = true;
+    for (qsizetype i = 0; i < languages.size(); ++i) {
+        const std::optional<ModTexts::LanguageId> id = ids[size_t(i)];
+        const QByteArrayView text = id ? texts.readUtf8(row, *id) : QByteArrayView();
+        if (text.isEmpty())
+            continue;
+        if (!std::exchange(first, false))
+            json.append(",");
+        appendKey(json, languages.at(i));
+        json.appendUtf8String(text, asUtf8);
+    }
+    json.append("}");
+}
+
+// An l10n row and its key's UTF-8; a null one for a key that has none.
+struct KeyedRow {
+    QByteArrayView key;
+    ModTexts::Row row;
+};
+
+// Whether the UTF-8 `one` comes before `other` in the order of their UTF-16 units, which is how
+// QString orders them: the order of their bytes, but that the characters from U+E000 to U+FFFF,
+// whose UTF-8 begins with 0xEE or 0xEF, come after those from U+10000 on, which UTF-16 writes with
+// surrogates (0xD800 to 0xDFFF). The first bytes that differ begin characters, or both lie in
+// characters with the same first byte, which are of the same range.
+bool utf16Before(QByteArrayView one, QByteArrayView other)
+{
+    const auto [at, otherAt] = std::mismatch(one.begin(), one.end(), other.begin(), other.end());
+    if (otherAt == other.end())
+        return false;
+    if (at == one.end())
+        return true;
+    const auto rank = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == 0xEE || byte == 0xEF ? byte + 0x10 : int(byte);
+    };
+    return rank(*at) < rank(*otherAt);
+}
+
+// The l10n rows in the order of their keys' UTF-16 units.
+std::vector<KeyedRow> l10nRowsByKey(const ModTexts& texts)
+{
+    std::vector<KeyedRow> rows;
+    rows.reserve(size_t(texts.l10nCount()));
+    for (int index = 0; index < int(texts.l10nCount()); ++index) {
+        const ModTexts::Row row{ModTexts::Kind::L10n, index};
+        rows.push_back({texts.keyUtf8(row).value_or(QByteArrayView()), row});
+    }
+    std::sort(rows.begin(), rows.end(), [&](const KeyedRow& one, const KeyedRow& other) {
+        if (one.key.isNull() || other.key.isNull())
+            return texts.rowName(one.row) < texts.rowName(other.row);
+        return utf16Before(one.key, other.key);
+    });
+    return rows;
 }
 
 QJsonObject objectAt(const QJsonObject& parent, const QString& key, const QString& where)
@@ -100,22 +178,24 @@ void appendMembers(JsonText& json, const ModTexts& texts, std::string_view separ
     QStringList languages = texts.languages();
     std::sort(languages.begin(), languages.end());
     QList<ModTexts::Row> storeItems;
-    QList<std::pair<QString, ModTexts::Row>> l10n; // by key
     for (const ModTexts::Row& row : texts.rows()) {
         if (row.kind == ModTexts::Kind::StoreItemName)
             storeItems.append(row);
-        else if (row.kind == ModTexts::Kind::L10n)
-            l10n.append({texts.rowName(row), row});
     }
-    std::sort(l10n.begin(), l10n.end(), [](const auto& one, const auto& other) { return one.first < other.first; });
 
     appendKey(json, l10nKey);
     json.append("{");
-    for (qsizetype i = 0; i < l10n.size(); ++i) {
-        if (i > 0)
+    const std::vector<std::optional<ModTexts::LanguageId>> ids = readLanguageIds(texts, languages);
+    bool first = true;
+    for (const KeyedRow& keyed : l10nRowsByKey(texts)) {
+        if (!std::exchange(first, false))
             json.append(",");
-        appendKey(json, l10n.at(i).first);
-        appendRow(json, texts, l10n.at(i).second, languages);
+        if (keyed.key.isNull())
+            json.appendString(texts.rowName(keyed.row), asUtf8);
+        else
+            json.appendUtf8String(keyed.key, asUtf8);
+        json.append(":");
+        appendL10nRow(json, texts, keyed.row, languages, ids);
     }
     json.append("}");
     json.append(separator);

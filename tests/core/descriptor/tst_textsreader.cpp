@@ -93,6 +93,42 @@ QStringList manyKeysRows(int count)
     return rows;
 }
 
+// Texts of `count` keys from `first` on, each `size` letters long.
+QByteArray longTexts(int first, int count, int size)
+{
+    QByteArray section;
+    for (int i = first; i < first + count; ++i)
+        section += "<text name=\"k" + QByteArray::number(i) + "\"><en>" + QByteArray(size, 'x') + "</en></text>";
+    return section;
+}
+
+QStringList longTextsRows(int first, int count, int size)
+{
+    QStringList rows;
+    for (int i = first; i < first + count; ++i)
+        rows << u"k%1: en="_s.arg(i) + QString(size, u'x');
+    return rows;
+}
+
+// Keys that differ in the case of their letters alone, each with its own text.
+QByteArray keysInTwoCases(int count)
+{
+    QByteArray section;
+    for (int i = 0; i < count; ++i) {
+        for (const char* key : {"key", "KEY"})
+            section += "<text name=\"" + QByteArray(key) + QByteArray::number(i) + "\"><en>" + key + "</en></text>";
+    }
+    return section;
+}
+
+QStringList keysInTwoCasesRows(int count)
+{
+    QStringList rows;
+    for (int i = 0; i < count; ++i)
+        rows << u"key%1: en=key"_s.arg(i) << u"KEY%1: en=KEY"_s.arg(i);
+    return rows;
+}
+
 // A table read from a section of its own, for the changes.
 struct Table {
     explicit Table(const QByteArray& section)
@@ -157,6 +193,19 @@ private slots:
             << manyKeys(3000) + "<text name=\"k17\"><de>D</de><en>other</en></text>"
             << QStringList(manyKeysRows(3000))
                    .replaceInStrings(QRegularExpression(u"^k17: en=v17$"_s), u"k17: en=v17, de=D"_s);
+        // The table makes room for the texts from a guess after the first of them, which may be
+        // far off either way.
+        QTest::newRow("long texts first, many short ones after them")
+            << longTexts(0, 70, 2000) + manyKeys(3000).replace("\"k", "\"s")
+            << longTextsRows(0, 70, 2000) + QStringList(manyKeysRows(3000)).replaceInStrings(u"k"_s, u"s"_s);
+        QTest::newRow("short texts first, a long one after them")
+            << manyKeys(100) + longTexts(100, 1, 200000) << manyKeysRows(100) + longTextsRows(100, 1, 200000);
+        QTest::newRow("keys in two cases, before and after the guess")
+            << keysInTwoCases(500) << keysInTwoCasesRows(500);
+        QTest::newRow("keys again after the guess")
+            << manyKeys(40) + manyKeys(40).replace("<en>", "<de>").replace("</en>", "</de>") + manyKeys(40)
+            << QStringList(manyKeysRows(40))
+                   .replaceInStrings(QRegularExpression(u"en=v(\\d+)$"_s), u"en=v\\1, de=v\\1"_s);
     }
 
     // In UTF-8 the texts lie where the file was parsed, in UTF-16 in its conversion: either way they
