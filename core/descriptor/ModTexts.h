@@ -24,6 +24,18 @@ int rank(const QString& code);
 
 } // namespace GameLanguages
 
+// The hashes of ModTexts' index of the l10n keys: a fast one, seeded for the process, and Qt's
+// seeded SipHash, which the index goes over to for good when a new key lands farther than
+// farFromPlace from its place, as the keys of a file made to collide under the fast hash would.
+// A good hash keeps every key far nearer in a table at most half full that fits in memory.
+namespace L10nKeyHash {
+
+quint32 fast(QByteArrayView key);
+quint32 strong(QByteArrayView key);
+inline constexpr size_t farFromPlace = 64;
+
+} // namespace L10nKeyHash
+
 // One text of the mod in one language.
 struct LanguageText {
     QString language;
@@ -141,6 +153,9 @@ public:
         return held && takesAnotherReadL10n(*held, language);
     }
     void addReadL10nText(const Row& row, LanguageId language, QByteArrayView text);
+    // The same for a text up to a NUL, as a loaded document holds one: not measured where it lies
+    // in the bytes last held.
+    void addReadL10nTextEndedByNul(const Row& row, LanguageId language, const char* text);
     // A reader that can guess how many more l10n keys and texts are to come says so first, so that
     // the table makes room for them once rather than growing again and again.
     void expectReadL10n(qsizetype keys, qsizetype texts);
@@ -253,8 +268,14 @@ private:
     // The bytes as the table holds them, up to a NUL: where they lie when they lie in the bytes
     // last held and end there with a NUL, else a copy of them.
     const char* kept(QByteArrayView bytes);
+    bool liesInHeldBytes(const char* text) const;
+    void addReadText(L10nRow& row, LanguageId language, const char* kept);
 
-    // The index of the keys: open addressing over their hashes, at most half full.
+    // The index of the keys: open addressing over their hashes, at most half full. The hash is
+    // L10nKeyHash's fast one until a new key lands far from its place, then its strong one, so that
+    // a file whose keys collide costs one more pass over the keys so far.
+    quint32 hashOf(QByteArrayView key) const;
+    void hashKeysAgain();
     static size_t placesFor(size_t keys);
     qsizetype rowOfKeyBytes(QByteArrayView key) const;
     // The row of the key, a new one with nothing set when the key is new.
@@ -277,6 +298,7 @@ private:
     QList<QByteArray> m_heldBytes;
     QList<QByteArray> m_copiedBytes;
     std::vector<KeySlot> m_keySlots;
+    bool m_strongHash = false;
     QStringList m_languageNames; // by LanguageId
     QHash<QString, LanguageId> m_languageIds;
     QStringList m_addedLanguages;

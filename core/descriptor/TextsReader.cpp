@@ -160,7 +160,9 @@ void readSection(XmlNode l10n, const QByteArray& bytes, ModTexts& texts)
             const ModTexts::LanguageId code = languageIds.of(language);
             if (!texts.takesReadL10n(row, code))
                 continue;
-            if (const std::optional<QByteArrayView> value = language.utf8JoinedText(joined))
+            if (const char* only = language.utf8OnlyText())
+                texts.addReadL10nTextEndedByNul(row, code, only);
+            else if (const std::optional<QByteArrayView> value = language.utf8JoinedText(joined))
                 texts.addReadL10nText(row, code, *value);
         }
     }

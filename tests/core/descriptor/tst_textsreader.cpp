@@ -129,6 +129,28 @@ QStringList keysInTwoCasesRows(int count)
     return rows;
 }
 
+// Keys whose fast hashes share their low twelve bits, as those of a file made to collide would:
+// they share their place in an index of up to 4096 places.
+QList<QByteArray> collidingKeys(int count)
+{
+    QList<QByteArray> keys;
+    const quint32 place = L10nKeyHash::fast("c0") & 0xFFF;
+    for (int i = 0; keys.size() < count; ++i) {
+        const QByteArray key = "c" + QByteArray::number(i);
+        if ((L10nKeyHash::fast(key) & 0xFFF) == place)
+            keys << key;
+    }
+    return keys;
+}
+
+QByteArray sectionOf(const QList<QByteArray>& keys, const char* language)
+{
+    QByteArray section;
+    for (const QByteArray& key : keys)
+        section += "<text name=\"" + key + "\"><" + language + ">" + key + "</" + language + "></text>";
+    return section;
+}
+
 // A table read from a section of its own, for the changes.
 struct Table {
     explicit Table(const QByteArray& section)
@@ -206,6 +228,13 @@ private slots:
             << manyKeys(40) + manyKeys(40).replace("<en>", "<de>").replace("</en>", "</de>") + manyKeys(40)
             << QStringList(manyKeysRows(40))
                    .replaceInStrings(QRegularExpression(u"en=v(\\d+)$"_s), u"en=v\\1, de=v\\1"_s);
+        const QList<QByteArray> colliding = collidingKeys(3 * int(L10nKeyHash::farFromPlace));
+        QStringList collidingRows;
+        for (qsizetype i = 0; i < colliding.size(); ++i)
+            collidingRows << QString::fromLatin1(colliding.at(i) + ": en=" + colliding.at(i) +
+                                                 (i < 10 ? ", de=" + colliding.at(i) : ""));
+        QTest::newRow("keys that collide, some again after the index took the strong hash")
+            << sectionOf(colliding, "en") + sectionOf(colliding.first(10), "de") << collidingRows;
     }
 
     // In UTF-8 the texts lie where the file was parsed, in UTF-16 in its conversion: either way they
@@ -308,6 +337,29 @@ private slots:
         QCOMPARE(table.texts.sectionUnchanged(), sectionUnchanged);
         if (const std::optional<L10nText> a = table.texts.l10nText(u"a"_s))
             QCOMPARE(a->unchanged(), rows.first() == u"a: en=A, de=Ä"_s);
+    }
+
+    // Keys that collide are found, taken out and added as any others, before and after the index
+    // took the strong hash.
+    void collidingKeysAreTakenOutAndAdded()
+    {
+        const QList<QByteArray> colliding = collidingKeys(4 * int(L10nKeyHash::farFromPlace));
+        const qsizetype read = 3 * L10nKeyHash::farFromPlace;
+        Table table(sectionOf(colliding.first(read), "en"));
+        QStringList rows = rowsOf(table.texts);
+        for (qsizetype i = 0; i < read; i += 3) {
+            table.texts.removeKey(QString::fromLatin1(colliding.at(i)));
+            rows.removeOne(QString::fromLatin1(colliding.at(i) + ": en=" + colliding.at(i)));
+        }
+        for (const QByteArray& key : colliding.sliced(read)) {
+            QVERIFY(table.texts.addKey(QString::fromLatin1(key)));
+            rows << QString::fromLatin1(key + ": ");
+        }
+        QVERIFY(!table.texts.addKey(QString::fromLatin1(colliding.at(1))));
+        QCOMPARE(rowsOf(table.texts), rows);
+        verifyLookups(table.texts);
+        for (qsizetype i = 0; i < read; i += 3)
+            QVERIFY(!table.texts.rowOfKey(QString::fromLatin1(colliding.at(i))));
     }
 
     // A key taken out is kept, as read, for the writers, which take it from the places it was read in.
