@@ -49,20 +49,38 @@ void appendRow(JsonText& json, const ModTexts& texts, const ModTexts::Row& row, 
     json.append("}");
 }
 
-// Of each language of `languages`, the id the table read texts in it by, none for one it read none in.
-std::vector<std::optional<ModTexts::LanguageId>> readLanguageIds(const ModTexts& texts, const QStringList& languages)
-{
+// The languages as the l10n rows write them: each language's id, none for one the table read no
+// text in, and its key, written once for all rows, with a comma before it and its colon after it.
+struct RowLanguages {
+    RowLanguages(const ModTexts& texts, const QStringList& languages)
+    {
+        const JsonText::Writer write = [this](QByteArrayView piece) { keys.append(piece); };
+        JsonText json(write);
+        for (const QString& language : languages) {
+            ids.push_back(texts.readLanguageId(language));
+            json.append(",");
+            appendKey(json, language);
+            json.flush();
+            keyEnds.push_back(keys.size());
+        }
+    }
+
+    // The i-th language's key, with the comma unless it is the row's first.
+    std::string_view key(size_t i, bool first) const
+    {
+        const qsizetype start = (i == 0 ? 0 : keyEnds[i - 1]) + (first ? 1 : 0);
+        return {keys.constData() + start, size_t(keyEnds[i] - start)};
+    }
+
     std::vector<std::optional<ModTexts::LanguageId>> ids;
-    ids.reserve(size_t(languages.size()));
-    for (const QString& language : languages)
-        ids.push_back(texts.readLanguageId(language));
-    return ids;
-}
+    QByteArray keys;
+    std::vector<qsizetype> keyEnds;
+};
 
 // The same for an l10n row, whose texts as read are written from their UTF-8. A mod may have many
 // thousand of them.
 void appendL10nRow(JsonText& json, const ModTexts& texts, const ModTexts::Row& row, const QStringList& languages,
-                   const std::vector<std::optional<ModTexts::LanguageId>>& ids)
+                   const RowLanguages& rowLanguages)
 {
     if (!texts.holdsReadTexts(row)) {
         appendRow(json, texts, row, languages);
@@ -70,23 +88,27 @@ void appendL10nRow(JsonText& json, const ModTexts& texts, const ModTexts::Row& r
     }
     json.append("{");
     bool first = true;
-    for (qsizetype i = 0; i < languages.size(); ++i) {
-        const std::optional<ModTexts::LanguageId> id = ids[size_t(i)];
+    for (size_t i = 0; i < rowLanguages.ids.size(); ++i) {
+        const std::optional<ModTexts::LanguageId> id = rowLanguages.ids[i];
         const QByteArrayView text = id ? texts.readUtf8(row, *id) : QByteArrayView();
         if (text.isEmpty())
             continue;
-        if (!std::exchange(first, false))
-            json.append(",");
-        appendKey(json, languages.at(i));
+        json.append(rowLanguages.key(i, std::exchange(first, false)));
         json.appendUtf8String(text, asUtf8);
     }
     json.append("}");
 }
 
-// An l10n row and its key's UTF-8; a null one for a key that has none.
+// An l10n row and its key's UTF-8, none for a key that has none: small, for a mod of many thousand
+// texts.
 struct KeyedRow {
-    QByteArrayView key;
-    ModTexts::Row row;
+    const char* key;
+    qint32 keySize;
+    qint32 index;
+
+    bool hasUtf8() const { return key != nullptr; }
+    QByteArrayView utf8() const { return {key, keySize}; }
+    ModTexts::Row row() const { return {ModTexts::Kind::L10n, index}; }
 };
 
 // Whether the UTF-8 `one` comes before `other` in the order of their UTF-16 units, which is how
@@ -114,14 +136,17 @@ std::vector<KeyedRow> l10nRowsByKey(const ModTexts& texts)
     std::vector<KeyedRow> rows;
     rows.reserve(size_t(texts.l10nCount()));
     for (int index = 0; index < int(texts.l10nCount()); ++index) {
-        const ModTexts::Row row{ModTexts::Kind::L10n, index};
-        rows.push_back({texts.keyUtf8(row).value_or(QByteArrayView()), row});
+        const std::optional<QByteArrayView> key = texts.keyUtf8({ModTexts::Kind::L10n, index});
+        rows.push_back({key ? key->data() : nullptr, key ? qint32(key->size()) : 0, index});
     }
-    std::sort(rows.begin(), rows.end(), [&](const KeyedRow& one, const KeyedRow& other) {
-        if (one.key.isNull() || other.key.isNull())
-            return texts.rowName(one.row) < texts.rowName(other.row);
-        return utf16Before(one.key, other.key);
-    });
+    const auto before = [&](const KeyedRow& one, const KeyedRow& other) {
+        if (!one.hasUtf8() || !other.hasUtf8())
+            return texts.rowName(one.row()) < texts.rowName(other.row());
+        return utf16Before(one.utf8(), other.utf8());
+    };
+    // A file often holds its texts in the order of their keys already: then one pass tells.
+    if (!std::is_sorted(rows.begin(), rows.end(), before))
+        std::sort(rows.begin(), rows.end(), before);
     return rows;
 }
 
@@ -185,17 +210,17 @@ void appendMembers(JsonText& json, const ModTexts& texts, std::string_view separ
 
     appendKey(json, l10nKey);
     json.append("{");
-    const std::vector<std::optional<ModTexts::LanguageId>> ids = readLanguageIds(texts, languages);
+    const RowLanguages rowLanguages(texts, languages);
     bool first = true;
     for (const KeyedRow& keyed : l10nRowsByKey(texts)) {
         if (!std::exchange(first, false))
             json.append(",");
-        if (keyed.key.isNull())
-            json.appendString(texts.rowName(keyed.row), asUtf8);
+        if (keyed.hasUtf8())
+            json.appendUtf8String(keyed.utf8(), asUtf8);
         else
-            json.appendUtf8String(keyed.key, asUtf8);
+            json.appendString(texts.rowName(keyed.row()), asUtf8);
         json.append(":");
-        appendL10nRow(json, texts, keyed.row, languages, ids);
+        appendL10nRow(json, texts, keyed.row(), languages, rowLanguages);
     }
     json.append("}");
     json.append(separator);
