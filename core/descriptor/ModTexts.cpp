@@ -5,7 +5,6 @@
 #include "xml/XmlCharacters.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -495,16 +494,11 @@ const char* ModTexts::kept(QByteArrayView bytes)
     return m_copiedBytes.emplaceBack(bytes.toByteArray()).constData();
 }
 
-size_t ModTexts::placesFor(size_t keys)
-{
-    return std::max<size_t>(16, std::bit_ceil(2 * keys));
-}
-
 qint32 ModTexts::rowOfOrAdd(QByteArrayView key)
 {
     // One look-up, which finds the place of a new key too.
     if (m_keySlots.empty())
-        m_keySlots.resize(placesFor(0));
+        m_keySlots.resize(16);
     quint32 hash = hashOf(key);
     size_t slot = slotOf(key, hash);
     if (m_keySlots[slot].row < 0 && !m_strongHash &&
@@ -552,8 +546,8 @@ void ModTexts::expectReadL10n(qsizetype keys, qsizetype texts)
         return;
     m_l10n.reserve(m_l10n.size() + size_t(keys));
     m_readTexts.reserve(m_readTexts.size() + size_t(std::max<qsizetype>(texts, 0)));
-    if (const size_t places = placesFor(m_l10n.size() + size_t(keys)); places > m_keySlots.size())
-        placeKeys(places);
+    // The index grows as the keys come: filling one made at its full size at once is slower, as
+    // every key then lands in a table larger than the caches, which a growing one is only late.
 }
 
 void ModTexts::addReadL10nText(const Row& row, LanguageId language, QByteArrayView text)

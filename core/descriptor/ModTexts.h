@@ -157,7 +157,7 @@ public:
     // in the bytes last held.
     void addReadL10nTextEndedByNul(const Row& row, LanguageId language, const char* text);
     // A reader that can guess how many more l10n keys and texts are to come says so first, so that
-    // the table makes room for them once rather than growing again and again.
+    // the table makes room for their rows and texts once rather than growing again and again.
     void expectReadL10n(qsizetype keys, qsizetype texts);
     // Reading is done: whoever shows the table shows what was read.
     void finishReading() { emit tableChanged(); }
@@ -276,7 +276,6 @@ private:
     // a file whose keys collide costs one more pass over the keys so far.
     quint32 hashOf(QByteArrayView key) const;
     void hashKeysAgain();
-    static size_t placesFor(size_t keys);
     qsizetype rowOfKeyBytes(QByteArrayView key) const;
     // The row of the key, a new one with nothing set when the key is new.
     qint32 rowOfOrAdd(QByteArrayView key);
