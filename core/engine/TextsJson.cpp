@@ -130,23 +130,32 @@ bool utf16Before(QByteArrayView one, QByteArrayView other)
     return rank(*at) < rank(*otherAt);
 }
 
-// The l10n rows in the order of their keys' UTF-16 units.
+KeyedRow keyedRow(const ModTexts& texts, int index)
+{
+    const std::optional<QByteArrayView> key = texts.keyUtf8({ModTexts::Kind::L10n, index});
+    return {key ? key->data() : nullptr, key ? qint32(key->size()) : 0, index};
+}
+
+// The l10n rows in the order of their keys' UTF-16 units; none when the table holds them in that
+// order, as it does a file's that holds them so, which one pass tells.
 std::vector<KeyedRow> l10nRowsByKey(const ModTexts& texts)
 {
-    std::vector<KeyedRow> rows;
-    rows.reserve(size_t(texts.l10nCount()));
-    for (int index = 0; index < int(texts.l10nCount()); ++index) {
-        const std::optional<QByteArrayView> key = texts.keyUtf8({ModTexts::Kind::L10n, index});
-        rows.push_back({key ? key->data() : nullptr, key ? qint32(key->size()) : 0, index});
-    }
     const auto before = [&](const KeyedRow& one, const KeyedRow& other) {
         if (!one.hasUtf8() || !other.hasUtf8())
             return texts.rowName(one.row()) < texts.rowName(other.row());
         return utf16Before(one.utf8(), other.utf8());
     };
-    // A file often holds its texts in the order of their keys already: then one pass tells.
-    if (!std::is_sorted(rows.begin(), rows.end(), before))
-        std::sort(rows.begin(), rows.end(), before);
+    const int count = int(texts.l10nCount());
+    bool inOrder = true;
+    for (int index = 1; inOrder && index < count; ++index)
+        inOrder = !before(keyedRow(texts, index), keyedRow(texts, index - 1));
+    if (inOrder)
+        return {};
+    std::vector<KeyedRow> rows;
+    rows.reserve(size_t(count));
+    for (int index = 0; index < count; ++index)
+        rows.push_back(keyedRow(texts, index));
+    std::sort(rows.begin(), rows.end(), before);
     return rows;
 }
 
@@ -212,7 +221,9 @@ void appendMembers(JsonText& json, const ModTexts& texts, std::string_view separ
     json.append("{");
     const RowLanguages rowLanguages(texts, languages);
     bool first = true;
-    for (const KeyedRow& keyed : l10nRowsByKey(texts)) {
+    const std::vector<KeyedRow> sorted = l10nRowsByKey(texts);
+    for (int index = 0; index < int(texts.l10nCount()); ++index) {
+        const KeyedRow keyed = sorted.empty() ? keyedRow(texts, index) : sorted[size_t(index)];
         if (!std::exchange(first, false))
             json.append(",");
         if (keyed.hasUtf8())
