@@ -368,6 +368,17 @@ private slots:
             "\"\uE000\":{\"en\":\"\uE000!\"}},\n"
             "    \"texts\":{\"description\":{},\"storeItemName\":[{}],\"title\":{}}");
         addRows(
+            "keys in order already, one not valid UTF-16",
+            [](DescriptorFields&, ModTexts& texts, bool) {
+                texts.addReadL10n(u"a"_s, u"en"_s, u"A"_s, false);
+                texts.addKey(u"b"_s + QChar(0xDC00));
+                texts.addReadL10n(u"\U00010000"_s, u"de"_s, u"D"_s, false);
+                texts.addReadL10n(u"\uE000"_s, u"en"_s, u"E"_s, false);
+            },
+            "\"titleDe\": \"\",",
+            "{\"a\":{\"en\":\"A\"},\"b\\udc00\":{},\"\U00010000\":{\"de\":\"D\"},\"\uE000\":{\"en\":\"E\"}},\n"
+            "    \"texts\":{\"description\":{},\"storeItemName\":[{}],\"title\":{}}");
+        addRows(
             "U+FEFF",
             [](DescriptorFields& fields, ModTexts& texts, bool asRead) {
                 setField(fields.titleDe, u"\uFEFFMäher"_s, asRead);
