@@ -168,12 +168,19 @@ void ModTexts::clear()
 
 QList<ModTexts::Row> ModTexts::rows() const
 {
+    QList<Row> rows = fieldRows();
+    rows.reserve(rows.size() + qsizetype(m_l10n.size()));
+    for (int index = 0; index < int(m_l10n.size()); ++index)
+        rows.append({Kind::L10n, index});
+    return rows;
+}
+
+QList<ModTexts::Row> ModTexts::fieldRows() const
+{
     QList<Row> rows{{Kind::Title, 0}, {Kind::Description, 0}};
     const qsizetype storeItems = std::max(m_storeItemNames.size(), qsizetype(m_fields.shopEnabled.isChecked() ? 1 : 0));
     for (int item = 0; item < storeItems; ++item)
         rows.append({Kind::StoreItemName, item});
-    for (int index = 0; index < int(m_l10n.size()); ++index)
-        rows.append({Kind::L10n, index});
     return rows;
 }
 
@@ -376,20 +383,20 @@ QStringList ModTexts::languages() const
                 found << language;
         }
     };
-    for (const Row& row : rows()) {
+    for (const Row& row : fieldRows()) {
         for (const char* language : {DescriptorFormat::German, DescriptorFormat::English}) {
             const QString code = QString::fromLatin1(language);
             if (const EditField* field = fieldOf(row, code); field && !field->isEmpty() && !found.contains(code))
                 found << code;
         }
-        if (const L10nRow* held = l10nRowOf(row)) {
-            if (held->edited >= 0)
-                add(m_editedTexts.at(held->edited));
-            else
-                addRead(*held);
-        } else if (const QList<LanguageText>* texts = languagesOf(row)) {
+        if (const QList<LanguageText>* texts = languagesOf(row))
             add(*texts);
-        }
+    }
+    for (const L10nRow& held : m_l10n) {
+        if (held.edited >= 0)
+            add(m_editedTexts.at(held.edited));
+        else
+            addRead(held);
     }
     std::stable_sort(found.begin(), found.end(), [](const QString& one, const QString& other) {
         return GameLanguages::rank(one) < GameLanguages::rank(other);

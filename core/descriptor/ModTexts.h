@@ -98,6 +98,8 @@ public:
     // The rows: the title, the description, each store item's name (the first while the shop
     // section is on), then each l10n text in the order read or added.
     QList<Row> rows() const;
+    // The rows before the l10n texts: the title, the description and the store items' names.
+    QList<Row> fieldRows() const;
     // How the tool and the tests name a row: "title", "description", "storeItemName",
     // "storeItemName[2]", or the l10n key.
     QString rowName(const Row& row) const;

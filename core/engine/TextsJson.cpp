@@ -212,7 +212,7 @@ void appendMembers(JsonText& json, const ModTexts& texts, std::string_view separ
     QStringList languages = texts.languages();
     std::sort(languages.begin(), languages.end());
     QList<ModTexts::Row> storeItems;
-    for (const ModTexts::Row& row : texts.rows()) {
+    for (const ModTexts::Row& row : texts.fieldRows()) {
         if (row.kind == ModTexts::Kind::StoreItemName)
             storeItems.append(row);
     }
