@@ -93,22 +93,28 @@ void readStoreItemNames(XmlNode storeItems, ModTexts& texts)
     }
 }
 
-// Where the bytes of the l10n section end, as far as the tree tells: where the next element
-// begins, else where the document ends.
-const char* sectionEnd(XmlNode l10n, const QByteArray& bytes)
+// Where the next element after the l10n section begins; null where none does.
+const char* nextElementName(XmlNode l10n)
 {
     for (XmlNode next = l10n.nextSibling(); !next.isNull(); next = next.nextSibling()) {
         if (next.isElement())
             return next.utf8Name().data();
     }
-    return bytes.constData() + bytes.size();
+    return nullptr;
 }
 
 // A section of many texts is read in one go: after its first texts, the reader guesses from the
-// bytes they took how many follow, and the table makes room for them once.
+// bytes they took how many follow, up to where the next element begins or the document ends, and
+// the table makes room for them once. Only names that lie in the loaded bytes count, so that the
+// guess is never larger than those bytes allow.
 class SectionGuess {
 public:
-    SectionGuess(XmlNode l10n, const QByteArray& bytes) : m_end(sectionEnd(l10n, bytes)) {}
+    SectionGuess(XmlNode l10n, const QByteArray& bytes)
+        : m_bytes(bytes.constData()), m_bytesEnd(bytes.constData() + bytes.size()), m_end(m_bytesEnd)
+    {
+        if (const char* next = nextElementName(l10n); next && inBytes(next))
+            m_end = next;
+    }
 
     // Counts a text whose element is `text`; guesses once enough were seen.
     void count(XmlNode text, ModTexts& texts)
@@ -123,10 +129,16 @@ public:
 private:
     static constexpr qsizetype sample = 64;
 
+    bool inBytes(const char* at) const
+    {
+        const std::less_equal<const char*> notAfter;
+        return notAfter(m_bytes, at) && notAfter(at, m_bytesEnd);
+    }
+
     void guessRest(const char* at, ModTexts& texts) const
     {
         const std::less<const char*> before;
-        if (!before(m_first, at) || before(m_end, at))
+        if (!inBytes(m_first) || !inBytes(at) || !before(m_first, at) || before(m_end, at))
             return;
         // A little over the guess, so that a section whose later texts are a little shorter does
         // not make the table grow to twice its size after all.
@@ -134,6 +146,8 @@ private:
         texts.expectReadL10n(qsizetype(rest * double(m_texts)), qsizetype(rest * double(m_languages)));
     }
 
+    const char* m_bytes;
+    const char* m_bytesEnd;
     const char* m_end;
     const char* m_first = nullptr;
     qsizetype m_texts = 0;
