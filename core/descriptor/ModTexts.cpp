@@ -8,6 +8,41 @@
 #include <cstring>
 #include <functional>
 
+namespace L10nKeyHash {
+
+// A word of the key at a time, each mixed in by a multiplication, then the whole by the finaliser
+// of MurmurHash3, whose low bits the index takes.
+quint32 fast(QByteArrayView key)
+{
+    constexpr quint64 factor = 0x9E3779B97F4A7C15;
+    quint64 hash = quint64(QHashSeed::globalSeed()) ^ (quint64(key.size()) * factor);
+    const char* at = key.data();
+    const char* const end = at + key.size();
+    for (; end - at >= qsizetype(sizeof(quint64)); at += sizeof(quint64)) {
+        quint64 word = 0;
+        std::memcpy(&word, at, sizeof word);
+        hash = (hash ^ word) * factor;
+        hash ^= hash >> 29;
+    }
+    quint64 rest = 0;
+    for (; at < end; ++at)
+        rest = (rest << 8) | static_cast<unsigned char>(*at);
+    hash = (hash ^ rest) * factor;
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCD;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53;
+    hash ^= hash >> 33;
+    return quint32(hash);
+}
+
+quint32 strong(QByteArrayView key)
+{
+    return quint32(qHash(key, QHashSeed::globalSeed()));
+}
+
+} // namespace L10nKeyHash
+
 namespace GameLanguages {
 
 const QStringList& codes()
@@ -68,11 +103,6 @@ bool sameBytes(QByteArrayView one, QByteArrayView other)
     return one.size() == other.size() && std::memcmp(one.data(), other.data(), size_t(one.size())) == 0;
 }
 
-quint32 hashOf(QByteArrayView key)
-{
-    return quint32(qHash(key, QHashSeed::globalSeed()));
-}
-
 } // namespace
 
 QString L10nText::key() const
@@ -122,6 +152,7 @@ void ModTexts::clear()
     std::vector<L10nRow>().swap(m_removed);
     std::vector<ReadText>().swap(m_readTexts);
     std::vector<KeySlot>().swap(m_keySlots);
+    m_strongHash = false;
     m_editedTexts.clear();
     m_heldBytes.clear();
     m_copiedBytes.clear();
@@ -137,12 +168,19 @@ void ModTexts::clear()
 
 QList<ModTexts::Row> ModTexts::rows() const
 {
+    QList<Row> rows = fieldRows();
+    rows.reserve(rows.size() + qsizetype(m_l10n.size()));
+    for (int index = 0; index < int(m_l10n.size()); ++index)
+        rows.append({Kind::L10n, index});
+    return rows;
+}
+
+QList<ModTexts::Row> ModTexts::fieldRows() const
+{
     QList<Row> rows{{Kind::Title, 0}, {Kind::Description, 0}};
     const qsizetype storeItems = std::max(m_storeItemNames.size(), qsizetype(m_fields.shopEnabled.isChecked() ? 1 : 0));
     for (int item = 0; item < storeItems; ++item)
         rows.append({Kind::StoreItemName, item});
-    for (int index = 0; index < int(m_l10n.size()); ++index)
-        rows.append({Kind::L10n, index});
     return rows;
 }
 
@@ -345,20 +383,20 @@ QStringList ModTexts::languages() const
                 found << language;
         }
     };
-    for (const Row& row : rows()) {
+    for (const Row& row : fieldRows()) {
         for (const char* language : {DescriptorFormat::German, DescriptorFormat::English}) {
             const QString code = QString::fromLatin1(language);
             if (const EditField* field = fieldOf(row, code); field && !field->isEmpty() && !found.contains(code))
                 found << code;
         }
-        if (const L10nRow* held = l10nRowOf(row)) {
-            if (held->edited >= 0)
-                add(m_editedTexts.at(held->edited));
-            else
-                addRead(*held);
-        } else if (const QList<LanguageText>* texts = languagesOf(row)) {
+        if (const QList<LanguageText>* texts = languagesOf(row))
             add(*texts);
-        }
+    }
+    for (const L10nRow& held : m_l10n) {
+        if (held.edited >= 0)
+            add(m_editedTexts.at(held.edited));
+        else
+            addRead(held);
     }
     std::stable_sort(found.begin(), found.end(), [](const QString& one, const QString& other) {
         return GameLanguages::rank(one) < GameLanguages::rank(other);
@@ -445,15 +483,21 @@ ModTexts::LanguageId ModTexts::languageId(const QString& language)
     return id;
 }
 
+// The held bytes end with a NUL, as a QByteArray does: a text that begins in them ends in them.
+bool ModTexts::liesInHeldBytes(const char* text) const
+{
+    if (m_heldBytes.isEmpty())
+        return false;
+    const QByteArray& last = m_heldBytes.constLast();
+    const std::less_equal<const char*> notAfter;
+    return notAfter(last.constData(), text) && notAfter(text, last.constData() + last.size());
+}
+
 const char* ModTexts::kept(QByteArrayView bytes)
 {
-    if (!m_heldBytes.isEmpty()) {
-        const QByteArray& last = m_heldBytes.constLast();
-        const std::less_equal<const char*> notAfter;
-        const char* end = bytes.data() + bytes.size();
-        if (notAfter(last.constData(), bytes.data()) && notAfter(end, last.constData() + last.size()) && *end == 0)
-            return bytes.data();
-    }
+    const char* end = bytes.data() + bytes.size();
+    if (liesInHeldBytes(bytes.data()) && liesInHeldBytes(end) && *end == 0)
+        return bytes.data();
     return m_copiedBytes.emplaceBack(bytes.toByteArray()).constData();
 }
 
@@ -462,8 +506,15 @@ qint32 ModTexts::rowOfOrAdd(QByteArrayView key)
     // One look-up, which finds the place of a new key too.
     if (m_keySlots.empty())
         m_keySlots.resize(16);
-    const quint32 hash = hashOf(key);
+    quint32 hash = hashOf(key);
     size_t slot = slotOf(key, hash);
+    if (m_keySlots[slot].row < 0 && !m_strongHash &&
+        ((slot - hash) & (m_keySlots.size() - 1)) > L10nKeyHash::farFromPlace) {
+        m_strongHash = true;
+        hashKeysAgain();
+        hash = hashOf(key);
+        slot = slotOf(key, hash);
+    }
     if (m_keySlots[slot].row < 0) {
         if (2 * (m_l10n.size() + 1) > m_keySlots.size()) {
             placeKeys(2 * m_keySlots.size());
@@ -486,18 +537,24 @@ ModTexts::Row ModTexts::addReadL10nKey(QByteArrayView key, bool fromPrefixFile)
     return Row{Kind::L10n, index};
 }
 
-bool ModTexts::takesReadL10n(const Row& row, LanguageId language) const
+bool ModTexts::takesAnotherReadL10n(const L10nRow& row, LanguageId language) const
 {
     // The section's text is shown where both places hold one.
-    const L10nRow* held = l10nRowOf(row);
-    if (!held)
-        return false;
-    if (held->edited >= 0)
-        return !find(m_editedTexts.at(held->edited), m_languageNames.at(qsizetype(language)));
-    const auto id = quint32(language);
-    if (id < 32)
-        return (held->readLanguages & (1u << id)) == 0;
-    return !readTextOf(*held, language);
+    if (row.edited >= 0)
+        return !find(m_editedTexts.at(row.edited), m_languageNames.at(qsizetype(language)));
+    if (const auto id = quint32(language); id < readLanguageBits)
+        return (row.readLanguages & (1u << id)) == 0;
+    return !readTextOf(row, language);
+}
+
+void ModTexts::expectReadL10n(qsizetype keys, qsizetype texts)
+{
+    if (keys <= 0)
+        return;
+    m_l10n.reserve(m_l10n.size() + size_t(keys));
+    m_readTexts.reserve(m_readTexts.size() + size_t(std::max<qsizetype>(texts, 0)));
+    // The index grows as the keys come: filling one made at its full size at once is slower, as
+    // every key then lands in a table larger than the caches, which a growing one is only late.
 }
 
 void ModTexts::addReadL10nText(const Row& row, LanguageId language, QByteArrayView text)
@@ -510,14 +567,27 @@ void ModTexts::addReadL10nText(const Row& row, LanguageId language, QByteArrayVi
         m_editedTexts[held.edited].append(LanguageText{m_languageNames.at(qsizetype(language)), read, read});
         return;
     }
+    addReadText(held, language, kept(text));
+}
+
+void ModTexts::addReadL10nTextEndedByNul(const Row& row, LanguageId language, const char* text)
+{
+    if (liesInHeldBytes(text) && takesReadL10n(row, language) && m_l10n[size_t(row.index)].edited < 0)
+        addReadText(m_l10n[size_t(row.index)], language, text);
+    else
+        addReadL10nText(row, language, QByteArrayView(text));
+}
+
+void ModTexts::addReadText(L10nRow& row, LanguageId language, const char* kept)
+{
     ReadText& added = m_readTexts.emplace_back();
-    added.text = kept(text);
+    added.text = kept;
     added.language = language;
     const auto at = qint32(m_readTexts.size() - 1);
-    (held.lastRead >= 0 ? m_readTexts[size_t(held.lastRead)].next : held.firstRead) = at;
-    held.lastRead = at;
-    if (const auto id = quint32(language); id < 32)
-        held.readLanguages |= 1u << id;
+    (row.lastRead >= 0 ? m_readTexts[size_t(row.lastRead)].next : row.firstRead) = at;
+    row.lastRead = at;
+    if (const auto id = quint32(language); id < readLanguageBits)
+        row.readLanguages |= 1u << id;
 }
 
 size_t ModTexts::slotOf(QByteArrayView key, quint32 hash) const
@@ -533,6 +603,20 @@ size_t ModTexts::slotOf(QByteArrayView key, quint32 hash) const
 qsizetype ModTexts::rowOfKeyBytes(QByteArrayView key) const
 {
     return m_keySlots.empty() ? -1 : m_keySlots[slotOf(key, hashOf(key))].row;
+}
+
+quint32 ModTexts::hashOf(QByteArrayView key) const
+{
+    return m_strongHash ? L10nKeyHash::strong(key) : L10nKeyHash::fast(key);
+}
+
+void ModTexts::hashKeysAgain()
+{
+    for (KeySlot& slot : m_keySlots) {
+        if (slot.row >= 0)
+            slot.hash = hashOf(keyOf(m_l10n[size_t(slot.row)]));
+    }
+    placeKeys(m_keySlots.size());
 }
 
 // The keys differ, so each goes to the first free place from its hash on; the hashes are those the
@@ -571,6 +655,34 @@ bool ModTexts::knowsLanguage(const Row& row, const QString& language) const
 {
     const QList<LanguageText>* texts = otherLanguages(row);
     return texts && find(*texts, language);
+}
+
+std::optional<QByteArrayView> ModTexts::keyUtf8(const Row& row) const
+{
+    const L10nRow* held = l10nRowOf(row);
+    if (!held)
+        return std::nullopt;
+    const QByteArrayView key = keyOf(*held);
+    return !key.isEmpty() && key.front() == notUtf8 ? std::nullopt : std::optional<QByteArrayView>(key);
+}
+
+bool ModTexts::holdsReadTexts(const Row& row) const
+{
+    const L10nRow* held = l10nRowOf(row);
+    return held && held->edited < 0;
+}
+
+std::optional<ModTexts::LanguageId> ModTexts::readLanguageId(const QString& language) const
+{
+    const auto id = m_languageIds.constFind(language);
+    return id == m_languageIds.cend() ? std::nullopt : std::optional<LanguageId>(*id);
+}
+
+QByteArrayView ModTexts::readUtf8(const Row& row, LanguageId language) const
+{
+    const L10nRow* held = l10nRowOf(row);
+    const ReadText* read = held && held->edited < 0 ? readTextOf(*held, language) : nullptr;
+    return read ? QByteArrayView(read->text) : QByteArrayView();
 }
 
 std::optional<L10nText> ModTexts::l10nText(const QString& key) const

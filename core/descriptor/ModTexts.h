@@ -24,6 +24,18 @@ int rank(const QString& code);
 
 } // namespace GameLanguages
 
+// The hashes of ModTexts' index of the l10n keys: a fast one, seeded for the process, and Qt's
+// seeded SipHash, which the index goes over to for good when a new key lands farther than
+// farFromPlace from its place, as the keys of a file made to collide under the fast hash would.
+// A good hash keeps every key far nearer in a table at most half full that fits in memory.
+namespace L10nKeyHash {
+
+quint32 fast(QByteArrayView key);
+quint32 strong(QByteArrayView key);
+inline constexpr size_t farFromPlace = 64;
+
+} // namespace L10nKeyHash
+
 // One text of the mod in one language.
 struct LanguageText {
     QString language;
@@ -86,6 +98,8 @@ public:
     // The rows: the title, the description, each store item's name (the first while the shop
     // section is on), then each l10n text in the order read or added.
     QList<Row> rows() const;
+    // The rows before the l10n texts: the title, the description and the store items' names.
+    QList<Row> fieldRows() const;
     // How the tool and the tests name a row: "title", "description", "storeItemName",
     // "storeItemName[2]", or the l10n key.
     QString rowName(const Row& row) const;
@@ -131,8 +145,22 @@ public:
     LanguageId languageId(const QString& language);
     void holdBytes(const QByteArray& bytes) { m_heldBytes.append(bytes); }
     Row addReadL10nKey(QByteArrayView key, bool fromPrefixFile);
-    bool takesReadL10n(const Row& row, LanguageId language) const;
+    bool takesReadL10n(const Row& row, LanguageId language) const
+    {
+        // Asked for each text read: the common case, a row as read and one of the first languages,
+        // is a look at a bit.
+        const L10nRow* held = l10nRowOf(row);
+        if (held && held->edited < 0 && quint32(language) < readLanguageBits)
+            return (held->readLanguages & (1u << quint32(language))) == 0;
+        return held && takesAnotherReadL10n(*held, language);
+    }
     void addReadL10nText(const Row& row, LanguageId language, QByteArrayView text);
+    // The same for a text up to a NUL, as a loaded document holds one: not measured where it lies
+    // in the bytes last held.
+    void addReadL10nTextEndedByNul(const Row& row, LanguageId language, const char* text);
+    // A reader that can guess how many more l10n keys and texts are to come says so first, so that
+    // the table makes room for their rows and texts once rather than growing again and again.
+    void expectReadL10n(qsizetype keys, qsizetype texts);
     // Reading is done: whoever shows the table shows what was read.
     void finishReading() { emit tableChanged(); }
     // The descriptor has an l10n section (also an empty one); its prefix files are named `prefix`.
@@ -153,6 +181,16 @@ public:
     bool otherLanguagesUnchanged(const Row& row) const;
     // Whether the row has a text in `language` beside German and English, as read or set.
     bool knowsLanguage(const Row& row, const QString& language) const;
+
+    // For a writer of many l10n texts, in the UTF-8 they were read in, without making QStrings of
+    // them: the key of an l10n row, none for one given that is not valid UTF-16 (rowName() gives
+    // it); whether the row's texts are as read and held so, which readUtf8() then gives (else
+    // text() does); the id of a language that texts were read in, none for another; and the row's
+    // text in that language, empty where it has none.
+    std::optional<QByteArrayView> keyUtf8(const Row& row) const;
+    bool holdsReadTexts(const Row& row) const;
+    std::optional<LanguageId> readLanguageId(const QString& language) const;
+    QByteArrayView readUtf8(const Row& row, LanguageId language) const;
 
     // The l10n texts in the order of their rows.
     qsizetype l10nCount() const { return qsizetype(m_l10n.size()); }
@@ -177,6 +215,7 @@ signals:
 private:
     friend class L10nText;
 
+    static constexpr quint32 readLanguageBits = 32;
     // A text of an l10n row as read: its UTF-8 up to a NUL, in bytes the table holds, and the next
     // text of the row.
     struct ReadText {
@@ -195,10 +234,12 @@ private:
         // Of the languages with the first ids, those it has as read, one bit each, so that a reader
         // sees without a walk over its texts that one is new.
         quint32 readLanguages = 0;
+        static_assert(sizeof(readLanguages) * 8 == readLanguageBits);
         bool inSection = false;
         bool inPrefixFiles = false;
         bool read = false;
     };
+    bool takesAnotherReadL10n(const L10nRow& row, LanguageId language) const;
     // A place of the index of the keys: a row, and the hash of its key; -1 for a free place.
     struct KeySlot {
         quint32 hash = 0;
@@ -229,8 +270,14 @@ private:
     // The bytes as the table holds them, up to a NUL: where they lie when they lie in the bytes
     // last held and end there with a NUL, else a copy of them.
     const char* kept(QByteArrayView bytes);
+    bool liesInHeldBytes(const char* text) const;
+    void addReadText(L10nRow& row, LanguageId language, const char* kept);
 
-    // The index of the keys: open addressing over their hashes, at most half full.
+    // The index of the keys: open addressing over their hashes, at most half full. The hash is
+    // L10nKeyHash's fast one until a new key lands far from its place, then its strong one, so that
+    // a file whose keys collide costs one more pass over the keys so far.
+    quint32 hashOf(QByteArrayView key) const;
+    void hashKeysAgain();
     qsizetype rowOfKeyBytes(QByteArrayView key) const;
     // The row of the key, a new one with nothing set when the key is new.
     qint32 rowOfOrAdd(QByteArrayView key);
@@ -252,6 +299,7 @@ private:
     QList<QByteArray> m_heldBytes;
     QList<QByteArray> m_copiedBytes;
     std::vector<KeySlot> m_keySlots;
+    bool m_strongHash = false;
     QStringList m_languageNames; // by LanguageId
     QHash<QString, LanguageId> m_languageIds;
     QStringList m_addedLanguages;

@@ -4,6 +4,7 @@
 #include "descriptor/ModTexts.h"
 #include "xml/XmlDocument.h"
 
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -92,13 +93,76 @@ void readStoreItemNames(XmlNode storeItems, ModTexts& texts)
     }
 }
 
-void readSection(XmlNode l10n, ModTexts& texts)
+// Where the next element after the l10n section begins; null where none does.
+const char* nextElementName(XmlNode l10n)
+{
+    for (XmlNode next = l10n.nextSibling(); !next.isNull(); next = next.nextSibling()) {
+        if (next.isElement())
+            return next.utf8Name().data();
+    }
+    return nullptr;
+}
+
+// A section of many texts is read in one go: after its first texts, the reader guesses from the
+// bytes they took how many follow, up to where the next element begins or the document ends, and
+// the table makes room for them once. Only names that lie in the loaded bytes count, so that the
+// guess is never larger than those bytes allow.
+class SectionGuess {
+public:
+    SectionGuess(XmlNode l10n, const QByteArray& bytes)
+        : m_bytes(bytes.constData()), m_bytesEnd(bytes.constData() + bytes.size()), m_end(m_bytesEnd)
+    {
+        if (const char* next = nextElementName(l10n); next && inBytes(next))
+            m_end = next;
+    }
+
+    // Counts a text whose element is `text`; guesses once enough were seen.
+    void count(XmlNode text, ModTexts& texts)
+    {
+        if (m_texts == sample)
+            guessRest(text.utf8Name().data(), texts);
+        if (m_texts++ == 0)
+            m_first = text.utf8Name().data();
+    }
+    void countLanguage() { ++m_languages; }
+
+private:
+    static constexpr qsizetype sample = 64;
+
+    bool inBytes(const char* at) const
+    {
+        const std::less_equal<const char*> notAfter;
+        return notAfter(m_bytes, at) && notAfter(at, m_bytesEnd);
+    }
+
+    void guessRest(const char* at, ModTexts& texts) const
+    {
+        const std::less<const char*> before;
+        if (!inBytes(m_first) || !inBytes(at) || !before(m_first, at) || before(m_end, at))
+            return;
+        // A little over the guess, so that a section whose later texts are a little shorter does
+        // not make the table grow to twice its size after all.
+        const double rest = 1.1 * double(m_end - at) / double(at - m_first);
+        texts.expectReadL10n(qsizetype(rest * double(m_texts)), qsizetype(rest * double(m_languages)));
+    }
+
+    const char* m_bytes;
+    const char* m_bytesEnd;
+    const char* m_end;
+    const char* m_first = nullptr;
+    qsizetype m_texts = 0;
+    qsizetype m_languages = 0;
+};
+
+void readSection(XmlNode l10n, const QByteArray& bytes, ModTexts& texts)
 {
     LanguageIds languageIds(texts);
+    SectionGuess guess(l10n, bytes);
     QByteArray joined;
     for (XmlNode text = l10n.firstChild(); !text.isNull(); text = text.nextSibling()) {
         if (!text.isElement() || !isNamed(text, F::L10nText))
             continue;
+        guess.count(text, texts);
         const std::optional<QByteArrayView> key = text.utf8Attribute(F::L10nName);
         if (!key || key->isEmpty())
             continue;
@@ -106,10 +170,13 @@ void readSection(XmlNode l10n, ModTexts& texts)
         for (XmlNode language = text.firstChild(); !language.isNull(); language = language.nextSibling()) {
             if (!language.isElement())
                 continue;
+            guess.countLanguage();
             const ModTexts::LanguageId code = languageIds.of(language);
             if (!texts.takesReadL10n(row, code))
                 continue;
-            if (const std::optional<QByteArrayView> value = language.utf8JoinedText(joined))
+            if (const char* only = language.utf8OnlyText())
+                texts.addReadL10nTextEndedByNul(row, code, only);
+            else if (const std::optional<QByteArrayView> value = language.utf8JoinedText(joined))
                 texts.addReadL10nText(row, code, *value);
         }
     }
@@ -132,7 +199,7 @@ void readTexts(const XmlDocument& document, ModTexts& texts)
     if (prefix)
         texts.setPrefix(*prefix);
     texts.holdBytes(document.loadedBytes());
-    readSection(l10n, texts);
+    readSection(l10n, document.loadedBytes(), texts);
     // An l10n element that only names the prefix files is no section to keep texts in.
     texts.setHasSection(!prefix || texts.l10nCount() > 0);
 }

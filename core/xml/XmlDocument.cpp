@@ -417,6 +417,16 @@ std::optional<QString> XmlNode::joinedText() const
     return text ? std::optional<QString>(Xml::fromUtf8(text->data(), text->size())) : std::nullopt;
 }
 
+const char* XmlNode::utf8OnlyText() const
+{
+    if (!isElement())
+        return nullptr;
+    const pugi::xml_node first = m_node.first_child();
+    const pugi::xml_node_type firstType = first.type();
+    const bool onlyText = (firstType == pugi::node_pcdata || firstType == pugi::node_cdata) && !first.next_sibling();
+    return onlyText ? first.value() : nullptr;
+}
+
 std::optional<QByteArrayView> XmlNode::utf8JoinedText(QByteArray& joined) const
 {
     if (!isElement())

@@ -109,6 +109,9 @@ public:
     // The same in UTF-8, for a reader of many texts: one text as the document holds it, several
     // joined into `joined`. Valid as long as the node is unchanged and `joined` is not reused.
     std::optional<QByteArrayView> utf8JoinedText(QByteArray& joined) const;
+    // Of an element that holds one text or character-data section and nothing else, that text up
+    // to the NUL the document ends it with, without measuring it; null for any other node.
+    const char* utf8OnlyText() const;
 
     bool isComment() const { return m_node.type() == pugi::node_comment; }
     bool hasAttributes() const { return bool(m_node.first_attribute()); }

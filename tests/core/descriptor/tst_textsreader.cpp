@@ -93,6 +93,64 @@ QStringList manyKeysRows(int count)
     return rows;
 }
 
+// Texts of `count` keys from `first` on, each `size` letters long.
+QByteArray longTexts(int first, int count, int size)
+{
+    QByteArray section;
+    for (int i = first; i < first + count; ++i)
+        section += "<text name=\"k" + QByteArray::number(i) + "\"><en>" + QByteArray(size, 'x') + "</en></text>";
+    return section;
+}
+
+QStringList longTextsRows(int first, int count, int size)
+{
+    QStringList rows;
+    for (int i = first; i < first + count; ++i)
+        rows << u"k%1: en="_s.arg(i) + QString(size, u'x');
+    return rows;
+}
+
+// Keys that differ in the case of their letters alone, each with its own text.
+QByteArray keysInTwoCases(int count)
+{
+    QByteArray section;
+    for (int i = 0; i < count; ++i) {
+        for (const char* key : {"key", "KEY"})
+            section += "<text name=\"" + QByteArray(key) + QByteArray::number(i) + "\"><en>" + key + "</en></text>";
+    }
+    return section;
+}
+
+QStringList keysInTwoCasesRows(int count)
+{
+    QStringList rows;
+    for (int i = 0; i < count; ++i)
+        rows << u"key%1: en=key"_s.arg(i) << u"KEY%1: en=KEY"_s.arg(i);
+    return rows;
+}
+
+// Keys whose fast hashes share their low twelve bits, as those of a file made to collide would:
+// they share their place in an index of up to 4096 places.
+QList<QByteArray> collidingKeys(int count)
+{
+    QList<QByteArray> keys;
+    const quint32 place = L10nKeyHash::fast("c0") & 0xFFF;
+    for (int i = 0; keys.size() < count; ++i) {
+        const QByteArray key = "c" + QByteArray::number(i);
+        if ((L10nKeyHash::fast(key) & 0xFFF) == place)
+            keys << key;
+    }
+    return keys;
+}
+
+QByteArray sectionOf(const QList<QByteArray>& keys, const char* language)
+{
+    QByteArray section;
+    for (const QByteArray& key : keys)
+        section += "<text name=\"" + key + "\"><" + language + ">" + key + "</" + language + "></text>";
+    return section;
+}
+
 // A table read from a section of its own, for the changes.
 struct Table {
     explicit Table(const QByteArray& section)
@@ -157,6 +215,26 @@ private slots:
             << manyKeys(3000) + "<text name=\"k17\"><de>D</de><en>other</en></text>"
             << QStringList(manyKeysRows(3000))
                    .replaceInStrings(QRegularExpression(u"^k17: en=v17$"_s), u"k17: en=v17, de=D"_s);
+        // The table makes room for the texts from a guess after the first of them, which may be
+        // far off either way.
+        QTest::newRow("long texts first, many short ones after them")
+            << longTexts(0, 70, 2000) + manyKeys(3000).replace("\"k", "\"s")
+            << longTextsRows(0, 70, 2000) + QStringList(manyKeysRows(3000)).replaceInStrings(u"k"_s, u"s"_s);
+        QTest::newRow("short texts first, a long one after them")
+            << manyKeys(100) + longTexts(100, 1, 200000) << manyKeysRows(100) + longTextsRows(100, 1, 200000);
+        QTest::newRow("keys in two cases, before and after the guess")
+            << keysInTwoCases(500) << keysInTwoCasesRows(500);
+        QTest::newRow("keys again after the guess")
+            << manyKeys(40) + manyKeys(40).replace("<en>", "<de>").replace("</en>", "</de>") + manyKeys(40)
+            << QStringList(manyKeysRows(40))
+                   .replaceInStrings(QRegularExpression(u"en=v(\\d+)$"_s), u"en=v\\1, de=v\\1"_s);
+        const QList<QByteArray> colliding = collidingKeys(3 * int(L10nKeyHash::farFromPlace));
+        QStringList collidingRows;
+        for (qsizetype i = 0; i < colliding.size(); ++i)
+            collidingRows << QString::fromLatin1(colliding.at(i) + ": en=" + colliding.at(i) +
+                                                 (i < 10 ? ", de=" + colliding.at(i) : ""));
+        QTest::newRow("keys that collide, some again after the index took the strong hash")
+            << sectionOf(colliding, "en") + sectionOf(colliding.first(10), "de") << collidingRows;
     }
 
     // In UTF-8 the texts lie where the file was parsed, in UTF-16 in its conversion: either way they
@@ -259,6 +337,29 @@ private slots:
         QCOMPARE(table.texts.sectionUnchanged(), sectionUnchanged);
         if (const std::optional<L10nText> a = table.texts.l10nText(u"a"_s))
             QCOMPARE(a->unchanged(), rows.first() == u"a: en=A, de=Ä"_s);
+    }
+
+    // Keys that collide are found, taken out and added as any others, before and after the index
+    // took the strong hash.
+    void collidingKeysAreTakenOutAndAdded()
+    {
+        const QList<QByteArray> colliding = collidingKeys(4 * int(L10nKeyHash::farFromPlace));
+        const qsizetype read = 3 * L10nKeyHash::farFromPlace;
+        Table table(sectionOf(colliding.first(read), "en"));
+        QStringList rows = rowsOf(table.texts);
+        for (qsizetype i = 0; i < read; i += 3) {
+            table.texts.removeKey(QString::fromLatin1(colliding.at(i)));
+            rows.removeOne(QString::fromLatin1(colliding.at(i) + ": en=" + colliding.at(i)));
+        }
+        for (const QByteArray& key : colliding.sliced(read)) {
+            QVERIFY(table.texts.addKey(QString::fromLatin1(key)));
+            rows << QString::fromLatin1(key + ": ");
+        }
+        QVERIFY(!table.texts.addKey(QString::fromLatin1(colliding.at(1))));
+        QCOMPARE(rowsOf(table.texts), rows);
+        verifyLookups(table.texts);
+        for (qsizetype i = 0; i < read; i += 3)
+            QVERIFY(!table.texts.rowOfKey(QString::fromLatin1(colliding.at(i))));
     }
 
     // A key taken out is kept, as read, for the writers, which take it from the places it was read in.

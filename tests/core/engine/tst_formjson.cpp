@@ -352,6 +352,33 @@ private slots:
             "\"texts\":{\"description\":{},\"storeItemName\":[{}],\"title\":{\"ZZ\":\"ZZ!\",\"de\":\"Mäher\",\"fr\":"
             "\"fr!\",\"zz\":\"zz!\",\"é\":\"é!\"}}");
         addRows(
+            "keys as read, set, edited and not valid UTF-16, by their UTF-16 units",
+            [](DescriptorFields&, ModTexts& texts, bool) {
+                for (const QString& key : {u"ca"_s, u"b"_s, u"\uE000"_s, u"c"_s, u"\U00010000"_s})
+                    texts.addReadL10n(key, u"en"_s, key + u'!', false);
+                texts.setText(*texts.rowOfKey(u"b"_s), u"fr"_s, u"set"_s);
+                const QString lone = u"c"_s + QChar(0xDC00);
+                texts.addKey(lone);
+                texts.setText(*texts.rowOfKey(lone), u"en"_s, u"lone"_s);
+                texts.addKey(u"\uD7FF"_s);
+            },
+            "\"titleDe\": \"\",",
+            "{\"b\":{\"en\":\"b!\",\"fr\":\"set\"},\"c\":{\"en\":\"c!\"},\"ca\":{\"en\":\"ca!\"},"
+            "\"c\\udc00\":{\"en\":\"lone\"},\"\uD7FF\":{},\"\U00010000\":{\"en\":\"\U00010000!\"},"
+            "\"\uE000\":{\"en\":\"\uE000!\"}},\n"
+            "    \"texts\":{\"description\":{},\"storeItemName\":[{}],\"title\":{}}");
+        addRows(
+            "keys in order already, one not valid UTF-16",
+            [](DescriptorFields&, ModTexts& texts, bool) {
+                texts.addReadL10n(u"a"_s, u"en"_s, u"A"_s, false);
+                texts.addKey(u"b"_s + QChar(0xDC00));
+                texts.addReadL10n(u"\U00010000"_s, u"de"_s, u"D"_s, false);
+                texts.addReadL10n(u"\uE000"_s, u"en"_s, u"E"_s, false);
+            },
+            "\"titleDe\": \"\",",
+            "{\"a\":{\"en\":\"A\"},\"b\\udc00\":{},\"\U00010000\":{\"de\":\"D\"},\"\uE000\":{\"en\":\"E\"}},\n"
+            "    \"texts\":{\"description\":{},\"storeItemName\":[{}],\"title\":{}}");
+        addRows(
             "U+FEFF",
             [](DescriptorFields& fields, ModTexts& texts, bool asRead) {
                 setField(fields.titleDe, u"\uFEFFMäher"_s, asRead);
