@@ -92,6 +92,14 @@ public:
         }
     }
 
+    // Whether one of the offsets lies from `from` to before `to`, without moving the cursor, which
+    // is asked about later ranges than that only.
+    bool anyAhead(qsizetype from, qsizetype to) const
+    {
+        const auto at = std::lower_bound(m_next, m_end, quint32(from));
+        return at != m_end && qsizetype(*at) < to;
+    }
+
     // The offset at the cursor, and the step to the next one; only after anyIn() was true.
     qsizetype current() const { return qsizetype(*m_next); }
     void next() { ++m_next; }
@@ -176,7 +184,7 @@ class ParsedTreeChecker : private pugi::xml_tree_walker {
 public:
     ParsedTreeChecker(char* text, qsizetype size, const LineIndex& lines, const CharacterMarks& marks)
         : m_text(text), m_size(size), m_lines(lines), m_equalsSigns(marks.equalsSigns), m_textMarks(marks.textMarks),
-          m_lineStarts(lines.startsAfter(0, size))
+          m_otherBlocks(marks.otherBlocks), m_lineStarts(lines.startsAfter(0, size))
     {
     }
 
@@ -184,8 +192,7 @@ public:
     // removing its node; or the first fault.
     LoadResult<DeclarationValues> check(pugi::xml_document& document)
     {
-        // pugixml's own walk: it follows the links without a call per step, and without recursion.
-        if (!checkDocumentLevel(document) || !document.traverse(*this))
+        if (!checkDocumentLevel(document) || !walkChildren(document, m_size, 0) || !checkPendingBefore(m_size))
             return *m_fault;
         for (const PendingRewrite& pending : m_rewrites) {
             if (pending.rewrite == Rewrite::LineBreaks)
@@ -382,8 +389,6 @@ private:
         return visitOtherNode(node, type);
     }
 
-    bool end(pugi::xml_node&) override { return checkPendingBefore(m_size); }
-
     bool visitElement(pugi::xml_node element)
     {
         const char* const name = element.name();
@@ -392,11 +397,113 @@ private:
         const bool validName = isParsedName(name);
         if (!checkPendingBefore(offsetOf(name)))
             return false;
+        return takeElement(element, validName);
+    }
+
+    bool takeElement(pugi::xml_node element, bool validName)
+    {
         if (!validName)
             return failElementName(element);
         m_pendingElement = element;
         m_elementPending = true;
         return true;
+    }
+
+    // The walk follows the links itself where an element spans many bytes, so that it can pass
+    // over an element whose bytes hold none of the marks, with all it holds: such an element's names
+    // are ASCII, it has no attributes, its texts hold neither references nor a CR, and it holds no
+    // comment ("<!--") and no CDATA section ("]]>"). A processing instruction's target can be at
+    // fault there only by a character beyond ASCII: pugixml admits the same ASCII as in names and
+    // itself refuses a target "xml" in any case. Below an element of fewer bytes, or deep in
+    // the tree, pugixml's own walk is used, which follows the links without a call per step and
+    // without recursion.
+    static constexpr qsizetype manyBytes = 2048;
+    static constexpr int deepestOwnWalk = 16;
+
+    // Checks the children of `parent` and all they hold, which end before `end`.
+    bool walkChildren(pugi::xml_node parent, qsizetype end, int depth)
+    {
+        pugi::xml_node child = parent.first_child();
+        pugi::xml_node_type type = child.type();
+        const char* name = type == pugi::node_element ? child.name() : nullptr;
+        while (type != pugi::node_null) {
+            const pugi::xml_node next = child.next_sibling();
+            const pugi::xml_node_type nextType = next.type();
+            const char* const nextName = nextType == pugi::node_element ? next.name() : nullptr;
+            if (type != pugi::node_element) {
+                pugi::xml_node node = child;
+                if (!for_each(node))
+                    return false;
+            } else {
+                const qsizetype childEnd = nextType == pugi::node_null     ? end
+                                           : nextName                      ? offsetOf(nextName)
+                                           : nextType == pugi::node_pcdata ? offsetOf(next.value())
+                                                                           : -1;
+                if (!walkElement(child, name, childEnd, depth))
+                    return false;
+            }
+            child = next;
+            type = nextType;
+            name = nextName;
+        }
+        return true;
+    }
+
+    // Checks the element whose name is `name` and all it holds, which ends before `end` (-1: not
+    // known).
+    bool walkElement(pugi::xml_node element, const char* name, qsizetype end, int depth)
+    {
+        const qsizetype start = offsetOf(name);
+        const bool validName = isParsedName(name);
+        if (!checkPendingBefore(start))
+            return false;
+        if (start >= 0 && end > start && holdsNothingToCheck(start, end)) {
+            m_checkedUpTo = end;
+            return true;
+        }
+        if (!takeElement(element, validName))
+            return false;
+        if (start >= 0 && end - start >= manyBytes && depth < deepestOwnWalk && !beginsWithSmallMarkedChild(element))
+            return walkChildren(element, end, depth + 1);
+        return element.traverse(*this);
+    }
+
+    // Whether the first child of `element` is an element of few bytes, followed by another, with a
+    // mark among its bytes. Its siblings are then likely to be the same, each a call more to reach
+    // in the own walk, and none to be passed over: pugixml's walk reaches them sooner.
+    bool beginsWithSmallMarkedChild(pugi::xml_node element) const
+    {
+        const pugi::xml_node first = element.first_child();
+        const pugi::xml_node next = first.next_sibling();
+        if (first.type() != pugi::node_element || next.type() != pugi::node_element)
+            return false;
+        const qsizetype start = offsetOf(first.name());
+        const qsizetype end = offsetOf(next.name());
+        return start >= 0 && end > start && end - start < manyBytes &&
+               (m_equalsSigns.anyAhead(start, end) || m_textMarks.anyAhead(start, end) || anyOtherBlockIn(start, end));
+    }
+
+    // Whether the bytes from `from` to before `to` hold none of the marks, nor a CR that may lie
+    // in a text.
+    bool holdsNothingToCheck(qsizetype from, qsizetype to)
+    {
+        return !m_equalsSigns.anyIn(from, to) && !m_textMarks.anyIn(from, to) && !anyOtherBlockIn(from, to) &&
+               !mayHoldLineBreakOfText(from, to);
+    }
+
+    // Whether a block of 64 bytes that the bytes from `from` to before `to` touch holds a character
+    // beyond ASCII or a "--".
+    bool anyOtherBlockIn(qsizetype from, qsizetype to) const
+    {
+        const auto first = size_t(from >> 6);
+        const auto last = size_t((to - 1) >> 6);
+        size_t word = first >> 6;
+        quint64 bits = m_otherBlocks[word] & (~quint64(0) << (first & 63));
+        for (; word < last >> 6; bits = m_otherBlocks[++word]) {
+            if (bits != 0)
+                return true;
+        }
+        return (bits & (~quint64(0) >> (63 - (last & 63)))) != 0;
     }
 
     [[gnu::noinline]] bool failElementName(pugi::xml_node element)
@@ -464,14 +571,19 @@ private:
 
     // Whether a CR from `from` to before `to` may lie in a text. pugixml ends a text at the "<"
     // that follows it, which it overwrites with its NUL, and keeps no text of white space alone: a
-    // CR followed by nothing but white space up to a "<" lies in no text. Nor does one it overwrote.
+    // CR followed by nothing but white space up to a "<" lies in no text. Nor does one it overwrote,
+    // nor one followed by white space up to the end: a text there is outside the document element,
+    // where the check of the document's level refused it, or the parser refused an element left open.
     bool mayHoldLineBreakOfText(qsizetype from, qsizetype to)
     {
         static_assert((parseOptions & (pugi::parse_ws_pcdata | pugi::parse_ws_pcdata_single)) == 0);
         // A line starts after its line break.
         for (; m_lineStarts.anyIn(from + 1, to + 1); m_lineStarts.next()) {
             const qsizetype lineBreak = m_lineStarts.current() - 1;
-            if (m_text[lineBreak] == '\r' && m_text[nextFlagged(lineBreak + 1, notWhiteSpace)] != '<')
+            if (m_text[lineBreak] != '\r')
+                continue;
+            const qsizetype after = nextFlagged(lineBreak + 1, notWhiteSpace);
+            if (m_text[after] != '<' && after != m_size)
                 return true;
         }
         return false;
@@ -830,6 +942,7 @@ private:
     const LineIndex& m_lines;
     OffsetCursor m_equalsSigns;
     OffsetCursor m_textMarks;
+    std::span<const quint64> m_otherBlocks;
     OffsetCursor m_lineStarts;
     // What checkPendingBefore() checks next: the last element met, if its attributes are not
     // checked yet, and the texts met since, all of which begin after `m_checkedUpTo`.
@@ -853,7 +966,7 @@ private:
 // byte of a character beyond ASCII, and the marks the check of the tree asks for.
 constexpr auto needALook = [](ByteScan::Sixteen sixteen) {
     return ((ByteScan::SignedSixteen(sixteen) < 0x20) & (sixteen != '\t')) | (sixteen == '=') | (sixteen == '&') |
-           (sixteen == ']');
+           (sixteen == ']') | (sixteen == '-');
 };
 
 // The one look at every byte of the text before it is parsed: whether it is valid UTF-8, whether it
@@ -867,6 +980,7 @@ public:
         // pugixml skips a byte-order mark at the start of its buffer; a second one would vanish unseen.
         if (m_utf8.startsWith("\xEF\xBB\xBF"))
             return refused(QStringLiteral("ein zweites Byte-Order-Zeichen U+FEFF am Anfang"), 0);
+        m_marks.otherBlocks.assign(size_t(m_utf8.size() / 4096 + 1), 0);
         ByteScan::forEachFlagged(m_utf8.data(), 0, m_utf8.size(), needALook, [this](qsizetype i) { return look(i); });
         if (m_fault)
             return m_fault;
@@ -890,6 +1004,7 @@ private:
         if (c < 0x80)
             return c < 0x20 ? refusedCharacter(c, i) : mark(i);
         // Characters beyond ASCII often stand together ("öß"): they are taken in one look.
+        markBlock(i);
         qsizetype next = i;
         do {
             next = lookBeyondAscii(next);
@@ -913,16 +1028,22 @@ private:
         return i + length;
     }
 
-    // Records the "=", "&" or "]" at `i`; the index after it.
+    // Records the "=", "&", "]" or "-" at `i`; the index after it.
     qsizetype mark(qsizetype i)
     {
         const char c = m_utf8[i];
-        if (c == '=')
+        if (c == '=') {
             m_marks.equalsSigns.push_back(quint32(i));
-        else if (c == '&' || m_utf8.sliced(i).startsWith("]]>"))
+        } else if (c == '-') {
+            if (i + 1 < m_utf8.size() && m_utf8[i + 1] == '-')
+                markBlock(i);
+        } else if (c == '&' || m_utf8.sliced(i).startsWith("]]>")) {
             m_marks.textMarks.push_back(quint32(i));
+        }
         return i + 1;
     }
+
+    void markBlock(qsizetype i) { m_marks.otherBlocks[size_t(i >> 12)] |= quint64(1) << ((i >> 6) & 63); }
 
     qsizetype refusedCharacter(char32_t c, qsizetype offset)
     {
