@@ -62,6 +62,9 @@ constexpr auto attributeRewriteFlags = [](ByteScan::Sixteen sixteen) {
     return (sixteen == '&') | (sixteen == '\r') | (sixteen == '\n') | (sixteen == '\t');
 };
 constexpr auto beyondAscii = [](ByteScan::Sixteen sixteen) { return ByteScan::SignedSixteen(sixteen) <= 0; };
+constexpr auto beyondAsciiOrHyphen = [](ByteScan::Sixteen sixteen) {
+    return (ByteScan::SignedSixteen(sixteen) < 0) | (sixteen == '-');
+};
 constexpr auto notWhiteSpace = [](ByteScan::Sixteen sixteen) {
     return (sixteen != ' ') & (sixteen != '\t') & (sixteen != '\n') & (sixteen != '\r');
 };
@@ -184,7 +187,7 @@ class ParsedTreeChecker : private pugi::xml_tree_walker {
 public:
     ParsedTreeChecker(char* text, qsizetype size, const LineIndex& lines, const CharacterMarks& marks)
         : m_text(text), m_size(size), m_lines(lines), m_equalsSigns(marks.equalsSigns), m_textMarks(marks.textMarks),
-          m_otherBlocks(marks.otherBlocks), m_lineStarts(lines.startsAfter(0, size))
+          m_lineStarts(lines.startsAfter(0, size))
     {
     }
 
@@ -410,13 +413,13 @@ private:
     }
 
     // The walk follows the links itself where an element spans many bytes, so that it can pass
-    // over an element whose bytes hold none of the marks, with all it holds: such an element's names
-    // are ASCII, it has no attributes, its texts hold neither references nor a CR, and it holds no
-    // comment ("<!--") and no CDATA section ("]]>"). A processing instruction's target can be at
-    // fault there only by a character beyond ASCII: pugixml admits the same ASCII as in names and
-    // itself refuses a target "xml" in any case. Below an element of fewer bytes, or deep in
-    // the tree, pugixml's own walk is used, which follows the links without a call per step and
-    // without recursion.
+    // over an element whose bytes hold nothing to check (see holdsNothingToCheck()), with all it
+    // holds: such an element's names are ASCII, it has no attributes, its texts hold neither
+    // references nor a CR, and it holds no comment ("<!--") and no CDATA section ("]]>"). A
+    // processing instruction's target can be at fault there only by a character beyond ASCII:
+    // pugixml admits the same ASCII as in names and itself refuses a target "xml" in any case.
+    // Below an element of fewer bytes, or deep in the tree, pugixml's own walk is used, which
+    // follows the links without a call per step and without recursion.
     static constexpr qsizetype manyBytes = 2048;
     static constexpr int deepestOwnWalk = 16;
 
@@ -480,30 +483,40 @@ private:
         const qsizetype start = offsetOf(first.name());
         const qsizetype end = offsetOf(next.name());
         return start >= 0 && end > start && end - start < manyBytes &&
-               (m_equalsSigns.anyAhead(start, end) || m_textMarks.anyAhead(start, end) || anyOtherBlockIn(start, end));
+               (m_equalsSigns.anyAhead(start, end) || m_textMarks.anyAhead(start, end));
     }
 
-    // Whether the bytes from `from` to before `to` hold none of the marks, nor a CR that may lie
-    // in a text.
+    // Whether the bytes from `from` to before `to` hold none of the marks, no CR that may lie in a
+    // text, and neither a character beyond ASCII nor a "--".
     bool holdsNothingToCheck(qsizetype from, qsizetype to)
     {
-        return !m_equalsSigns.anyIn(from, to) && !m_textMarks.anyIn(from, to) && !anyOtherBlockIn(from, to) &&
-               !mayHoldLineBreakOfText(from, to);
+        return !m_equalsSigns.anyIn(from, to) && !m_textMarks.anyIn(from, to) && !mayHoldLineBreakOfText(from, to) &&
+               !anyBeyondAsciiOrDoubleHyphenIn(from, to);
     }
 
-    // Whether a block of 64 bytes that the bytes from `from` to before `to` touch holds a character
-    // beyond ASCII or a "--".
-    bool anyOtherBlockIn(qsizetype from, qsizetype to) const
+    // Whether the bytes from `from` to before `to` hold a character beyond ASCII or a "--". These
+    // are looked for here, and only where nothing else made the bytes need a look, a moment after
+    // the parser read them. The search goes on from the last byte it found, as the places asked
+    // about go forward: no byte is looked at twice.
+    bool anyBeyondAsciiOrDoubleHyphenIn(qsizetype from, qsizetype to)
     {
-        const auto first = size_t(from >> 6);
-        const auto last = size_t((to - 1) >> 6);
-        size_t word = first >> 6;
-        quint64 bits = m_otherBlocks[word] & (~quint64(0) << (first & 63));
-        for (; word < last >> 6; bits = m_otherBlocks[++word]) {
-            if (bits != 0)
-                return true;
+        if (m_nextBeyondAsciiOrDoubleHyphen < from)
+            m_nextBeyondAsciiOrDoubleHyphen = nextBeyondAsciiOrDoubleHyphen(from);
+        return m_nextBeyondAsciiOrDoubleHyphen < to;
+    }
+
+    // The first byte from `from` on that is beyond ASCII or the first of "--", or the end.
+    qsizetype nextBeyondAsciiOrDoubleHyphen(qsizetype from) const
+    {
+        qsizetype i = from;
+        while (true) {
+            i = ByteScan::skipUnflagged(m_text, i, m_size, beyondAsciiOrHyphen);
+            while (i < m_size && uchar(m_text[i]) < 0x80 && m_text[i] != '-')
+                ++i;
+            if (i >= m_size || uchar(m_text[i]) >= 0x80 || m_text[i + 1] == '-')
+                return i;
+            ++i;
         }
-        return (bits & (~quint64(0) >> (63 - (last & 63)))) != 0;
     }
 
     [[gnu::noinline]] bool failElementName(pugi::xml_node element)
@@ -942,7 +955,6 @@ private:
     const LineIndex& m_lines;
     OffsetCursor m_equalsSigns;
     OffsetCursor m_textMarks;
-    std::span<const quint64> m_otherBlocks;
     OffsetCursor m_lineStarts;
     // What checkPendingBefore() checks next: the last element met, if its attributes are not
     // checked yet, and the texts met since, all of which begin after `m_checkedUpTo`.
@@ -952,6 +964,7 @@ private:
     bool m_elementPending = false;
     std::vector<pugi::xml_node> m_pendingTexts;
     qsizetype m_checkedUpTo = 0;
+    qsizetype m_nextBeyondAsciiOrDoubleHyphen = -1;
     std::vector<Attribute> m_attributes;
     struct PendingRewrite {
         qsizetype offset;
@@ -966,7 +979,7 @@ private:
 // byte of a character beyond ASCII, and the marks the check of the tree asks for.
 constexpr auto needALook = [](ByteScan::Sixteen sixteen) {
     return ((ByteScan::SignedSixteen(sixteen) < 0x20) & (sixteen != '\t')) | (sixteen == '=') | (sixteen == '&') |
-           (sixteen == ']') | (sixteen == '-');
+           (sixteen == ']');
 };
 
 // The one look at every byte of the text before it is parsed: whether it is valid UTF-8, whether it
@@ -980,7 +993,6 @@ public:
         // pugixml skips a byte-order mark at the start of its buffer; a second one would vanish unseen.
         if (m_utf8.startsWith("\xEF\xBB\xBF"))
             return refused(QStringLiteral("ein zweites Byte-Order-Zeichen U+FEFF am Anfang"), 0);
-        m_marks.otherBlocks.assign(size_t(m_utf8.size() / 4096 + 1), 0);
         ByteScan::forEachFlagged(m_utf8.data(), 0, m_utf8.size(), needALook, [this](qsizetype i) { return look(i); });
         if (m_fault)
             return m_fault;
@@ -1004,7 +1016,6 @@ private:
         if (c < 0x80)
             return c < 0x20 ? refusedCharacter(c, i) : mark(i);
         // Characters beyond ASCII often stand together ("öß"): they are taken in one look.
-        markBlock(i);
         qsizetype next = i;
         do {
             next = lookBeyondAscii(next);
@@ -1028,22 +1039,16 @@ private:
         return i + length;
     }
 
-    // Records the "=", "&", "]" or "-" at `i`; the index after it.
+    // Records the "=", "&" or "]" at `i`; the index after it.
     qsizetype mark(qsizetype i)
     {
         const char c = m_utf8[i];
-        if (c == '=') {
+        if (c == '=')
             m_marks.equalsSigns.push_back(quint32(i));
-        } else if (c == '-') {
-            if (i + 1 < m_utf8.size() && m_utf8[i + 1] == '-')
-                markBlock(i);
-        } else if (c == '&' || m_utf8.sliced(i).startsWith("]]>")) {
+        else if (c == '&' || m_utf8.sliced(i).startsWith("]]>"))
             m_marks.textMarks.push_back(quint32(i));
-        }
         return i + 1;
     }
-
-    void markBlock(qsizetype i) { m_marks.otherBlocks[size_t(i >> 12)] |= quint64(1) << ((i >> 6) & 63); }
 
     qsizetype refusedCharacter(char32_t c, qsizetype offset)
     {

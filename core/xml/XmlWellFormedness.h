@@ -32,11 +32,6 @@ struct CharacterMarks {
     std::vector<quint32> equalsSigns;
     // Every "&" and every "]]>": what a text may hold besides line breaks that its check reads it for.
     std::vector<quint32> textMarks;
-    // One bit for each 64 bytes of the text (bit b of word w for the bytes from 64 (64 w + b) on), set
-    // where they hold a character beyond ASCII or a "--": what may make a name, the target of a
-    // processing instruction or a comment need a look. Where none of the marks lies, the check of the
-    // tree passes over whole elements without reading them.
-    std::vector<quint64> otherBlocks;
 };
 
 // The error for the first byte of `utf8` that is not valid UTF-8, else for the first character that

@@ -406,9 +406,9 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
     QTest::newRow("non-ASCII only in a faulty name after many elements")
         << afterManyElements("<f\xC3\xB7/>")
         << notWellFormed(u"\"f÷\" ist kein gültiger Elementname (Zeile 302, Spalte 2)"_s);
-    // The check passes over an element without reading it where its bytes hold no mark: what stands
-    // before and after it, and any one mark inside, wherever it falls in the blocks of 64 bytes the
-    // marks are kept in, is still checked.
+    // The check passes over an element without reading it where its bytes hold nothing to check:
+    // what stands before and after it is still checked, and so is any one thing inside, wherever it
+    // falls among the sixteen or sixty-four bytes the search for it takes at a time.
     const auto manyGoodElements = [] {
         QByteArray elements;
         for (int i = 0; i < 300; ++i)
@@ -427,7 +427,7 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
     QTest::newRow("text fault right after a long good element")
         << "<a>\r\n<b>\r\n" + manyGoodElements + "</b>]]></a>"
         << notWellFormed(u"\"]]>\" im Text (Zeile 303, Spalte 5)"_s);
-    QTest::newRow("comment fault in a long element, only its hyphens marked")
+    QTest::newRow("comment fault in a long element")
         << "<a>\r\n<b>\r\n" + manyGoodElements + "<!-- x -- y -->" + manyGoodElements + "</b>\r\n</a>"
         << notWellFormed(u"\"--\" in einem Kommentar (Zeile 303, Spalte 8)"_s);
     QTest::newRow("comment ending in a hyphen in a long element")
