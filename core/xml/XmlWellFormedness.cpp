@@ -1027,6 +1027,11 @@ private:
     qsizetype lookBeyondAscii(qsizetype i)
     {
         const auto c = uchar(m_utf8[i]);
+        // The letters beyond ASCII of the languages written in Latin letters take two bytes, which
+        // one test takes: a lead byte from C2 to DF, which rules out overlong forms, and one
+        // continuation byte; nothing of two bytes is refused.
+        if (unsigned(c) - 0xC2 <= 0xDF - 0xC2 && i + 1 < m_utf8.size() && (uchar(m_utf8[i + 1]) & 0xC0) == 0x80)
+            return i + 2;
         const qsizetype length = TextEncoding::utf8SequenceLength(m_utf8, i);
         if (length == 0) {
             m_fault = invalidUtf8(m_utf8, i);

@@ -538,6 +538,19 @@ void TstXmldocument::refusesBrokenEncodings_data()
     QTest::newRow("characters of every length together, then a Latin-1 byte")
         << QByteArray("<a>\xC3\xA4\xE2\x82\xAC\xF0\x9F\x9A\x9C\xE4</a>")
         << notWellFormed(u"das Byte 0xE4 ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 7)"_s);
+    // A character of two bytes is taken in one test of its lead byte and the byte after it.
+    QTest::newRow("lead byte of two followed by ASCII")
+        << QByteArray("<a>\xC3(</a>")
+        << notWellFormed(u"das Byte 0xC3 ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 4)"_s);
+    QTest::newRow("lead byte of two followed by a lead byte")
+        << QByteArray("<a>\xDF\xC2\xA0</a>")
+        << notWellFormed(u"das Byte 0xDF ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 4)"_s);
+    QTest::newRow("overlong two bytes just below the lowest lead byte")
+        << QByteArray("<a>\xC2\x80\xC1\xBF</a>")
+        << notWellFormed(u"das Byte 0xC1 ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 5)"_s);
+    QTest::newRow("highest character of two bytes, then a byte never valid")
+        << QByteArray("<a>\xDF\xBF\xFF</a>")
+        << notWellFormed(u"das Byte 0xFF ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 5)"_s);
     QTest::newRow("text ending in umlauts")
         << QByteArray("<a/>\xC3\xA4\xC3")
         << notWellFormed(u"das Byte 0xC3 ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 6)"_s);
