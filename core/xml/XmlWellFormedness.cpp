@@ -62,6 +62,9 @@ constexpr auto attributeRewriteFlags = [](ByteScan::Sixteen sixteen) {
     return (sixteen == '&') | (sixteen == '\r') | (sixteen == '\n') | (sixteen == '\t');
 };
 constexpr auto beyondAscii = [](ByteScan::Sixteen sixteen) { return ByteScan::SignedSixteen(sixteen) <= 0; };
+constexpr auto beyondAsciiOrHyphen = [](ByteScan::Sixteen sixteen) {
+    return (ByteScan::SignedSixteen(sixteen) < 0) | (sixteen == '-');
+};
 constexpr auto notWhiteSpace = [](ByteScan::Sixteen sixteen) {
     return (sixteen != ' ') & (sixteen != '\t') & (sixteen != '\n') & (sixteen != '\r');
 };
@@ -90,6 +93,14 @@ public:
             }
             ++m_next;
         }
+    }
+
+    // Whether one of the offsets lies from `from` to before `to`, without moving the cursor, which
+    // is asked about later ranges than that only.
+    bool anyAhead(qsizetype from, qsizetype to) const
+    {
+        const auto at = std::lower_bound(m_next, m_end, quint32(from));
+        return at != m_end && qsizetype(*at) < to;
     }
 
     // The offset at the cursor, and the step to the next one; only after anyIn() was true.
@@ -184,8 +195,7 @@ public:
     // removing its node; or the first fault.
     LoadResult<DeclarationValues> check(pugi::xml_document& document)
     {
-        // pugixml's own walk: it follows the links without a call per step, and without recursion.
-        if (!checkDocumentLevel(document) || !document.traverse(*this))
+        if (!checkDocumentLevel(document) || !walkChildren(document, m_size, 0) || !checkPendingBefore(m_size))
             return *m_fault;
         for (const PendingRewrite& pending : m_rewrites) {
             if (pending.rewrite == Rewrite::LineBreaks)
@@ -382,8 +392,6 @@ private:
         return visitOtherNode(node, type);
     }
 
-    bool end(pugi::xml_node&) override { return checkPendingBefore(m_size); }
-
     bool visitElement(pugi::xml_node element)
     {
         const char* const name = element.name();
@@ -392,11 +400,123 @@ private:
         const bool validName = isParsedName(name);
         if (!checkPendingBefore(offsetOf(name)))
             return false;
+        return takeElement(element, validName);
+    }
+
+    bool takeElement(pugi::xml_node element, bool validName)
+    {
         if (!validName)
             return failElementName(element);
         m_pendingElement = element;
         m_elementPending = true;
         return true;
+    }
+
+    // The walk follows the links itself where an element spans many bytes, so that it can pass
+    // over an element whose bytes hold nothing to check (see holdsNothingToCheck()), with all it
+    // holds: such an element's names are ASCII, it has no attributes, its texts hold neither
+    // references nor a CR, and it holds no comment ("<!--") and no CDATA section ("]]>"). A
+    // processing instruction's target can be at fault there only by a character beyond ASCII:
+    // pugixml admits the same ASCII as in names and itself refuses a target "xml" in any case.
+    // Below an element of fewer bytes, or deep in the tree, pugixml's own walk is used, which
+    // follows the links without a call per step and without recursion.
+    static constexpr qsizetype manyBytes = 2048;
+    static constexpr int deepestOwnWalk = 16;
+
+    // Checks the children of `parent` and all they hold, which end before `end`.
+    bool walkChildren(pugi::xml_node parent, qsizetype end, int depth)
+    {
+        pugi::xml_node child = parent.first_child();
+        pugi::xml_node_type type = child.type();
+        const char* name = type == pugi::node_element ? child.name() : nullptr;
+        while (type != pugi::node_null) {
+            const pugi::xml_node next = child.next_sibling();
+            const pugi::xml_node_type nextType = next.type();
+            const char* const nextName = nextType == pugi::node_element ? next.name() : nullptr;
+            if (type != pugi::node_element) {
+                pugi::xml_node node = child;
+                if (!for_each(node))
+                    return false;
+            } else {
+                const qsizetype childEnd = nextType == pugi::node_null     ? end
+                                           : nextName                      ? offsetOf(nextName)
+                                           : nextType == pugi::node_pcdata ? offsetOf(next.value())
+                                                                           : -1;
+                if (!walkElement(child, name, childEnd, depth))
+                    return false;
+            }
+            child = next;
+            type = nextType;
+            name = nextName;
+        }
+        return true;
+    }
+
+    // Checks the element whose name is `name` and all it holds, which ends before `end` (-1: not
+    // known).
+    bool walkElement(pugi::xml_node element, const char* name, qsizetype end, int depth)
+    {
+        const qsizetype start = offsetOf(name);
+        const bool validName = isParsedName(name);
+        if (!checkPendingBefore(start))
+            return false;
+        if (start >= 0 && end > start && holdsNothingToCheck(start, end)) {
+            m_checkedUpTo = end;
+            return true;
+        }
+        if (!takeElement(element, validName))
+            return false;
+        if (start >= 0 && end - start >= manyBytes && depth < deepestOwnWalk && !beginsWithSmallMarkedChild(element))
+            return walkChildren(element, end, depth + 1);
+        return element.traverse(*this);
+    }
+
+    // Whether the first child of `element` is an element of few bytes, followed by another, with a
+    // mark among its bytes. Its siblings are then likely to be the same, each a call more to reach
+    // in the own walk, and none to be passed over: pugixml's walk reaches them sooner.
+    bool beginsWithSmallMarkedChild(pugi::xml_node element) const
+    {
+        const pugi::xml_node first = element.first_child();
+        const pugi::xml_node next = first.next_sibling();
+        if (first.type() != pugi::node_element || next.type() != pugi::node_element)
+            return false;
+        const qsizetype start = offsetOf(first.name());
+        const qsizetype end = offsetOf(next.name());
+        return start >= 0 && end > start && end - start < manyBytes &&
+               (m_equalsSigns.anyAhead(start, end) || m_textMarks.anyAhead(start, end));
+    }
+
+    // Whether the bytes from `from` to before `to` hold none of the marks, no CR that may lie in a
+    // text, and neither a character beyond ASCII nor a "--".
+    bool holdsNothingToCheck(qsizetype from, qsizetype to)
+    {
+        return !m_equalsSigns.anyIn(from, to) && !m_textMarks.anyIn(from, to) && !mayHoldLineBreakOfText(from, to) &&
+               !anyBeyondAsciiOrDoubleHyphenIn(from, to);
+    }
+
+    // Whether the bytes from `from` to before `to` hold a character beyond ASCII or a "--". These
+    // are looked for here, and only where nothing else made the bytes need a look, a moment after
+    // the parser read them. The search goes on from the last byte it found, as the places asked
+    // about go forward: no byte is looked at twice.
+    bool anyBeyondAsciiOrDoubleHyphenIn(qsizetype from, qsizetype to)
+    {
+        if (m_nextBeyondAsciiOrDoubleHyphen < from)
+            m_nextBeyondAsciiOrDoubleHyphen = nextBeyondAsciiOrDoubleHyphen(from);
+        return m_nextBeyondAsciiOrDoubleHyphen < to;
+    }
+
+    // The first byte from `from` on that is beyond ASCII or the first of "--", or the end.
+    qsizetype nextBeyondAsciiOrDoubleHyphen(qsizetype from) const
+    {
+        qsizetype i = from;
+        while (true) {
+            i = ByteScan::skipUnflagged(m_text, i, m_size, beyondAsciiOrHyphen);
+            while (i < m_size && uchar(m_text[i]) < 0x80 && m_text[i] != '-')
+                ++i;
+            if (i >= m_size || uchar(m_text[i]) >= 0x80 || m_text[i + 1] == '-')
+                return i;
+            ++i;
+        }
     }
 
     [[gnu::noinline]] bool failElementName(pugi::xml_node element)
@@ -464,14 +584,19 @@ private:
 
     // Whether a CR from `from` to before `to` may lie in a text. pugixml ends a text at the "<"
     // that follows it, which it overwrites with its NUL, and keeps no text of white space alone: a
-    // CR followed by nothing but white space up to a "<" lies in no text. Nor does one it overwrote.
+    // CR followed by nothing but white space up to a "<" lies in no text. Nor does one it overwrote,
+    // nor one followed by white space up to the end: a text there is outside the document element,
+    // where the check of the document's level refused it, or the parser refused an element left open.
     bool mayHoldLineBreakOfText(qsizetype from, qsizetype to)
     {
         static_assert((parseOptions & (pugi::parse_ws_pcdata | pugi::parse_ws_pcdata_single)) == 0);
         // A line starts after its line break.
         for (; m_lineStarts.anyIn(from + 1, to + 1); m_lineStarts.next()) {
             const qsizetype lineBreak = m_lineStarts.current() - 1;
-            if (m_text[lineBreak] == '\r' && m_text[nextFlagged(lineBreak + 1, notWhiteSpace)] != '<')
+            if (m_text[lineBreak] != '\r')
+                continue;
+            const qsizetype after = nextFlagged(lineBreak + 1, notWhiteSpace);
+            if (m_text[after] != '<' && after != m_size)
                 return true;
         }
         return false;
@@ -839,6 +964,7 @@ private:
     bool m_elementPending = false;
     std::vector<pugi::xml_node> m_pendingTexts;
     qsizetype m_checkedUpTo = 0;
+    qsizetype m_nextBeyondAsciiOrDoubleHyphen = -1;
     std::vector<Attribute> m_attributes;
     struct PendingRewrite {
         qsizetype offset;
@@ -901,6 +1027,11 @@ private:
     qsizetype lookBeyondAscii(qsizetype i)
     {
         const auto c = uchar(m_utf8[i]);
+        // The letters beyond ASCII of the languages written in Latin letters take two bytes, which
+        // one test takes: a lead byte from C2 to DF, which rules out overlong forms, and one
+        // continuation byte; nothing of two bytes is refused.
+        if (unsigned(c) - 0xC2 <= 0xDF - 0xC2 && i + 1 < m_utf8.size() && (uchar(m_utf8[i + 1]) & 0xC0) == 0x80)
+            return i + 2;
         const qsizetype length = TextEncoding::utf8SequenceLength(m_utf8, i);
         if (length == 0) {
             m_fault = invalidUtf8(m_utf8, i);

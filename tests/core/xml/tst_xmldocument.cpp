@@ -406,6 +406,46 @@ void TstXmldocument::refusesWhatIsNotWellFormed_data()
     QTest::newRow("non-ASCII only in a faulty name after many elements")
         << afterManyElements("<f\xC3\xB7/>")
         << notWellFormed(u"\"f÷\" ist kein gültiger Elementname (Zeile 302, Spalte 2)"_s);
+    // The check passes over an element without reading it where its bytes hold nothing to check:
+    // what stands before and after it is still checked, and so is any one thing inside, wherever it
+    // falls among the sixteen or sixty-four bytes the search for it takes at a time.
+    const auto manyGoodElements = [] {
+        QByteArray elements;
+        for (int i = 0; i < 300; ++i)
+            elements += "\t<f>x</f>\r\n";
+        return elements;
+    }();
+    QTest::newRow("attribute fault right before a long good element")
+        << "<a>\r\n<c x='a<b'/><b>\r\n" + manyGoodElements + "</b>\r\n</a>"
+        << notWellFormed(u"ein \"<\" im Wert des Attributs \"x\" (Zeile 2, Spalte 8)"_s);
+    QTest::newRow("text fault right before a long good element")
+        << "<a>\r\nx & y<b>\r\n" + manyGoodElements + "</b>\r\n</a>"
+        << notWellFormed(bareAmpersand + u" (Zeile 2, Spalte 3)"_s);
+    QTest::newRow("attribute fault right after a long good element")
+        << "<a>\r\n<b>\r\n" + manyGoodElements + "</b><c x='a<b'/>\r\n</a>"
+        << notWellFormed(u"ein \"<\" im Wert des Attributs \"x\" (Zeile 303, Spalte 12)"_s);
+    QTest::newRow("text fault right after a long good element")
+        << "<a>\r\n<b>\r\n" + manyGoodElements + "</b>]]></a>"
+        << notWellFormed(u"\"]]>\" im Text (Zeile 303, Spalte 5)"_s);
+    QTest::newRow("comment fault in a long element")
+        << "<a>\r\n<b>\r\n" + manyGoodElements + "<!-- x -- y -->" + manyGoodElements + "</b>\r\n</a>"
+        << notWellFormed(u"\"--\" in einem Kommentar (Zeile 303, Spalte 8)"_s);
+    QTest::newRow("comment ending in a hyphen in a long element")
+        << "<a>\r\n<b>\r\n" + manyGoodElements + "<!-- x --->" + manyGoodElements + "</b>\r\n</a>"
+        << notWellFormed(u"ein Kommentar, der mit \"-\" endet (Zeile 303, Spalte 8)"_s);
+    QTest::newRow("processing instruction's target in a long element")
+        << "<a>\r\n<b>\r\n" + manyGoodElements + "<?p\xC3\xB7 x?>" + manyGoodElements + "</b>\r\n</a>"
+        << notWellFormed(u"\"p÷\" ist kein gültiges Ziel einer Verarbeitungsanweisung (Zeile 303, Spalte 1)"_s);
+    // "<a>\n<p>", a text that moves the "÷" of the faulty name to `offset`, "</p>\n" and the line of
+    // the faulty element.
+    const auto faultyNameAt = [&](int offset) {
+        return "<a>\n<p>" + QByteArray(offset - 25, 'x') + "</p>\n<b><f>y</f><g\xC3\xB7/></b>\n" + manyGoodElements +
+               "</a>";
+    };
+    for (const int offset : {63, 64, 127, 4095, 4096, 4097, 8191, 8192}) {
+        QTest::addRow("non-ASCII only in a faulty name at offset %d", offset)
+            << faultyNameAt(offset) << notWellFormed(u"\"g÷\" ist kein gültiger Elementname (Zeile 3, Spalte 12)"_s);
+    }
     QTest::newRow("bare ampersand in the last text of the file")
         << QByteArray("<a>\r\n<b>x</b>\r\ny & z\r\n</a>") << notWellFormed(bareAmpersand + u" (Zeile 3, Spalte 3)"_s);
     QTest::newRow("]]> in a text after an end tag")
@@ -498,6 +538,19 @@ void TstXmldocument::refusesBrokenEncodings_data()
     QTest::newRow("characters of every length together, then a Latin-1 byte")
         << QByteArray("<a>\xC3\xA4\xE2\x82\xAC\xF0\x9F\x9A\x9C\xE4</a>")
         << notWellFormed(u"das Byte 0xE4 ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 7)"_s);
+    // A character of two bytes is taken in one test of its lead byte and the byte after it.
+    QTest::newRow("lead byte of two followed by ASCII")
+        << QByteArray("<a>\xC3(</a>")
+        << notWellFormed(u"das Byte 0xC3 ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 4)"_s);
+    QTest::newRow("lead byte of two followed by a lead byte")
+        << QByteArray("<a>\xDF\xC2\xA0</a>")
+        << notWellFormed(u"das Byte 0xDF ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 4)"_s);
+    QTest::newRow("overlong two bytes just below the lowest lead byte")
+        << QByteArray("<a>\xC2\x80\xC1\xBF</a>")
+        << notWellFormed(u"das Byte 0xC1 ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 5)"_s);
+    QTest::newRow("highest character of two bytes, then a byte never valid")
+        << QByteArray("<a>\xDF\xBF\xFF</a>")
+        << notWellFormed(u"das Byte 0xFF ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 5)"_s);
     QTest::newRow("text ending in umlauts")
         << QByteArray("<a/>\xC3\xA4\xC3")
         << notWellFormed(u"das Byte 0xC3 ist in der Kodierung UTF-8 ungültig (Zeile 1, Spalte 6)"_s);
