@@ -432,12 +432,10 @@ std::optional<QByteArrayView> XmlNode::utf8JoinedText(QByteArray& joined) const
     if (!isElement())
         return std::nullopt;
     // Nearly always there is one text, taken where it is.
-    const pugi::xml_node first = m_node.first_child();
-    const pugi::xml_node_type firstType = first.type();
-    if ((firstType == pugi::node_pcdata || firstType == pugi::node_cdata) && !first.next_sibling())
-        return QByteArrayView(first.value());
+    if (const char* only = utf8OnlyText())
+        return QByteArrayView(only);
     joined.clear();
-    for (pugi::xml_node child = first; child; child = child.next_sibling()) {
+    for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
         switch (child.type()) {
         case pugi::node_pcdata:
         case pugi::node_cdata:
